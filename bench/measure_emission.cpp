@@ -17,6 +17,7 @@
 #include "midi/conversion/measure_emission.h"
 
 #include "bound_score.h"
+#include "midi/conversion/conversion_state.h"
 #include "midi/conversion/measure_collection.h"
 #include "midi/conversion/measure_timing.h"
 #include "midi/conversion/score_to_midi.h"
@@ -147,11 +148,12 @@ void emitRounds(benchmark::State& state, bool ornaments)
         state.SkipWithError("the stave's measures could not be collected");
         return;
     }
+    CConversionStateOf conversion(score.Context());
     for (auto _ : state)
         for (int round = 0; round < kRounds; ++round)
             for (const auto& buffer : score.Buffers())
-                benchmark::DoNotOptimize(
-                    EmitMeasure(score.Context(), 0, score.Stream(), *buffer, nullptr));
+                benchmark::DoNotOptimize(EmitMeasure(conversion.Get(), score.Context(), 0,
+                                                     score.Stream(), *buffer, nullptr));
     // What the last round left: a note for every head and each of the
     // trill's and turn's notes.
     const CMidiSequence& song = score.Doc().GetSequence();

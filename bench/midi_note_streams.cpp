@@ -46,8 +46,7 @@ namespace
 // Converts every staff track; the notes that reached the voices.
 long ConvertStaves(CMidiContext& doc)
 {
-    MidiToVovRun run;
-    MidiToVovContext& ctx = run.Context();
+    MidiToVovContext ctx;
     StartMidiToVov(ctx, doc);
     SetConversionGrids(ctx, 16, 16);
     long notes = 0;
@@ -55,9 +54,9 @@ long ConvertStaves(CMidiContext& doc)
     for (int t = 1; t < song.GetTrackCount(); ++t) {
         VoiceStreams voices;
         int count = 0;
-        if (!PrepareTrackStreams(*song.GetTrackByNumber(t), kAllChannels, voices, count))
+        if (!PrepareTrackStreams(ctx, *song.GetTrackByNumber(t), kAllChannels, voices, count))
             continue;
-        PrepareMeasures(voices, count);
+        PrepareMeasures(ctx, voices, count);
         for (int v = 0; v < count; ++v) {
             for (CConvItem* item = voices[static_cast<std::size_t>(v)].Head(); item != nullptr;
                  item = item->next)

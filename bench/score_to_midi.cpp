@@ -17,6 +17,7 @@
 // bound to its hidden MIDI document.
 
 #include "bound_score.h"
+#include "midi/conversion/conversion_state.h"
 #include "midi/conversion/measure_conversion.h"
 #include "midi/conversion/playback_options.h"
 #include "midi/conversion/score_to_midi.h"
@@ -139,12 +140,14 @@ void RefreshNoteEdit(benchmark::State& state)
 {
     CBoundBenchScore score;
     RebuildMidi(score.Context(), 0, 0);
+    CConversionStateOf conversion(score.Context());
     bool up = false;
     for (auto _ : state) {
         up = !up;
         NoteRecord& note = score.FirstNote(2);
         note.m_bPosition = static_cast<std::uint8_t>(note.m_bPosition + (up ? 1 : -1));
-        benchmark::DoNotOptimize(RefreshMidiMeasure(score.Context(), 0, 0, nullptr, nullptr));
+        benchmark::DoNotOptimize(
+            RefreshMidiMeasure(conversion.Get(), score.Context(), 0, 0, nullptr, nullptr));
     }
 }
 BENCHMARK(RefreshNoteEdit)->Unit(benchmark::kMicrosecond);
@@ -155,11 +158,13 @@ void RefreshLengthEdit(benchmark::State& state)
     SetLockToTimeSigOption(0, nullptr, 0, 0);
     CBoundBenchScore score;
     RebuildMidi(score.Context(), 0, 0);
+    CConversionStateOf conversion(score.Context());
     bool longer = false;
     for (auto _ : state) {
         longer = !longer;
         score.StemOf(kNotesPerMeasure - 1).m_bValue = longer ? kQuarter : kEighth;
-        benchmark::DoNotOptimize(RefreshMidiMeasure(score.Context(), 0, 0, nullptr, nullptr));
+        benchmark::DoNotOptimize(
+            RefreshMidiMeasure(conversion.Get(), score.Context(), 0, 0, nullptr, nullptr));
     }
     SetLockToTimeSigOption(kept, nullptr, 0, 0);
 }
@@ -169,8 +174,10 @@ void RefreshStaff(benchmark::State& state)
 {
     CBoundBenchScore score;
     RebuildMidi(score.Context(), 0, 0);
+    CConversionStateOf conversion(score.Context());
     for (auto _ : state)
-        benchmark::DoNotOptimize(RefreshMidiFrom(score.Context(), 0, 1, 5, 3, 0, false));
+        benchmark::DoNotOptimize(
+            RefreshMidiFrom(conversion.Get(), score.Context(), 0, 1, 5, 3, 0, false));
 }
 BENCHMARK(RefreshStaff)->Unit(benchmark::kMicrosecond);
 

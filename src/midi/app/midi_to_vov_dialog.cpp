@@ -1,7 +1,6 @@
 #include "midi/app/midi_to_vov_dialog.h"
 
 #include "app/main_window.h"
-#include "midi/notation/midi_to_vov_context.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -76,7 +76,8 @@ void GroupBeams(MeasureBuffer& buffer, const std::uint8_t* stream,
     }
 }
 
-bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::uint8_t voice)
+bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::uint8_t voice,
+                       int& repairCount)
 {
     const int storedRight = stem.m_bBeams & kBeamsRight;
     const int storedLeft = (stem.m_bBeams & kBeamsLeft) >> 4;
@@ -99,7 +100,7 @@ bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::u
     const bool changed = beams != stem.m_bBeams;
     stem.m_bBeams = beams;
     if (changed)
-        MarkStemForRepair(stem);
+        MarkStemForRepair(stem, repairCount);
     // Any stem flag counts, a direction alone too: recognition hands a
     // flagged stem over with its direction only, and it takes its flag here.
     if (beams == 0 && (stem.m_bValue & kStemValueMask) >= kFirstFlaggedValue &&
@@ -109,10 +110,10 @@ bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::u
     return changed;
 }
 
-void MarkStemForRepair(StemRecord& stem)
+void MarkStemForRepair(StemRecord& stem, int& repairCount)
 {
     if (!GetVoiceRepairMode() || (stem.m_Header.m_bFlags & kStemRepairMark) != 0)
         return;
     stem.m_Header.m_bFlags |= kStemRepairMark;
-    ++TheConversionState().repairCount;
+    ++repairCount;
 }

@@ -25,10 +25,13 @@ void GroupBeams(MeasureBuffer& buffer, const std::uint8_t* stream,
 // beam over the next barline adds the left count to the right; a stem left
 // without beams that is an eighth or shorter takes the single-flag form.
 // In the recognition's voice-repair mode a stem whose counts change is
-// marked for the repair pass (kStemRepairMark) and counted. The stem's
-// voice byte becomes `voice`. Returns whether the counts changed.
-bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::uint8_t voice);
+// marked for the repair pass (kStemRepairMark) and counted in
+// `repairCount`. The stem's voice byte becomes `voice`. Returns whether the
+// counts changed.
+bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::uint8_t voice,
+                       int& repairCount);
 
 // In the recognition's voice-repair mode marks the stem for the repair pass
-// (kStemRepairMark) and counts it, once; otherwise does nothing.
-void MarkStemForRepair(StemRecord& stem);
+// (kStemRepairMark) and counts it in `repairCount`, once; otherwise does
+// nothing.
+void MarkStemForRepair(StemRecord& stem, int& repairCount);

@@ -67,8 +67,9 @@ class CBeamReconciler
 {
 public:
     CBeamReconciler(ScoreContext* context, int cursor, MeasureBuffer& buffer,
-                    MeasureBuffer* neighbour)
-        : m_pContext(context), m_nCursor(cursor), m_Buffer(buffer), m_pNeighbour(neighbour)
+                    MeasureBuffer* neighbour, int& repairCount)
+        : m_pContext(context), m_nCursor(cursor), m_Buffer(buffer), m_pNeighbour(neighbour),
+          m_nRepairCount(repairCount)
     {
     }
 
@@ -152,13 +153,14 @@ private:
         const bool inserted = insert(slot, wanted, fields);
         // The repair pass turns the stems whose beam records changed.
         if (removed || inserted)
-            MarkStemForRepair(StemView(stream() + slot.stemOffset));
+            MarkStemForRepair(StemView(stream() + slot.stemOffset), m_nRepairCount);
     }
 
     ScoreContext* m_pContext;
     int m_nCursor;
     MeasureBuffer& m_Buffer;
     MeasureBuffer* m_pNeighbour;
+    int& m_nRepairCount;
     bool m_bChanged = false;
 };
 
@@ -187,9 +189,9 @@ void ShiftBufferOffsets(MeasureBuffer& buffer, std::int32_t from, std::int32_t b
 }
 
 bool ReconcileBeamRecords(ScoreContext* context, int cursor, MeasureBuffer& buffer,
-                          MeasureBuffer* neighbour)
+                          MeasureBuffer* neighbour, int& repairCount)
 {
     if (GetObjectStream(context, cursor) == nullptr)
         return false;
-    return CBeamReconciler(context, cursor, buffer, neighbour).Run();
+    return CBeamReconciler(context, cursor, buffer, neighbour, repairCount).Run();
 }

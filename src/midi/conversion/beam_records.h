@@ -17,10 +17,12 @@ struct ScoreContext;
 // the lowest. A stem whose beam goes on over a barline (stem byte 31 not 0)
 // keeps its record as it is; a stem without a group that has a record keeps
 // a "beam". Offsets in `buffer`, and in `neighbour` when given and
-// collected from the same stave, follow every insertion and deletion.
-// Returns true when a record was inserted or deleted.
+// collected from the same stave, follow every insertion and deletion. In
+// the recognition's voice-repair mode a stem whose record changed is marked
+// for the repair pass and counted in `repairCount`. Returns true when a
+// record was inserted or deleted.
 bool ReconcileBeamRecords(ScoreContext* context, int cursor, MeasureBuffer& buffer,
-                          MeasureBuffer* neighbour);
+                          MeasureBuffer* neighbour, int& repairCount);
 
 // Moves every record offset of the buffer at or past `from` by `by` bytes.
 void ShiftBufferOffsets(MeasureBuffer& buffer, std::int32_t from, std::int32_t by);

@@ -1,22 +1,36 @@
 #include "midi/conversion/conversion_state.h"
 
 #include "midi/conversion/midi_bridge.h"
+#include "midi/conversion/midi_link_table.h"
+#include "store/score_access.h"
+#include "store/score_header.h"
 
-ConversionState& TheConversionState()
+ScoreContext* ResolveScoreContext(ScoreContext* context)
 {
-    static ConversionState state;
-    return state;
+    if (context != nullptr)
+        return context;
+    ScoreHeader* header = GetCurrentScoreHeader();
+    return header != nullptr ? GetActiveScoreContext(header) : nullptr;
 }
 
-CEndUpdateScope::CEndUpdateScope(ScoreHeader* header, ScoreContext* context)
-    : m_pHeader(header), m_pContext(context), m_bWas(TheConversionState().endUpdatePending)
+CConversionStateOf::CConversionStateOf(ScoreContext* context)
 {
-    TheConversionState().endUpdatePending = false;
+    context = ResolveScoreContext(context);
+    if (context != nullptr)
+        m_pState = MidiLinkConversionState(FindHeaderOfVersion(context));
+    if (m_pState == nullptr)
+        m_pState = std::make_shared<ConversionState>();
+}
+
+CEndUpdateScope::CEndUpdateScope(ConversionState& state, ScoreHeader* header, ScoreContext* context)
+    : m_State(state), m_pHeader(header), m_pContext(context), m_bWas(state.endUpdatePending)
+{
+    m_State.endUpdatePending = false;
 }
 
 CEndUpdateScope::~CEndUpdateScope()
 {
     if (m_bWas)
         MidiLinkEndUpdate(m_pHeader, m_pContext);
-    TheConversionState().endUpdatePending = m_bWas;
+    m_State.endUpdatePending = m_bWas;
 }

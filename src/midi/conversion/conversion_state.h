@@ -1,11 +1,17 @@
 #pragma once
-// The state the score-to-MIDI conversion keeps between its calls: one
-// instance for the program, reached through TheConversionState(). The
-// driver, the staff and measure conversions read and change it; nothing
-// else of the conversion is kept outside a measure buffer. UI thread only.
+// The state the score-to-MIDI conversion keeps between its calls over one
+// score: every score's MIDI binding owns one (midi_link_table.h), and the
+// drivers, the staff and measure conversions and the emission of a measure
+// take it as a parameter; nothing else of the conversion is kept outside a
+// measure buffer. Whether the conversion runs at all is the program's sync
+// option (playback_options.h), not a score's. UI thread only.
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+struct ScoreContext;
+struct ScoreHeader;
 
 // A glissando's start note waiting for its end, in one voice of one staff:
 // its key and velocity, where it sounds (units from the song's start) and
@@ -28,21 +34,22 @@ inline constexpr int kGlissandoStaves = 36;
 inline constexpr std::uint8_t kStemRepairMark = 0x10;
 inline constexpr int kGlissandoVoices = 4;
 
+// Pending glissando starts by staff id and voice.
+using GlissandoTable = std::array<std::array<PendingGlissando, kGlissandoVoices>, kGlissandoStaves>;
+
 struct ConversionState {
-    // Automatic conversion is switched off: every entry point does nothing.
-    bool syncOff = false;
     // A walk over several staves runs; a staff conversion that finds it
     // clear widens itself to its linked staves first.
     bool walkInProgress = false;
     // A staff, system or page conversion that finds it set ends the MIDI
-    // document's update and sets it again.
+    // document's update and sets it again. Set by the score's first full
+    // rebuild.
     bool endUpdatePending = false;
     // Every measure conversion pushes the staff's voice settings first; a
     // full rebuild clears it while it runs.
     bool pushMeasureSettings = true;
-    // Pending glissando starts by staff id and voice; emptied at the start
-    // of every walk.
-    std::array<std::array<PendingGlissando, kGlissandoVoices>, kGlissandoStaves> glissandos{};
+    // Emptied at the start of every walk.
+    GlissandoTable glissandos{};
     // Stems emission marked for repair in the recognition's voice-repair
     // mode; reset at the start of every measure conversion.
     int repairCount = 0;
@@ -50,42 +57,61 @@ struct ConversionState {
     void ClearGlissandos() { glissandos = {}; }
 };
 
-ConversionState& TheConversionState();
+// The score a call names: `context`, or null for the active version of the
+// current score (null when there is none).
+ScoreContext* ResolveScoreContext(ScoreContext* context);
 
-struct ScoreContext;
-struct ScoreHeader;
+// The conversion state a call into the conversion from outside works with
+// over the score of `context` (resolved as above): its binding's; a score
+// without a binding (the binding table full, or the score never bound)
+// has one of its own for the length of the call. The binding's state stays
+// alive while the object lives, even if the binding goes meanwhile.
+class CConversionStateOf
+{
+public:
+    explicit CConversionStateOf(ScoreContext* context);
+    CConversionStateOf(const CConversionStateOf&) = delete;
+    CConversionStateOf& operator=(const CConversionStateOf&) = delete;
 
-// Switches walk in progress on for as long as it lives (emptying the
-// glissando table when no walk was running) and then back.
+    ConversionState& Get() { return *m_pState; }
+
+private:
+    std::shared_ptr<ConversionState> m_pState;
+};
+
+// Switches the state's walk in progress on for as long as it lives
+// (emptying the glissando table when no walk was running) and then back.
 class CWalk
 {
 public:
-    CWalk() : m_bWas(TheConversionState().walkInProgress)
+    explicit CWalk(ConversionState& state) : m_State(state), m_bWas(state.walkInProgress)
     {
         if (!m_bWas)
-            TheConversionState().ClearGlissandos();
-        TheConversionState().walkInProgress = true;
+            m_State.ClearGlissandos();
+        m_State.walkInProgress = true;
     }
-    ~CWalk() { TheConversionState().walkInProgress = m_bWas; }
+    ~CWalk() { m_State.walkInProgress = m_bWas; }
     CWalk(const CWalk&) = delete;
     CWalk& operator=(const CWalk&) = delete;
     bool Started() const { return !m_bWas; }
 
 private:
+    ConversionState& m_State;
     bool m_bWas;
 };
 
-// Clears end-update pending for as long as it lives; when it was set, ends
-// the MIDI document's update at the end and sets it again.
+// Clears the state's end-update pending for as long as it lives; when it
+// was set, ends the MIDI document's update at the end and sets it again.
 class CEndUpdateScope
 {
 public:
-    CEndUpdateScope(ScoreHeader* header, ScoreContext* context);
+    CEndUpdateScope(ConversionState& state, ScoreHeader* header, ScoreContext* context);
     ~CEndUpdateScope();
     CEndUpdateScope(const CEndUpdateScope&) = delete;
     CEndUpdateScope& operator=(const CEndUpdateScope&) = delete;
 
 private:
+    ConversionState& m_State;
     ScoreHeader* m_pHeader;
     ScoreContext* m_pContext;
     bool m_bWas;

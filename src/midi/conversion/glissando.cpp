@@ -1,6 +1,5 @@
 #include "midi/conversion/glissando.h"
 
-#include "midi/conversion/conversion_state.h"
 #include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/note_run.h"
 #include "store/records/record_view.h"
@@ -10,12 +9,12 @@ namespace
 
 // The pending glissando of the staff and voice; null when the staff id has
 // no row.
-PendingGlissando* pendingOf(const MeasureHeader& head, int voice)
+PendingGlissando* pendingOf(GlissandoTable& table, const MeasureHeader& head, int voice)
 {
     if (head.staffId < 0 || head.staffId >= kGlissandoStaves)
         return nullptr;
-    return &TheConversionState().glissandos[static_cast<std::size_t>(head.staffId)]
-                                           [static_cast<std::size_t>(voice % kGlissandoVoices)];
+    return &table[static_cast<std::size_t>(head.staffId)]
+                 [static_cast<std::size_t>(voice % kGlissandoVoices)];
 }
 
 // The offset of the stem's first note head; 0 when it has none.
@@ -51,10 +50,11 @@ Head headOf(const StemEmission& emission, const ChordColumn& column, const StemS
 
 } // namespace
 
-bool GlissandoStart(const StemEmission& emission, int columnIndex, int slotIndex)
+bool GlissandoStart(GlissandoTable& table, const StemEmission& emission, int columnIndex,
+                    int slotIndex)
 {
     const MeasureHeader& head = emission.buffer->header;
-    PendingGlissando* pending = pendingOf(head, slotIndex);
+    PendingGlissando* pending = pendingOf(table, head, slotIndex);
     const ChordColumn& column = emission.buffer->columns[static_cast<std::size_t>(columnIndex)];
     const StemSlot& slot = column.stems[static_cast<std::size_t>(slotIndex)];
     const std::int32_t note = firstNote(emission.stream, slot.stemOffset);
@@ -73,10 +73,11 @@ bool GlissandoStart(const StemEmission& emission, int columnIndex, int slotIndex
     return true;
 }
 
-int GlissandoEnd(const StemEmission& emission, int columnIndex, int slotIndex)
+int GlissandoEnd(GlissandoTable& table, const StemEmission& emission, int columnIndex,
+                 int slotIndex)
 {
     const MeasureHeader& head = emission.buffer->header;
-    PendingGlissando* pending = pendingOf(head, slotIndex);
+    PendingGlissando* pending = pendingOf(table, head, slotIndex);
     const ChordColumn& column = emission.buffer->columns[static_cast<std::size_t>(columnIndex)];
     const StemSlot& slot = column.stems[static_cast<std::size_t>(slotIndex)];
     const std::int32_t note = firstNote(emission.stream, slot.stemOffset);

@@ -91,8 +91,8 @@ bool borrowNextGraces(ScoreHeader* header, ScoreContext* context, const MeasureH
 // Converts the measure whose measure event is `handle` on behalf of this
 // one: the next measure for a tie (`previous` given), the previous one for
 // borrowed graces (`next` given, the measure ending at the event's record).
-void convertNeighbour(ScoreHeader* header, ScoreContext* context, int cursor,
-                      const MeasureHeader& head, std::uint16_t handle, bool before,
+void convertNeighbour(ConversionState& state, ScoreHeader* header, ScoreContext* context,
+                      int cursor, const MeasureHeader& head, std::uint16_t handle, bool before,
                       const MeasureBuffer& buffer)
 {
     CursorMark place{};
@@ -100,14 +100,14 @@ void convertNeighbour(ScoreHeader* header, ScoreContext* context, int cursor,
     const std::int32_t offset =
         moveToEvent(header, context, cursor, head.scorePart, head.staffId, handle);
     if (offset > 0 || (offset == 0 && !before))
-        RefreshMidiMeasure(context, cursor, before ? -offset : offset, before ? &buffer : nullptr,
-                           before ? nullptr : &buffer);
+        RefreshMidiMeasure(state, context, cursor, before ? -offset : offset,
+                           before ? &buffer : nullptr, before ? nullptr : &buffer);
     RestoreCursor(context, cursor, place);
 }
 
 // Step 12: the previous measure plays this one's leading grace notes.
-void convertGraceLender(ScoreHeader* header, ScoreContext* context, int cursor,
-                        const MeasureBuffer& buffer)
+void convertGraceLender(ConversionState& state, ScoreHeader* header, ScoreContext* context,
+                        int cursor, const MeasureBuffer& buffer)
 {
     const MeasureHeader& head = buffer.header;
     const bool noLength = head.measureStart == head.measureEnd;
@@ -122,7 +122,7 @@ void convertGraceLender(ScoreHeader* header, ScoreContext* context, int cursor,
         MidiLinkGetMeasureFlag(header, context, head.scorePart, head.staffId, head.openingEvent, 0);
     MidiLinkSetMeasureFlag(header, context, head.scorePart, head.staffId, head.openingEvent, true,
                            false);
-    convertNeighbour(header, context, SpareCursor(cursor), head, start, true, buffer);
+    convertNeighbour(state, header, context, SpareCursor(cursor), head, start, true, buffer);
     MidiLinkSetMeasureFlag(header, context, head.scorePart, head.staffId, head.openingEvent,
                            lent != 0, false);
 }
@@ -135,8 +135,8 @@ int barNumberOf(const std::uint8_t* record)
 
 // The collection, timing and emission attempts; 0 when the measure could
 // not be collected or a neighbour buffer not allocated.
-int convertAttempts(ScoreHeader* header, ScoreContext* context, int cursor, std::int32_t offset,
-                    const MeasureBuffer* next, MeasureBuffer& buffer)
+int convertAttempts(ConversionState& state, ScoreHeader* header, ScoreContext* context, int cursor,
+                    std::int32_t offset, const MeasureBuffer* next, MeasureBuffer& buffer)
 {
     std::unique_ptr<MeasureBuffer> neighbour;
     const int spare = SpareCursor(cursor);
@@ -171,20 +171,21 @@ int convertAttempts(ScoreHeader* header, ScoreContext* context, int cursor, std:
             stream = GetObjectStream(context, cursor);
         }
         TimeMeasure(buffer, stream);
-        EmitMeasure(context, cursor, stream, buffer, lender);
+        EmitMeasure(state, context, cursor, stream, buffer, lender);
         // Beam records inserted or deleted moved the stave's later records:
         // the measure is collected and emitted again over the new stream.
         buffer.header.retry = ReconcileBeamRecords(
-            context, cursor, buffer, lender == neighbour.get() ? neighbour.get() : nullptr);
+            context, cursor, buffer, lender == neighbour.get() ? neighbour.get() : nullptr,
+            state.repairCount);
         if (!buffer.header.retry)
             break;
     }
     // The recognition's repair: emission marked the stems whose beam counts
     // it changed, here and in a neighbour it converted.
-    if (result != 0 && GetVoiceRepairMode() && TheConversionState().repairCount > 0) {
-        RepairStems(context, cursor);
+    if (result != 0 && GetVoiceRepairMode() && state.repairCount > 0) {
+        RepairStems(context, cursor, state.repairCount);
         if (neighbour != nullptr)
-            RepairStems(context, spare);
+            RepairStems(context, spare, state.repairCount);
     }
     if (neighbour != nullptr)
         RestoreCursor(context, spare, spareMark);
@@ -198,11 +199,11 @@ int SpareCursor(int cursor)
     return cursor < kCursorCount - 1 ? cursor + 1 : kCursorCount - 2;
 }
 
-int RefreshMidiMeasure(ScoreContext* context, int cursor, std::int32_t offset,
-                       const MeasureBuffer* next, const MeasureBuffer* previous)
+int RefreshMidiMeasure(ConversionState& state, ScoreContext* context, int cursor,
+                       std::int32_t offset, const MeasureBuffer* next,
+                       const MeasureBuffer* previous)
 {
-    ConversionState& state = TheConversionState();
-    if (state.syncOff)
+    if (GetSyncOffMode())
         return 0;
     ScoreHeader* header = FindHeaderOfVersion(context);
     if (MidiLinkIsUpToDate(header, context) == 0) {
@@ -215,7 +216,7 @@ int RefreshMidiMeasure(ScoreContext* context, int cursor, std::int32_t offset,
         // with its partners; any other measure converts alone.
         if (crossesSystems(context, cursor) &&
             RefreshMidiLinkedRange(
-                context, cursor,
+                state, context, cursor,
                 MakeScorePos(GetScorePartIndex(context, cursor), GetPageIndex(context, cursor),
                              GetSystemIndex(context, cursor), GetStaveIndex(context, cursor)),
                 kLinkedAll) != 0)
@@ -239,7 +240,7 @@ int RefreshMidiMeasure(ScoreContext* context, int cursor, std::int32_t offset,
     if (state.pushMeasureSettings)
         SyncStaffVoiceChannels(context, cursor, 1);
 
-    const int result = convertAttempts(header, context, cursor, offset, next, *buffer);
+    const int result = convertAttempts(state, header, context, cursor, offset, next, *buffer);
     state.endUpdatePending = false;
     MidiLinkSetEditRecording(header, context, recording);
     const MeasureHeader& head = buffer->header;
@@ -248,9 +249,9 @@ int RefreshMidiMeasure(ScoreContext* context, int cursor, std::int32_t offset,
             const std::uint16_t following = MidiLinkFindRunEndBefore(
                 header, context, head.scorePart, head.staffId, head.closingEvent);
             if (following != 0)
-                convertNeighbour(header, context, cursor, head, following, false, *buffer);
+                convertNeighbour(state, header, context, cursor, head, following, false, *buffer);
         }
-        convertGraceLender(header, context, cursor, *buffer);
+        convertGraceLender(state, header, context, cursor, *buffer);
     }
     RestoreCursor(context, cursor, place);
     if (state.pushMeasureSettings)

@@ -9,16 +9,18 @@
 
 #include <cstdint>
 
+struct ConversionState;
 struct ScoreContext;
 
 // Converts the measure of the cursor's stave that holds `offset` (-x: the
-// measure that ends at the barline at x). `next` is given when converting
-// the previous measure on behalf of the next one, whose leading grace
-// notes it plays; `previous` when converting the next measure on behalf of
-// a tie. 1 on success (also after a full refresh), 0 on failure or while
-// sync is off.
-int RefreshMidiMeasure(ScoreContext* context, int cursor, std::int32_t offset,
-                       const MeasureBuffer* next, const MeasureBuffer* previous);
+// measure that ends at the barline at x) in the conversion of the score
+// kept in `state`. `next` is given when converting the previous measure on
+// behalf of the next one, whose leading grace notes it plays; `previous`
+// when converting the next measure on behalf of a tie. 1 on success (also
+// after a full refresh), 0 on failure or while sync is off.
+int RefreshMidiMeasure(ConversionState& state, ScoreContext* context, int cursor,
+                       std::int32_t offset, const MeasureBuffer* next,
+                       const MeasureBuffer* previous);
 
 // The cursor a measure conversion borrows for a neighbouring measure.
 int SpareCursor(int cursor);

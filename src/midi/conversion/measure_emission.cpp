@@ -1,6 +1,7 @@
 #include "midi/conversion/measure_emission.h"
 
 #include "midi/conversion/beam_grouping.h"
+#include "midi/conversion/conversion_state.h"
 #include "midi/conversion/glissando.h"
 #include "midi/conversion/grace_placement.h"
 #include "midi/conversion/mark_emission.h"
@@ -168,8 +169,8 @@ EmittedColumns EmittedColumnsOf(const MeasureHeader& head)
             std::min(head.timedColumns, head.columnCount - head.appendedGraces)};
 }
 
-int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, MeasureBuffer& buffer,
-                const MeasureBuffer* next)
+int EmitMeasure(ConversionState& state, ScoreContext* context, int /*cursor*/,
+                std::uint8_t* stream, MeasureBuffer& buffer, const MeasureBuffer* next)
 {
     MeasureHeader& head = buffer.header;
     ScoreHeader* header = context != nullptr ? FindHeaderOfVersion(context) : nullptr;
@@ -212,7 +213,7 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
                 lane | ((slot.flags & kSlotExplicitVoice) != 0 ? kExplicitVoiceByte : 0));
             emission.templateByte = VoiceTemplateByte(context, head, lane);
             SetStemBeamCounts(StemView(stream + slot.stemOffset), slot.flagCount, slot.nextFlags,
-                              slot.previousFlags, voice);
+                              slot.previousFlags, voice, state.repairCount);
             if (column.start >= fittedEnd)
                 continue;
             const auto flags =
@@ -220,9 +221,9 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
             const std::int32_t room = fittedEnd - column.start;
             if (TimeOfUnits(slot.duration) > room)
                 slot.duration = static_cast<std::int32_t>(flags | static_cast<std::uint32_t>(room));
-            if (slot.glissando == 1 && GlissandoStart(emission, c, lane))
+            if (slot.glissando == 1 && GlissandoStart(state.glissandos, emission, c, lane))
                 continue;
-            if (slot.glissando == 2 && GlissandoEnd(emission, c, lane) >= 0)
+            if (slot.glissando == 2 && GlissandoEnd(state.glissandos, emission, c, lane) >= 0)
                 continue;
             EmitStem(emission, c, lane);
         }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+struct ConversionState;
 struct ScoreContext;
 
 // Where the staff entry keeps its voices' instrument-template bytes.
@@ -31,7 +32,8 @@ struct EmittedColumns {
 EmittedColumns EmittedColumnsOf(const MeasureHeader& head);
 
 // Emits the measure of `buffer` collected from `stream` (the stave selected
-// in `cursor`); `next`, when given, is the next measure lending its leading
-// grace notes. Returns 1.
-int EmitMeasure(ScoreContext* context, int cursor, std::uint8_t* stream, MeasureBuffer& buffer,
-                const MeasureBuffer* next);
+// in `cursor`) in the conversion of the score kept in `state` (its pending
+// glissandos and repair count); `next`, when given, is the next measure
+// lending its leading grace notes. Returns 1.
+int EmitMeasure(ConversionState& state, ScoreContext* context, int cursor, std::uint8_t* stream,
+                MeasureBuffer& buffer, const MeasureBuffer* next);

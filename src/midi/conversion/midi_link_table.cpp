@@ -1,5 +1,6 @@
 #include "midi/conversion/midi_link_table.h"
 
+#include "midi/conversion/conversion_state.h"
 #include "midi/playback/midi_thru.h"
 #include "midi/playback/current_mid_doc.h"
 #include "platform/message_box.h"
@@ -23,6 +24,9 @@ struct BindingRow {
     std::unique_ptr<CMidDoc> pDocument;
     // The document's option word (see MidiLinkSetMidiOption).
     int nOption = 0;
+    // What the conversion of the score keeps between its calls; shared with
+    // the calls under way, which may outlast the row.
+    std::shared_ptr<ConversionState> pConversion;
 };
 
 struct BindingTable {
@@ -242,6 +246,7 @@ int MidiLinkCreateDoc(ScoreHeader* header, ScoreContext* context)
         row.pContext = context;
         row.pDocument = std::move(doc);
         row.nOption = t.nDefaultOption;
+        row.pConversion = std::make_shared<ConversionState>();
     }
     setUpDocument(made, header, context);
     if (!bound)
@@ -293,6 +298,14 @@ int MidiLinkCountUnbound()
         std::count_if(t.aRows.begin(), t.aRows.begin() + t.nCount, [](const BindingRow& row) {
             return row.pHeader == nullptr && row.pContext == nullptr;
         }));
+}
+
+std::shared_ptr<ConversionState> MidiLinkConversionState(ScoreHeader* header)
+{
+    if (header == nullptr)
+        return nullptr;
+    const BindingRow* row = findRow(header);
+    return row != nullptr ? row->pConversion : nullptr;
 }
 
 ScoreContext* MidiLinkGetContext(ScoreHeader* header)

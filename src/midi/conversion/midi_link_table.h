@@ -1,7 +1,8 @@
 #pragma once
 // The binding of each open score to its hidden MIDI document: a table of 20
-// rows (score header, score context, MIDI document), used from the front and
-// compacted on removal, that owns the bound documents. Every operation of the
+// rows (score header, score context, MIDI document, the score's conversion
+// state), used from the front and compacted on removal, that owns the bound
+// documents. Every operation of the
 // score side on the MIDI side starts with a lookup here; the lookup also
 // makes the found document the current MIDI document (current_mid_doc.h).
 //
@@ -26,6 +27,7 @@
 
 class CScore;
 class IBoundScore;
+struct ConversionState;
 struct ScoreContext;
 struct ScoreHeader;
 
@@ -123,6 +125,10 @@ int MidiLinkSetBoundScore(ScoreHeader* header, IBoundScore* score);
 int MidiLinkRemoveDoc(ScoreHeader* header);
 // Rows whose header and context are both null.
 int MidiLinkCountUnbound();
+// The score-to-MIDI conversion state of the header's binding
+// (conversion_state.h), made with the binding and kept as long as it, also
+// while the table is switched off; null when the header has no binding.
+std::shared_ptr<ConversionState> MidiLinkConversionState(ScoreHeader* header);
 // The context of the header's row, without the switch and without making
 // anything current.
 ScoreContext* MidiLinkGetContext(ScoreHeader* header);

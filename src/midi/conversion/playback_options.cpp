@@ -10,6 +10,7 @@ struct PlaybackOptions {
     int graceBeforeBeat = 1;
     int swing = 0;
     int trillsUp = 1;
+    bool syncOff = false;
     bool plainNotes = false;
     bool voiceRepair = false;
     bool voiceOverflow = false;
@@ -69,6 +70,21 @@ int SetTrillOption(int value, ScoreContext* context, int cursor, int textId)
 int GetTrillOption()
 {
     return g_Options.trillsUp;
+}
+
+void SetSyncOffMode()
+{
+    g_Options.syncOff = true;
+}
+
+void ClearSyncOffMode()
+{
+    g_Options.syncOff = false;
+}
+
+bool GetSyncOffMode()
+{
+    return g_Options.syncOff;
 }
 
 void SetPlainNotesMode()

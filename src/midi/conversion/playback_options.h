@@ -4,11 +4,12 @@
 // grace-note timing, Swing and Trills; start-up gives them the stored
 // values with no score, and a menu command gives a new value with its
 // score, whose MIDI image is then rebuilt. The mode flags are set by other
-// parts of the program while they convert: plain notes while a score is
-// saved as a MIDI file without articulations, voice repair while a newly
-// recognised score is converted; the voice-overflow flag is raised by the
-// conversion itself. The conversion reads them for every note: plain reads,
-// no lock. UI thread only.
+// parts of the program while they convert: sync off while a change of a
+// score must reach no MIDI document, plain notes while a score is saved as
+// a MIDI file without articulations, voice repair while a newly recognised
+// score is converted; the voice-overflow flag is raised by the conversion
+// itself. The conversion reads them for every note: plain reads, no lock.
+// UI thread only.
 
 struct ScoreContext;
 
@@ -32,6 +33,12 @@ int GetSwingOption();
 int SetTrillOption(int value, ScoreContext* context, int cursor, int textId);
 int GetTrillOption();
 
+// Sync off: the automatic conversion is switched off for every score (the
+// store link's EnableMidiSync), and every entry point of the conversion
+// does nothing. Initially clear.
+void SetSyncOffMode();
+void ClearSyncOffMode();
+bool GetSyncOffMode();
 // Plain notes: no staccato, tenuto, ornament, tremolo or trill expansion
 // (fermatas, accent percentages and slur lengthening still apply).
 void SetPlainNotesMode();

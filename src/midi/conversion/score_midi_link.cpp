@@ -59,23 +59,27 @@ void CScoreMidiLink::RefreshMidiFrom(ScoreContext* context, int cursor, int stav
                                      int page, int scorePart)
 {
     const CConversionBusy busy(context);
-    ::RefreshMidiFrom(context, cursor, stave, system, page, scorePart, false);
+    CConversionStateOf state(context);
+    ::RefreshMidiFrom(state.Get(), context, cursor, stave, system, page, scorePart, false);
 }
 
 void CScoreMidiLink::RefreshMidiMeasure(ScoreContext* context, int cursor, int offset)
 {
     const CConversionBusy busy(context);
-    ::RefreshMidiMeasure(context, cursor, offset, nullptr, nullptr);
+    CConversionStateOf state(context);
+    ::RefreshMidiMeasure(state.Get(), context, cursor, offset, nullptr, nullptr);
 }
 
 void CScoreMidiLink::RefreshMidiForSymbol(ScoreContext* context, int cursor, int pair)
 {
     const CConversionBusy busy(context);
+    CConversionStateOf state(context);
     // An added marking covers its start to its end; a removed one the
     // measure it was in.
     const int startOffset = pair < 0 ? pair : pair & 0xFFFF;
     const int endOffset = pair < 0 ? -pair : (pair >> 16) & 0xFFFF;
-    ::RefreshMidiForSymbol(context, cursor, cursorPosition(context, cursor, startOffset),
+    ::RefreshMidiForSymbol(state.Get(), context, cursor,
+                           cursorPosition(context, cursor, startOffset),
                            cursorPosition(context, cursor, endOffset), false);
 }
 
@@ -83,32 +87,37 @@ void CScoreMidiLink::RefreshMidiUpTo(ScoreContext* context, int cursor, int offs
                                      int endOffset)
 {
     const CConversionBusy busy(context);
+    CConversionStateOf state(context);
     SymbolPosition to;
     to.staff = StaffOf(end);
     to.offset = endOffset;
     to.system = endOffset < 0 ? -1 : SystemOf(end);
     to.page = endOffset < 0 ? -1 : PageOf(end);
     to.scorePart = ScorePartOf(end);
-    ::RefreshMidiForSymbol(context, cursor, cursorPosition(context, cursor, offset), to, false);
+    ::RefreshMidiForSymbol(state.Get(), context, cursor, cursorPosition(context, cursor, offset),
+                           to, false);
 }
 
 void CScoreMidiLink::RebuildMidiPage(ScoreContext* context, int cursor, int scorePart)
 {
     const CConversionBusy busy(context);
-    ::RebuildMidiScorePart(context, cursor, scorePart);
+    CConversionStateOf state(context);
+    ::RebuildMidiScorePart(state.Get(), context, cursor, scorePart);
 }
 
 void CScoreMidiLink::RefreshMidiPage(ScoreContext* context, int cursor, int page, int scorePart)
 {
     const CConversionBusy busy(context);
-    ::RebuildMidiPage(context, cursor, page, scorePart);
+    CConversionStateOf state(context);
+    ::RebuildMidiPage(state.Get(), context, cursor, page, scorePart);
 }
 
 void CScoreMidiLink::RefreshMidiSystem(ScoreContext* context, int cursor, int system, int page,
                                        int scorePart)
 {
     const CConversionBusy busy(context);
-    ::RefreshMidiSystem(context, cursor, system, page, scorePart);
+    CConversionStateOf state(context);
+    ::RefreshMidiSystem(state.Get(), context, cursor, system, page, scorePart);
 }
 
 void CScoreMidiLink::SetTempo(ScoreHeader* header, ScoreContext* context, int tempo)
@@ -161,7 +170,10 @@ int CScoreMidiLink::EnsureFresh(ScoreHeader* header, ScoreContext* context)
 
 bool CScoreMidiLink::EnableMidiSync(bool on)
 {
-    TheConversionState().syncOff = !on;
+    if (on)
+        ClearSyncOffMode();
+    else
+        SetSyncOffMode();
     return MidiLinkEnable(on ? 1 : 0) != 0;
 }
 

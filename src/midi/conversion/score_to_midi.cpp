@@ -8,6 +8,7 @@
 #include "midi/conversion/midi_link_table.h"
 #include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/midi_voice_events.h"
+#include "midi/conversion/playback_options.h"
 #include "midi/conversion/staff_conversion.h"
 #include "midi/conversion/voice_settings.h"
 #include "midi/playback/ct_buffer.h"
@@ -29,14 +30,6 @@ namespace
 constexpr int kProgressStaves = 20;    // a score of this many staves shows progress
 constexpr int kMidiCreationText = 256; // "MIDI creation, please wait..."
 constexpr std::size_t kPartNameLength = 127;
-
-ScoreContext* resolve(ScoreContext* context)
-{
-    if (context != nullptr)
-        return context;
-    ScoreHeader* header = GetCurrentScoreHeader();
-    return header != nullptr ? GetActiveScoreContext(header) : nullptr;
-}
 
 // The four cursors of a score, put back as they were when it goes.
 class CContextCursors
@@ -103,8 +96,7 @@ void generateDrums(ScoreContext* context)
 // Both rebuilds: RebuildMidi, or the Refresh MIDI command's variant.
 int rebuild(ScoreContext* context, int cursor, int textId, bool keepCursor)
 {
-    ConversionState& state = TheConversionState();
-    context = resolve(context);
+    context = ResolveScoreContext(context);
     if (context == nullptr || GetScoreCursor(context, cursor) == nullptr)
         return 0;
     ScoreHeader* header = FindHeaderOfVersion(context);
@@ -114,10 +106,8 @@ int rebuild(ScoreContext* context, int cursor, int textId, bool keepCursor)
     CContextCursors cursors(context);
     CursorMark place{};
     SaveCursor(context, cursor, place);
-    if (state.syncOff)
+    if (GetSyncOffMode())
         return 0;
-    if (!keepCursor)
-        state.endUpdatePending = true;
     MidiLinkSetUpToDate(header, context, 1);
     const int staves = EngineCb_SumMeasures(context, cursor);
     const bool progress = staves >= kProgressStaves;
@@ -132,6 +122,10 @@ int rebuild(ScoreContext* context, int cursor, int textId, bool keepCursor)
     MidiLinkEnableViewUpdates(header, context, 0);
     MidiLinkSetEditRecording(header, context, 0);
     SyncMidiVoiceSettings(context, cursor, 1);
+    // The state of the score's binding, which the update has just made
+    // when the score had none.
+    CConversionStateOf conversion(context);
+    ConversionState& state = conversion.Get();
     state.pushMeasureSettings = false;
     state.endUpdatePending = false;
     ResetCursor(context, cursor);
@@ -142,7 +136,7 @@ int rebuild(ScoreContext* context, int cursor, int textId, bool keepCursor)
         MidiLinkSetTempo(header, context, false, 0, 0, 0, 0, std::abs(context->m_nTempo), 0, 0);
     int result = 1;
     for (int scorePart = 0; scorePart < GetScorePartCount(context); ++scorePart)
-        if (RebuildMidiScorePart(context, cursor, scorePart) == 0) {
+        if (RebuildMidiScorePart(state, context, cursor, scorePart) == 0) {
             result = 0;
             break;
         }
@@ -178,7 +172,7 @@ CConversionBusy::~CConversionBusy() = default;
 
 int EngineCb_SumMeasures(ScoreContext* context, int cursor)
 {
-    context = resolve(context);
+    context = ResolveScoreContext(context);
     CursorMark place{};
     if (context == nullptr || SaveCursor(context, cursor, place) == 0)
         return 0;
@@ -199,49 +193,48 @@ int RebuildMidi(ScoreContext* context, int cursor, int textId)
 
 int RebuildMidiKeepCursor(ScoreContext* context, int cursor)
 {
-    context = resolve(context);
+    context = ResolveScoreContext(context);
     if (context == nullptr)
         return 0;
     CSystemSlots slots(context, cursor);
     return rebuild(context, cursor, kMidiCreationText, true);
 }
 
-int RebuildMidiScorePart(ScoreContext* context, int cursor, int scorePart)
+int RebuildMidiScorePart(ConversionState& state, ScoreContext* context, int cursor, int scorePart)
 {
-    ConversionState& state = TheConversionState();
-    context = resolve(context);
-    if (state.syncOff || context == nullptr)
+    context = ResolveScoreContext(context);
+    if (GetSyncOffMode() || context == nullptr)
         return 0;
     ScoreHeader* header = FindHeaderOfVersion(context);
     if (MidiLinkIsUpToDate(header, context) == 0) {
         MidiLinkEnsureUpToDate(header, context);
         return 1;
     }
-    CWalk walk;
+    CWalk walk(state);
     state.ClearGlissandos();
     ResetCursor(context, cursor);
     if (SelectScorePart(context, cursor, scorePart) == 0)
         return 0;
-    CEndUpdateScope endUpdate(header, context);
+    CEndUpdateScope endUpdate(state, header, context);
     const int pages = GetPageCount(context, cursor);
     for (int page = 0; page < pages; ++page)
-        if (RebuildMidiPage(context, cursor, page, scorePart) == 0)
+        if (RebuildMidiPage(state, context, cursor, page, scorePart) == 0)
             return 0;
     return 1;
 }
 
-int RebuildMidiPage(ScoreContext* context, int cursor, int page, int scorePart)
+int RebuildMidiPage(ConversionState& state, ScoreContext* context, int cursor, int page,
+                    int scorePart)
 {
-    ConversionState& state = TheConversionState();
-    context = resolve(context);
-    if (state.syncOff || context == nullptr)
+    context = ResolveScoreContext(context);
+    if (GetSyncOffMode() || context == nullptr)
         return 0;
     ScoreHeader* header = FindHeaderOfVersion(context);
     if (MidiLinkIsUpToDate(header, context) == 0) {
         MidiLinkEnsureUpToDate(header, context);
         return 1;
     }
-    CWalk walk;
+    CWalk walk(state);
     ResetCursor(context, cursor);
     if (SelectScorePart(context, cursor, scorePart) == 0 || SelectPage(context, cursor, page) == 0)
         return 0;
@@ -250,27 +243,27 @@ int RebuildMidiPage(ScoreContext* context, int cursor, int page, int scorePart)
         // Glissandos into the page's first system from earlier staves.
         SelectSystem(context, cursor, 0);
         for (int stave = 0; stave < GetStaveCount(context, cursor); ++stave)
-            RefreshMidiLinkedRange(context, cursor, MakeScorePos(scorePart, page, 0, stave),
+            RefreshMidiLinkedRange(state, context, cursor, MakeScorePos(scorePart, page, 0, stave),
                                    kLinkedUpTo);
     }
     int result = 1;
     for (int system = 0; system < systems && result != 0; ++system)
-        result = RefreshMidiSystem(context, cursor, system, page, scorePart);
+        result = RefreshMidiSystem(state, context, cursor, system, page, scorePart);
     if (walk.Started() && systems > 0 && result != 0 &&
         MoveCursorTo(context, cursor, scorePart, page, systems - 1, 0, 0, false) != nullptr) {
         // Glissandos out of the page's last system.
         for (int stave = 0; stave < GetStaveCount(context, cursor); ++stave)
-            RefreshMidiLinkedRange(context, cursor,
+            RefreshMidiLinkedRange(state, context, cursor,
                                    MakeScorePos(scorePart, page, systems - 1, stave), kLinkedFrom);
     }
     return result;
 }
 
-int RefreshMidiSystem(ScoreContext* context, int cursor, int system, int page, int scorePart)
+int RefreshMidiSystem(ConversionState& state, ScoreContext* context, int cursor, int system,
+                      int page, int scorePart)
 {
-    ConversionState& state = TheConversionState();
-    context = resolve(context);
-    if (state.syncOff || context == nullptr)
+    context = ResolveScoreContext(context);
+    if (GetSyncOffMode() || context == nullptr)
         return 0;
     ScoreHeader* header = FindHeaderOfVersion(context);
     if (MidiLinkIsUpToDate(header, context) == 0) {
@@ -289,7 +282,7 @@ int RefreshMidiSystem(ScoreContext* context, int cursor, int system, int page, i
         MidiLinkRemoveSystemEvents(header, context, GetCurrentStaffId(context, cursor), system,
                                    page, scorePart, range, stave == 0);
     }
-    CEndUpdateScope endUpdate(header, context);
+    CEndUpdateScope endUpdate(state, header, context);
     std::vector<bool> takesNotesFromAbove(static_cast<std::size_t>(staves), false);
     int result = 1;
     for (int stave = 0; stave < staves; ++stave) {
@@ -299,20 +292,21 @@ int RefreshMidiSystem(ScoreContext* context, int cursor, int system, int page, i
         if (const StaveHeader* counts = GetStaveHeader(context, cursor))
             takesNotesFromAbove[static_cast<std::size_t>(stave)] = counts->m_nFromAbove != 0;
         if (result != 0)
-            result = RefreshMidiFrom(context, cursor, stave, system, page, scorePart, false);
+            result = RefreshMidiFrom(state, context, cursor, stave, system, page, scorePart, false);
     }
     // Notes a stave lends the staff below take that staff's clef and key,
     // known only now.
     for (int stave = 0; stave + 1 < staves && result != 0; ++stave)
         if (takesNotesFromAbove[static_cast<std::size_t>(stave + 1)])
-            RefreshMidiFrom(context, cursor, stave, system, page, scorePart, false);
+            RefreshMidiFrom(state, context, cursor, stave, system, page, scorePart, false);
     return result;
 }
 
-int RefreshMidiLinkedRange(ScoreContext* context, int cursor, ScorePos position, int mode)
+int RefreshMidiLinkedRange(ConversionState& state, ScoreContext* context, int cursor,
+                           ScorePos position, int mode)
 {
-    context = resolve(context);
-    if (TheConversionState().syncOff || context == nullptr)
+    context = ResolveScoreContext(context);
+    if (GetSyncOffMode() || context == nullptr)
         return 0;
     if (MoveCursorTo(context, cursor, ScorePartOf(position), PageOf(position), SystemOf(position),
                      StaffOf(position), 0, false) == nullptr)
@@ -346,13 +340,13 @@ int RefreshMidiLinkedRange(ScoreContext* context, int cursor, ScorePos position,
         return 1;
     const ScorePos from = mode == kLinkedFrom ? position : first;
     const ScorePos to = mode == kLinkedUpTo ? position : last;
-    CWalk walk;
+    CWalk walk(state);
     CursorMark place{};
     SaveCursor(context, cursor, place);
     int result = 1;
     for (ScorePos at = from;;) {
-        if (RefreshMidiFrom(context, cursor, StaffOf(at), SystemOf(at), PageOf(at), ScorePartOf(at),
-                            false) == 0) {
+        if (RefreshMidiFrom(state, context, cursor, StaffOf(at), SystemOf(at), PageOf(at),
+                            ScorePartOf(at), false) == 0) {
             result = 0;
             break;
         }
@@ -366,8 +360,8 @@ int RefreshMidiLinkedRange(ScoreContext* context, int cursor, ScorePos position,
 int SetPartNameFromTrack(ScoreContext* context, int cursor, int scorePart, int part,
                          const std::string& name)
 {
-    context = resolve(context);
-    if (TheConversionState().syncOff || context == nullptr)
+    context = ResolveScoreContext(context);
+    if (GetSyncOffMode() || context == nullptr)
         return 0;
     CursorMark place{};
     SaveCursor(context, cursor, place);

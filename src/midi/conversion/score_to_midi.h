@@ -3,8 +3,10 @@
 // regenerated from the whole score, and the walks over score parts, pages,
 // systems and staves linked by glissandos that partial conversions run.
 // Every function takes a score context (null: the active version of the
-// current score) and a cursor 0..3 of it; results are 1 for success, 0 for
-// failure or while sync is off (conversion_state.h). UI thread only.
+// current score) and a cursor 0..3 of it; the walks also take the
+// conversion state of that score (conversion_state.h), which the whole
+// score's rebuilds find themselves. Results are 1 for success, 0 for
+// failure or while sync is off (playback_options.h). UI thread only.
 
 #include "store/score_tree.h"
 
@@ -29,6 +31,7 @@ private:
     std::unique_ptr<CFileBusyScope> m_pBusy;
 };
 
+struct ConversionState;
 struct ScoreContext;
 
 // The MIDI document regenerated from the whole score; `textId` is the
@@ -40,16 +43,19 @@ int RebuildMidi(ScoreContext* context, int cursor, int textId);
 int RebuildMidiKeepCursor(ScoreContext* context, int cursor);
 // Every page of one score part, every system of one page, every staff of
 // one system. An out-of-date MIDI document is refreshed whole instead (1).
-int RebuildMidiScorePart(ScoreContext* context, int cursor, int scorePart);
-int RebuildMidiPage(ScoreContext* context, int cursor, int page, int scorePart);
-int RefreshMidiSystem(ScoreContext* context, int cursor, int system, int page, int scorePart);
+int RebuildMidiScorePart(ConversionState& state, ScoreContext* context, int cursor, int scorePart);
+int RebuildMidiPage(ConversionState& state, ScoreContext* context, int cursor, int page,
+                    int scorePart);
+int RefreshMidiSystem(ConversionState& state, ScoreContext* context, int cursor, int system,
+                      int page, int scorePart);
 
 // The staves linked to `position` through glissandos that cross systems,
 // converted in score order: mode 0 those up to the position, 2 those from it
 // on (both nothing for an unlinked position), 1 all of them. 0 when the
 // position does not exist or a conversion failed.
 enum LinkedRangeMode { kLinkedUpTo = 0, kLinkedAll = 1, kLinkedFrom = 2 };
-int RefreshMidiLinkedRange(ScoreContext* context, int cursor, ScorePos position, int mode);
+int RefreshMidiLinkedRange(ConversionState& state, ScoreContext* context, int cursor,
+                           ScorePos position, int mode);
 
 // Copies a track's new name into part `part` of score part `scorePart`
 // (at most 127 characters); the cursor's position is kept. Nothing while

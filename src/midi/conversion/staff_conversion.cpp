@@ -8,6 +8,7 @@
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
 #include "midi/conversion/midi_voice_events.h"
+#include "midi/conversion/playback_options.h"
 #include "midi/conversion/score_to_midi.h"
 #include "midi/conversion/staff_beams.h"
 #include "midi/conversion/staff_state.h"
@@ -102,11 +103,10 @@ bool BarlineEndsRepeat(int code)
            code == 145;
 }
 
-int RefreshMidiFrom(ScoreContext* context, int cursor, int staff, int system, int page,
-                    int scorePart, bool byId)
+int RefreshMidiFrom(ConversionState& state, ScoreContext* context, int cursor, int staff,
+                    int system, int page, int scorePart, bool byId)
 {
-    ConversionState& state = TheConversionState();
-    if (state.syncOff)
+    if (GetSyncOffMode())
         return 0;
     ScoreHeader* header = FindHeaderOfVersion(context);
     if (MidiLinkIsUpToDate(header, context) == 0) {
@@ -122,8 +122,8 @@ int RefreshMidiFrom(ScoreContext* context, int cursor, int staff, int system, in
 
     bool startedWalk = false;
     if (!state.walkInProgress) {
-        if (RefreshMidiLinkedRange(context, cursor, MakeScorePos(scorePart, page, system, stave),
-                                   kLinkedAll) != 0)
+        if (RefreshMidiLinkedRange(state, context, cursor,
+                                   MakeScorePos(scorePart, page, system, stave), kLinkedAll) != 0)
             return 1;
         MoveCursorTo(context, cursor, scorePart, page, system, stave, 0, false);
         state.walkInProgress = true;
@@ -185,7 +185,7 @@ int RefreshMidiFrom(ScoreContext* context, int cursor, int staff, int system, in
             std::memcpy(&entry, staffEntry.data(), sizeof(entry));
             MidiLinkSetMeasureValue(header, context, scorePart, staffId, current, &entry);
             const bool last = HasTag(record, "send");
-            RefreshMidiMeasure(context, cursor, at, nullptr, nullptr);
+            RefreshMidiMeasure(state, context, cursor, at, nullptr, nullptr);
             --inserted;
             if (last)
                 break;

@@ -8,16 +8,18 @@
 
 #include <cstdint>
 
+struct ConversionState;
 struct ScoreContext;
 
 inline constexpr int kRepeatLastMeasure = 10;    // "repe" kind: Repeat last measure
 inline constexpr int kRepeatLastMeasureFlag = 8; // its repeat instruction, first stored
 
-// Converts the stave `staff` (a staff id with `byId`) of the system. 1, also
-// after falling back to a full refresh of an out-of-date MIDI document or
-// for a position that does not exist; 0 only while sync is off.
-int RefreshMidiFrom(ScoreContext* context, int cursor, int staff, int system, int page,
-                    int scorePart, bool byId);
+// Converts the stave `staff` (a staff id with `byId`) of the system in the
+// conversion of the score kept in `state`. 1, also after falling back to a
+// full refresh of an out-of-date MIDI document or for a position that does
+// not exist; 0 only while sync is off.
+int RefreshMidiFrom(ConversionState& state, ScoreContext* context, int cursor, int staff,
+                    int system, int page, int scorePart, bool byId);
 
 // Whether the record opens a measure: "barl", "sbeg" or "send".
 bool OpensMeasure(const std::uint8_t* record);

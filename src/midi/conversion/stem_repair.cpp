@@ -29,11 +29,10 @@ int firstMarkedStem(ScoreContext* context)
 
 } // namespace
 
-int RepairStems(ScoreContext* context, int cursor)
+int RepairStems(ScoreContext* context, int cursor, int& repairCount)
 {
-    ConversionState& state = TheConversionState();
     IScoreHost* host = FindScoreHostOfContext(context);
-    if (host == nullptr || state.repairCount <= 0)
+    if (host == nullptr || repairCount <= 0)
         return 0;
     CursorMark own{};
     CursorMark first{};
@@ -47,11 +46,11 @@ int RepairStems(ScoreContext* context, int cursor)
     }
     int repaired = 0;
     // Each stem is found afresh: laying a group out may move the records.
-    for (int stem = firstMarkedStem(context); stem >= 0 && state.repairCount > 0;
+    for (int stem = firstMarkedStem(context); stem >= 0 && repairCount > 0;
          stem = firstMarkedStem(context)) {
         std::uint8_t* stream = GetObjectStream(context, 0);
         RecordHeaderOf(stream + stem).m_bFlags &= static_cast<std::uint8_t>(~kStemRepairMark);
-        --state.repairCount;
+        --repairCount;
         host->SetStem(stem, kAutomaticDirection);
         ++repaired;
     }

@@ -8,7 +8,8 @@ struct ScoreContext;
 
 // For each stem of the cursor's stave that emission marked, in stream
 // order: the mark is cleared and its beam group laid out with the automatic
-// direction through the context's score host, until the repair count of the
-// conversion state is used up. The cursor's position (and cursor 0's, which
-// the score host works on) is put back. The number of stems repaired.
-int RepairStems(ScoreContext* context, int cursor);
+// direction through the context's score host, until `repairCount` (the
+// conversion's count of marked stems, counted down) is used up. The
+// cursor's position (and cursor 0's, which the score host works on) is put
+// back. The number of stems repaired.
+int RepairStems(ScoreContext* context, int cursor, int& repairCount);

@@ -10,6 +10,7 @@
 #include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/midi_measure_fit.h"
 #include "midi/conversion/midi_voice_events.h"
+#include "midi/conversion/playback_options.h"
 #include "midi/conversion/staff_conversion.h"
 #include "midi/conversion/staff_state.h"
 #include "store/midi_link.h"
@@ -58,11 +59,10 @@ bool reached(const StaffWalkPos& pos, const SymbolPosition& end, std::int32_t en
 
 } // namespace
 
-int RefreshMidiForSymbol(ScoreContext* context, int cursor, const SymbolPosition& start,
-                         const SymbolPosition& end, bool byId)
+int RefreshMidiForSymbol(ConversionState& state, ScoreContext* context, int cursor,
+                         const SymbolPosition& start, const SymbolPosition& end, bool byId)
 {
-    ConversionState& state = TheConversionState();
-    if (state.syncOff || end.scorePart != start.scorePart)
+    if (GetSyncOffMode() || end.scorePart != start.scorePart)
         return 0;
     ScoreHeader* header = FindHeaderOfVersion(context);
     if (MidiLinkIsUpToDate(header, context) == 0) {
@@ -109,7 +109,7 @@ int RefreshMidiForSymbol(ScoreContext* context, int cursor, const SymbolPosition
         insertTick =
             std::max(0, MidiLinkGetEventTime(header, context, scorePart, staffId, startHandle));
 
-    CEndUpdateScope endUpdate(header, context);
+    CEndUpdateScope endUpdate(state, header, context);
     MidiLinkEnableViewUpdates(header, context, 0);
     MidiLinkClearMeasure(header, context, scorePart, staffId, startHandle, endHandle, true);
 
@@ -170,7 +170,7 @@ int RefreshMidiForSymbol(ScoreContext* context, int cursor, const SymbolPosition
         MidiLinkSetRepeatInstructions(header, context, scorePart, staffId, current,
                                       static_cast<int>(repeats), 0);
         repeats = 0;
-        if (RefreshMidiMeasure(context, cursor, pos.m_nOffset, nullptr, nullptr) == 0) {
+        if (RefreshMidiMeasure(state, context, cursor, pos.m_nOffset, nullptr, nullptr) == 0) {
             // A measure that cannot be converted is fitted empty.
             MidiLinkFitMeasure(header, context, scorePart, staffId, current, 0, 0, false);
         }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct ConversionState;
 struct ScoreContext;
 
 // One end of a range: a record of a staff (a stave index, or a staff id
@@ -19,10 +20,11 @@ struct SymbolPosition {
 };
 
 // Converts the measures from the one that holds `start` to the one that
-// holds `end`. A negative start offset -x names the measure that ends at the
-// record at x; a negative end offset runs to the end of the staff's measure
-// chain, and a negative end system or page then to the end of the score
-// part. 1 when done; 0 while sync is off, for two score parts, or when a
-// position cannot be reached.
-int RefreshMidiForSymbol(ScoreContext* context, int cursor, const SymbolPosition& start,
-                         const SymbolPosition& end, bool byId);
+// holds `end`, in the conversion of the score kept in `state`. A negative
+// start offset -x names the measure that ends at the record at x; a
+// negative end offset runs to the end of the staff's measure chain, and a
+// negative end system or page then to the end of the score part. 1 when
+// done; 0 while sync is off, for two score parts, or when a position
+// cannot be reached.
+int RefreshMidiForSymbol(ConversionState& state, ScoreContext* context, int cursor,
+                         const SymbolPosition& start, const SymbolPosition& end, bool byId);

@@ -74,9 +74,8 @@ void SplitNoteAt(CVoiceStream& stream, CConvItem& note, int voice, int measure, 
     stream.InsertAfter(before, std::move(piece));
 }
 
-bool InsertBarMarkers(VoiceStreams& voices, int& highestVoice)
+bool InsertBarMarkers(MidiToVovContext& ctx, VoiceStreams& voices, int& highestVoice)
 {
-    MidiToVovContext& ctx = MidiToVov();
     const int count = highestVoice + 1;
     highestVoice = count;
     if (count <= 0)

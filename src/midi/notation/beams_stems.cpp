@@ -88,9 +88,8 @@ void ClearOpenBeams(CVoiceStream& stream, int measureStart)
     }
 }
 
-void BeamMeasure(CVoiceStream& stream)
+void BeamMeasure(MidiToVovContext& ctx, CVoiceStream& stream)
 {
-    MidiToVovContext& ctx = MidiToVov();
     const ConvTimeSig sig = ReadTimeSigAt(ctx, ctx.rangeStart);
     int unit = (ctx.rangeEnd - ctx.rangeStart) / sig.numerator;
     if (sig.denominator == 2)
@@ -134,9 +133,8 @@ void BeamMeasure(CVoiceStream& stream)
     }
 }
 
-void SetStemDirections(VoiceStreams& voices, int count, int measure)
+void SetStemDirections(const MidiToVovContext& ctx, VoiceStreams& voices, int count, int measure)
 {
-    const MidiToVovContext& ctx = MidiToVov();
     auto markerOf = [measure](CVoiceStream& stream) {
         CConvItem* item = stream.Head();
         while (item != nullptr && !(item->IsBar() && item->measure == measure))

@@ -21,7 +21,7 @@ void AppendGroup(std::vector<std::unique_ptr<CConvItem>>& group, CVoiceStream& d
 
 } // namespace
 
-void OrderChords(CVoiceStream& src, CVoiceStream& dst)
+void OrderChords(const MidiToVovContext& ctx, CVoiceStream& src, CVoiceStream& dst)
 {
     // A first pass drops the notes of length 0 (all but a last one).
     src.Rewind();
@@ -29,7 +29,7 @@ void OrderChords(CVoiceStream& src, CVoiceStream& dst)
         src.Next();
     if (!src.Rewind())
         return;
-    const int keep = kMaxHeadsPerChord * GetMaxVoices();
+    const int keep = kMaxHeadsPerChord * ctx.maxVoices;
     std::vector<std::unique_ptr<CConvItem>> group;
     // What the tick of the group before kept: the last item forms a group
     // of its own even on that tick, and counts against it.

@@ -56,17 +56,16 @@ void ApplyMidiToVovOptions(MidiToVovContext& ctx, const MidiToVovOptions& option
     SetConversionGrids(ctx, GridDivisor(options.onsetIndex), GridDivisor(options.durationIndex));
     ctx.durationMode = options.endMode == 1 ? kDurationRounded : kDurationFromNoteOff;
     ctx.lengthMode = options.lengthMode;
-    SetMaxVoices(options.maxVoicesIndex + 1);
-    ctx.singleVoice = GetMaxVoices() == 1 ? 1 : 0;
+    ctx.maxVoices = MaxVoicesOf(options.maxVoicesIndex + 1);
+    ctx.singleVoice = ctx.maxVoices == 1 ? 1 : 0;
     ctx.measuresPerSystem = options.measuresPerSystemIndex > 0 ? options.measuresPerSystemIndex : 0;
     ctx.systemsPerPage = options.systemsPerPageIndex > 0 ? options.systemsPerPageIndex : 0;
     ctx.staffHeight = kUnplannedStaffHeight;
     ctx.stepHeight = kUnplannedStepHeight;
 }
 
-bool AskMidiToVovOptions(CMidiContext& doc, IMidiToVovDialog& dialog)
+bool AskMidiToVovOptions(MidiToVovContext& ctx, CMidiContext& doc, IMidiToVovDialog& dialog)
 {
-    MidiToVovContext& ctx = MidiToVov();
     for (;;) {
         MidiToVovOptions options;
         options.smoothVoices = ctx.smoothVoices;
@@ -76,7 +75,8 @@ bool AskMidiToVovOptions(CMidiContext& doc, IMidiToVovDialog& dialog)
         if (!dialog.DoModal(options))
             return false;
         ApplyMidiToVovOptions(ctx, options);
-        const int planned = PlanMidiLayout(doc);
+        SetMaxVoices(options.maxVoicesIndex + 1);
+        const int planned = PlanMidiLayout(ctx, doc);
         if (planned == kLayoutStop)
             return false;
         if (planned == kLayoutGoOn)

@@ -1,7 +1,7 @@
 #pragma once
 // The options loop of a conversion: what the song offers (whether it has
 // anything to convert, the systems-per-page choices), the dialog shown with
-// the previous pass's voicing choices, its answer copied into the running
+// the previous pass's voicing choices, its answer copied into the
 // conversion's context, and the layout planned from it, again and again
 // while planning asks for other options.
 
@@ -26,11 +26,12 @@ int CountNotationChannels(const CMidiContext& doc);
 // staff is offered 32.
 int SystemsPerPageLimit(const MidiToVovContext& ctx, const CMidiContext& doc);
 // Copies the dialog's answer into the context: voicing options, grids,
-// note ends and lengths, the maximum voices (stored for the next run) and
-// the density choices. The layout numbers go back to their values before
-// planning (a staff height of 64), so that planning starts afresh.
+// note ends and lengths, the maximum voices and the density choices. The
+// layout numbers go back to their values before planning (a staff height of
+// 64), so that planning starts afresh.
 void ApplyMidiToVovOptions(MidiToVovContext& ctx, const MidiToVovOptions& options);
 // The loop: shows `dialog` until planning goes on (true) or the user
-// cancels the dialog or planning stops (false). Runs inside a conversion
-// started over `doc`.
-bool AskMidiToVovOptions(CMidiContext& doc, IMidiToVovDialog& dialog);
+// cancels the dialog or planning stops (false). Every answer goes into
+// `ctx`, a conversion started over `doc`, and its maximum voices is stored
+// as the program's choice for the next run (SetMaxVoices).
+bool AskMidiToVovOptions(MidiToVovContext& ctx, CMidiContext& doc, IMidiToVovDialog& dialog);

@@ -67,9 +67,8 @@ int Truncate(double x)
     return static_cast<int>(x);
 }
 
-int PlanMidiLayout(CMidiContext& doc)
+int PlanMidiLayout(MidiToVovContext& ctx, CMidiContext& doc)
 {
-    MidiToVovContext& ctx = MidiToVov();
     ctx.staffCount = StavesOf(doc, ctx);
     if (ctx.staffCount >= kMaxConvertedStaves) {
         platform::ShowMessage(kIdsTooManyTracks, kIdsTooManyTracksCaption, platform::MsgButtons::Ok,

@@ -7,6 +7,7 @@
 // that run from x 100 to x 2450.
 
 class CMidiContext;
+struct MidiToVovContext;
 
 // Results of PlanMidiLayout.
 inline constexpr int kLayoutStop = 0;
@@ -22,8 +23,8 @@ int Nearest(double x);
 // Truncation toward zero.
 int Truncate(double x);
 
-// Fills the layout fields of the running conversion's context from the
-// song of `doc` and the options already in the context. Refuses 32 staves
-// or more ("Too many tracks"; kLayoutStop) and asks before a layout of more
-// than 64 pages (OK: kLayoutAskAgain, Cancel: kLayoutStop).
-int PlanMidiLayout(CMidiContext& doc);
+// Fills the layout fields of the conversion's context from the song of
+// `doc` and the options already in the context. Refuses 32 staves or more
+// ("Too many tracks"; kLayoutStop) and asks before a layout of more than 64
+// pages (OK: kLayoutAskAgain, Cancel: kLayoutStop).
+int PlanMidiLayout(MidiToVovContext& ctx, CMidiContext& doc);

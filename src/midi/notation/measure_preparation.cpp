@@ -53,14 +53,14 @@ void PrepareMeasure(CVoiceStream& stream, CConvItem& marker, int voice, int meas
         }
         if (pos < item->GetStart() && item->GetStart() - pos > gapTolerance) {
             auto rest = std::make_unique<CConvRest>(pos, item->GetStart(), voice, measure);
-            NoteValue(*rest);
+            NoteValue(ctx, *rest);
             CConvItem* placed = rest.get();
             stream.InsertAfter(before, std::move(rest));
             before = placed;
             prevStart = pos;
             pos = placed->GetEnd();
         }
-        const int r = NoteValue(*item);
+        const int r = NoteValue(ctx, *item);
         item->measure = measure;
         if (item->IsNote() && item->valueCode != kWholeValueCode) {
             item->noteFlags = voice == 0 ? kNoteStemUp : kNoteStemDown;
@@ -86,7 +86,7 @@ void PrepareMeasure(CVoiceStream& stream, CConvItem& marker, int voice, int meas
         }
         if (item->next != nullptr && item->next->IsBar() && item->GetEnd() < t) {
             auto rest = std::make_unique<CConvRest>(item->GetEnd(), t, voice, measure);
-            NoteValue(*rest);
+            NoteValue(ctx, *rest);
             stream.InsertAfter(item, std::move(rest));
         }
         before = item;
@@ -94,17 +94,16 @@ void PrepareMeasure(CVoiceStream& stream, CConvItem& marker, int voice, int meas
     }
 }
 
-int UsedVoices(int count)
+int UsedVoices(const MidiToVovContext& ctx, int count)
 {
-    return std::clamp(count, 0, std::min(GetMaxVoices(), 4));
+    return std::clamp(count, 0, std::min(ctx.maxVoices, 4));
 }
 
 } // namespace
 
-void PrepareMeasures(VoiceStreams& voices, int count)
+void PrepareMeasures(MidiToVovContext& ctx, VoiceStreams& voices, int count)
 {
-    MidiToVovContext& ctx = MidiToVov();
-    const int used = UsedVoices(count);
+    const int used = UsedVoices(ctx, count);
     for (int v = 0; v < used; ++v) {
         CVoiceStream& stream = voices[static_cast<std::size_t>(v)];
         CConvItem* marker = stream.Head();
@@ -118,13 +117,12 @@ void PrepareMeasures(VoiceStreams& voices, int count)
         }
     }
     if (ctx.divideByBeats)
-        DivideRestsByBeats(voices, count);
+        DivideRestsByBeats(ctx, voices, count);
 }
 
-void DivideRestsByBeats(VoiceStreams& voices, int count)
+void DivideRestsByBeats(MidiToVovContext& ctx, VoiceStreams& voices, int count)
 {
-    MidiToVovContext& ctx = MidiToVov();
-    const int used = UsedVoices(count);
+    const int used = UsedVoices(ctx, count);
     for (int v = 0; v < used; ++v) {
         CVoiceStream& stream = voices[static_cast<std::size_t>(v)];
         int measureStart = 0;
@@ -147,9 +145,9 @@ void DivideRestsByBeats(VoiceStreams& voices, int count)
             if (item->GetEnd() <= nextBeat)
                 continue;
             auto rest = std::make_unique<CConvRest>(nextBeat, item->GetEnd(), v, measure);
-            NoteValue(*rest);
+            NoteValue(ctx, *rest);
             item->end = nextBeat;
-            NoteValue(*item);
+            NoteValue(ctx, *item);
             stream.InsertAfter(item, std::move(rest));
             item = item->next; // the new rest starts on the beat
         }

@@ -5,16 +5,10 @@
 #include "midi/sequence/midi_sequence.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace
 {
 
-MidiToVovContext* g_pCurrent = nullptr;
-// 4 until the options dialog first stores a choice.
-int g_nMaxVoices = 4;
-
-constexpr int kVoicesLimit = 4;
 // Entries of the x tables beyond the song's measures: the closing measure
 // and the next one's left x are written after the last measure.
 constexpr int kSpareMeasureEntries = 2;
@@ -22,39 +16,6 @@ constexpr int kSpareMeasureEntries = 2;
 constexpr int kDefaultNumerator = 4;
 
 } // namespace
-
-MidiToVovContext& MidiToVov()
-{
-    if (g_pCurrent == nullptr)
-        throw std::logic_error("MIDI-to-notation step called outside a conversion");
-    return *g_pCurrent;
-}
-
-bool HasMidiToVov()
-{
-    return g_pCurrent != nullptr;
-}
-
-MidiToVovRun::MidiToVovRun()
-    : m_pContext(std::make_unique<MidiToVovContext>()), m_pPrevious(g_pCurrent)
-{
-    g_pCurrent = m_pContext.get();
-}
-
-MidiToVovRun::~MidiToVovRun()
-{
-    g_pCurrent = m_pPrevious;
-}
-
-int GetMaxVoices()
-{
-    return g_nMaxVoices >= 1 && g_nMaxVoices <= kVoicesLimit ? g_nMaxVoices : kVoicesLimit;
-}
-
-void SetMaxVoices(int voices)
-{
-    g_nMaxVoices = voices;
-}
 
 int CountSongMeasures(const CMidiContext& doc)
 {

@@ -1,18 +1,16 @@
 #pragma once
 // MidiToVovContext: the state of one conversion of a MIDI song into notation:
 // the grids and options chosen, the layout numbers, the measure being worked
-// on and the per-measure x tables. Every step of the conversion reaches the
-// one context of the running conversion through MidiToVov(); a driver (or a
-// test) installs it with a MidiToVovRun for the length of the conversion.
+// on and the per-measure x tables. The driver of a run (or a test) owns one
+// and hands it to every step, so that runs side by side never share it.
 //
-// Also here: the process-wide maximum number of voices per staff, and the
-// first step of a run: the song's measure count and the context's starting
-// values.
+// Also here: the first step of a run (the song's measure count and the
+// context's starting values) and what the steps read of the song through
+// the context.
 
 #include "midi/notation/track_keys.h"
 
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -84,6 +82,9 @@ struct MidiToVovContext {
     int onsetDivisor = 32;
     int clef = kClefNone;
     int durationMode = kDurationFromNoteOff;
+    // The most voices a staff takes in this run, 1..4: the program's stored
+    // choice when the run starts, the options dialog's answer from then on.
+    int maxVoices = 4;
     // 1 when the maximum number of voices is 1.
     int singleVoice = 0;
     int lengthMode = kLengthShorten;
@@ -130,34 +131,6 @@ struct MidiToVovContext {
     std::vector<int> measureLeftX;
     std::vector<int> measureRightX;
 };
-
-// The context of the running conversion. Throws std::logic_error when no
-// conversion runs: every step of the conversion is called inside one.
-MidiToVovContext& MidiToVov();
-// Whether a conversion runs.
-bool HasMidiToVov();
-
-// One conversion's context, installed as MidiToVov() while the object lives
-// (the one installed before comes back after it).
-class MidiToVovRun
-{
-public:
-    MidiToVovRun();
-    ~MidiToVovRun();
-    MidiToVovRun(const MidiToVovRun&) = delete;
-    MidiToVovRun& operator=(const MidiToVovRun&) = delete;
-
-    MidiToVovContext& Context() { return *m_pContext; }
-
-private:
-    std::unique_ptr<MidiToVovContext> m_pContext;
-    MidiToVovContext* m_pPrevious;
-};
-
-// The maximum number of voices per staff, kept between conversions: 1..4;
-// any other stored value reads as 4 (also the value before the first set).
-int GetMaxVoices();
-void SetMaxVoices(int voices);
 
 // The measures of the song: one more than the index of the measure that
 // holds the last tick (end time - 1); 0 for an empty song.

@@ -26,6 +26,10 @@ constexpr std::array<GridEntry, kGridEntries> kGrids{{
 // The divisor of an index outside the list: a sixteenth.
 constexpr int kFallbackDivisor = 16;
 
+constexpr int kVoicesLimit = 4;
+// 4 until the options dialog first stores a choice.
+int g_nMaxVoices = kVoicesLimit;
+
 bool inList(int index)
 {
     return index >= 0 && index < kGridEntries;
@@ -46,6 +50,21 @@ bool IsTripletGrid(int index)
 const char* GridText(int index)
 {
     return inList(index) ? kGrids[static_cast<std::size_t>(index)].text : "";
+}
+
+int MaxVoicesOf(int voices)
+{
+    return voices >= 1 && voices <= kVoicesLimit ? voices : kVoicesLimit;
+}
+
+int GetMaxVoices()
+{
+    return MaxVoicesOf(g_nMaxVoices);
+}
+
+void SetMaxVoices(int voices)
+{
+    g_nMaxVoices = voices;
 }
 
 platform::CServiceSlot<IMidiToVovDialog*>& MidiToVovDialogSlot()

@@ -1,8 +1,9 @@
 #pragma once
 // The options of one MIDI-to-notation conversion as the "MIDI To VOV"
-// dialog collects them, the grid list its two grid combos share, and the
-// seam through which the conversion shows the dialog (the program installs
-// the Qt dialog; tests install a scripted one).
+// dialog collects them, the grid list its two grid combos share, the
+// maximum number of voices the program keeps from one conversion to the
+// next, and the seam through which the conversion shows the dialog (the
+// program installs the Qt dialog; tests install a scripted one).
 
 #include "platform/service_slot.h"
 
@@ -23,6 +24,16 @@ int GridDivisor(int index);
 bool IsTripletGrid(int index);
 // The entry's text.
 const char* GridText(int index);
+
+// The maximum number of voices per staff as a run takes it: 1..4; any other
+// value reads as 4.
+int MaxVoicesOf(int voices);
+// The maximum number of voices the user chose last, kept between
+// conversions as a program setting: the dialog starts from it and a run
+// copies it into its context when it starts (MaxVoicesOf the value stored;
+// 4 before the first store).
+int GetMaxVoices();
+void SetMaxVoices(int voices);
 
 struct MidiToVovOptions {
     // Preset by the caller before every showing.

@@ -52,9 +52,9 @@ bool TakesChannel(std::uint32_t channelFilter, int channel)
     return static_cast<std::uint32_t>(channel) == channelFilter;
 }
 
-void ReadTrackNotes(CMidiTrack& track, std::uint32_t channelFilter, CVoiceStream& raw)
+void ReadTrackNotes(MidiToVovContext& ctx, CMidiTrack& track, std::uint32_t channelFilter,
+                    CVoiceStream& raw)
 {
-    MidiToVovContext& ctx = MidiToVov();
     const bool alignLeft = (g_VovDocBlock.OptionWord2() & kDocOpt2LyricsLeft) != 0;
     const CEventList& list = track.GetEvents();
     ctx.firstEvent = static_cast<CMidiEvent*>(list.GetHeadItem());

@@ -4,7 +4,7 @@
 // into chords, quantising starts and ends to the grids, cutting chords whose
 // notes end at different times, choosing the clef, and PrepareTrackStreams,
 // which runs them in order and hands the result to voice separation.
-// Every step reads the running conversion's context (MidiToVov()).
+// Every step works in the conversion's context it is given.
 
 #include "midi/notation/voice_stream.h"
 
@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CMidiTrack;
+struct MidiToVovContext;
 
 // channelFilter flag: take the notes of every channel.
 inline constexpr std::uint32_t kAllChannels = 0x10000000;
@@ -36,16 +37,18 @@ bool TakesChannel(std::uint32_t channelFilter, int channel);
 // Appends a note to `raw` for every note-on of the track on `channelFilter`
 // (every channel with kAllChannels, all but channel 10 with kAllButDrums)
 // whose note-off follows it, with the verses of a lyric that comes right
-// after it at its tick.
-void ReadTrackNotes(CMidiTrack& track, std::uint32_t channelFilter, CVoiceStream& raw);
+// after it at its tick. The context's event fields follow the reading.
+void ReadTrackNotes(MidiToVovContext& ctx, CMidiTrack& track, std::uint32_t channelFilter,
+                    CVoiceStream& raw);
 // The flag byte of one lyric syllable; strips the blank that ends a word.
 std::uint8_t LyricFlag(std::string& text, bool alignLeft);
 // Moves the items of `src` to `dst` in chords: the items of one start tick
 // together, highest key first. Notes of length 0 drop out, and a tick keeps
-// at most kMaxHeadsPerChord x the maximum voices notes, the highest.
-void OrderChords(CVoiceStream& src, CVoiceStream& dst);
+// at most kMaxHeadsPerChord x the context's maximum voices notes, the
+// highest.
+void OrderChords(const MidiToVovContext& ctx, CVoiceStream& src, CVoiceStream& dst);
 // Rounds the notes' starts and ends to the grids of the context.
-void QuantizeStream(CVoiceStream& stream);
+void QuantizeStream(const MidiToVovContext& ctx, CVoiceStream& stream);
 // Cuts the notes of a chord that outlast its shortest note (or the next
 // note's start) there, so that every chord fits one voice.
 void CutChordsSingleVoice(CVoiceStream& stream);
@@ -57,5 +60,5 @@ int ChooseClef(CVoiceStream& stream);
 // them into `voices` with bar markers. The context's clef is set. Returns
 // false when no note reached a voice; voiceCount is the number of voices
 // used.
-bool PrepareTrackStreams(CMidiTrack& track, std::uint32_t channelFilter, VoiceStreams& voices,
-                         int& voiceCount);
+bool PrepareTrackStreams(MidiToVovContext& ctx, CMidiTrack& track, std::uint32_t channelFilter,
+                         VoiceStreams& voices, int& voiceCount);

@@ -12,9 +12,8 @@ constexpr int kMaxValueShift = 30;
 
 } // namespace
 
-int NoteValue(CConvItem& item)
+int NoteValue(const MidiToVovContext& ctx, CConvItem& item)
 {
-    const MidiToVovContext& ctx = MidiToVov();
     const int length = item.GetLength();
     long long a = length;
     item.triplet = 0;

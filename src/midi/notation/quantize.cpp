@@ -1,9 +1,8 @@
 #include "midi/notation/midi_to_vov_context.h"
 #include "midi/notation/note_streams.h"
 
-void QuantizeStream(CVoiceStream& stream)
+void QuantizeStream(const MidiToVovContext& ctx, CVoiceStream& stream)
 {
-    const MidiToVovContext& ctx = MidiToVov();
     // The NoteOn grid counts only with tuplets, and then both grids are
     // doubled: a triplet value lies on every other point of a triplet grid.
     const int startGrid = ctx.tuplets ? 2 * ctx.onsetGrid : ctx.durationGrid;

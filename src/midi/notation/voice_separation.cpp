@@ -50,10 +50,10 @@ void GiveGroup(std::vector<std::unique_ptr<CConvItem>>& group, CVoiceStream& str
 
 } // namespace
 
-void SeparateVoices(CVoiceStream& src, VoiceStreams& voices, int& highestVoice)
+void SeparateVoices(const MidiToVovContext& ctx, CVoiceStream& src, VoiceStreams& voices,
+                    int& highestVoice)
 {
-    const MidiToVovContext& ctx = MidiToVov();
-    const int maxVoices = GetMaxVoices();
+    const int maxVoices = ctx.maxVoices;
     for (std::size_t v = 0; v < voices.size(); ++v)
         voices[v].voiceIndex = static_cast<int>(v);
     using Group = std::vector<std::unique_ptr<CConvItem>>;

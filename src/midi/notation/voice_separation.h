@@ -10,11 +10,12 @@
 // Moves the chords of `src` into the voices that are free at their start;
 // `src` is left empty. `highestVoice` (start it at -1) becomes the highest
 // voice that took a chord. Chords that find no room are dropped.
-void SeparateVoices(CVoiceStream& src, VoiceStreams& voices, int& highestVoice);
+void SeparateVoices(const MidiToVovContext& ctx, CVoiceStream& src, VoiceStreams& voices,
+                    int& highestVoice);
 // Bar markers for every measure of every used voice and a closing marker;
 // cuts at barlines and beats; smoothing; the voice numbers. `highestVoice`
 // becomes the number of voices used; false when none was.
-bool InsertBarMarkers(VoiceStreams& voices, int& highestVoice);
+bool InsertBarMarkers(MidiToVovContext& ctx, VoiceStreams& voices, int& highestVoice);
 // Cuts `note` of `stream` at `tick`: the piece (velocity 85, `voice`,
 // measure + 1) runs on to the old end, the note ends at `tick`, tied.
 void SplitNoteAt(CVoiceStream& stream, CConvItem& note, int voice, int measure, int tick);

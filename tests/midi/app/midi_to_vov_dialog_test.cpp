@@ -3,7 +3,7 @@
 // OK hands back.
 
 #include "midi/app/midi_to_vov_dialog.h"
-#include "midi/notation/midi_to_vov_context.h"
+#include "midi/notation/midi_to_vov_options.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -165,7 +165,8 @@ TEST(BeamGroups, StemBeamCounts)
         stem.m_bValue = row.value;
         stem.m_bBeams = row.stored;
         stem.m_bBeamAcrossBarline = row.across;
-        SetStemBeamCounts(stem, row.own, row.next, row.previous, 0x41);
+        int repairCount = 0;
+        SetStemBeamCounts(stem, row.own, row.next, row.previous, 0x41, repairCount);
         EXPECT_EQ(stem.m_bBeams, row.beams);
         EXPECT_EQ(stem.m_bShape, row.shapeAfter);
         EXPECT_EQ(stem.m_bVoice, 0x41);

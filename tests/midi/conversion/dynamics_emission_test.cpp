@@ -99,7 +99,7 @@ protected:
         std::int32_t offset = m == 0 ? 0 : m_aBarlines[static_cast<std::size_t>(m - 1)];
         ASSERT_EQ(CollectMeasure(C(), 0, stream, *buffer, offset), 1) << m;
         TimeMeasure(*buffer, stream);
-        ASSERT_EQ(EmitMeasure(C(), 0, stream, *buffer, nullptr), 1) << m;
+        ASSERT_EQ(EmitMeasure(State(), C(), 0, stream, *buffer, nullptr), 1) << m;
     }
 
     // The velocities of the notes in time order.
@@ -246,13 +246,14 @@ TEST_F(DynamicsEmission, ChangedBeamRecordsMarkTheirStemsInVoiceRepairMode)
             Insert(0, 0, 0, 0, 0, 384);
         if (repair)
             SetVoiceRepairMode();
-        TheConversionState().repairCount = 0;
+        State().repairCount = 0;
         auto buffer = std::make_unique<MeasureBuffer>();
         std::int32_t offset = 0;
         ASSERT_EQ(CollectMeasure(C(), 0, stream, *buffer, offset), 1);
         TimeMeasure(*buffer, stream);
-        ASSERT_EQ(EmitMeasure(C(), 0, stream, *buffer, nullptr), 1);
-        EXPECT_TRUE(ReconcileBeamRecords(C(), 0, *buffer, nullptr)) << "records were inserted";
+        ASSERT_EQ(EmitMeasure(State(), C(), 0, stream, *buffer, nullptr), 1);
+        EXPECT_TRUE(ReconcileBeamRecords(C(), 0, *buffer, nullptr, State().repairCount))
+            << "records were inserted";
         stream = GetObjectStream(C(), 0);
         int marked = 0;
         int records = 0;
@@ -264,9 +265,9 @@ TEST_F(DynamicsEmission, ChangedBeamRecordsMarkTheirStemsInVoiceRepairMode)
         }
         EXPECT_EQ(records, 2);
         EXPECT_EQ(marked, repair ? 2 : 0);
-        EXPECT_EQ(TheConversionState().repairCount, repair ? 2 : 0);
+        EXPECT_EQ(State().repairCount, repair ? 2 : 0);
         ClearVoiceRepairMode();
-        TheConversionState().repairCount = 0;
+        State().repairCount = 0;
     }
 }
 

@@ -168,7 +168,7 @@ TEST_F(GlissandoChain, AStaffRefreshRemovesABrokenLinkOnItsWay)
     Link(1, 0) = kEnd; // nothing before it starts a glissando
     ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
     Link(1, 0) = kEnd;
-    ASSERT_EQ(RefreshMidiFrom(C(), 0, 0, 1, 0, 0, false), 1);
+    ASSERT_EQ(RefreshMidiFrom(State(), C(), 0, 0, 1, 0, 0, false), 1);
     EXPECT_EQ(Link(1, 0), 0) << "the refresh follows the chain and checks it";
 }
 

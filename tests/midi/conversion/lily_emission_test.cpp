@@ -145,8 +145,8 @@ protected:
             std::int32_t offset = Opening(m);
             ASSERT_EQ(CollectMeasure(C(), 0, stream, *buffer, offset), 1);
             TimeMeasure(*buffer, stream);
-            ASSERT_EQ(EmitMeasure(C(), 0, stream, *buffer, nullptr), 1);
-            if (!ReconcileBeamRecords(C(), 0, *buffer, nullptr))
+            ASSERT_EQ(EmitMeasure(State(), C(), 0, stream, *buffer, nullptr), 1);
+            if (!ReconcileBeamRecords(C(), 0, *buffer, nullptr, State().repairCount))
                 return;
         }
         ADD_FAILURE() << "the beam records of measure " << m << " never settled";

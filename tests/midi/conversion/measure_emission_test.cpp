@@ -67,7 +67,7 @@ TEST_F(MeasureEmission, SwungEighthsChordTicksBarlineAndBeamCounts)
     std::int32_t offset = barline;
     ASSERT_EQ(CollectMeasure(C(), 0, stream, *buffer, offset), 1);
     TimeMeasure(*buffer, stream);
-    EXPECT_EQ(EmitMeasure(C(), 0, stream, *buffer, nullptr), 1);
+    EXPECT_EQ(EmitMeasure(State(), C(), 0, stream, *buffer, nullptr), 1);
     stream = GetObjectStream(C(), 0);
 
     std::vector<std::pair<std::int32_t, std::int32_t>> notes;

@@ -4,6 +4,7 @@
 // the tracks of the song looked at.
 
 #include "link_fixture.h"
+#include "midi/conversion/conversion_state.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_voice_events.h"
 #include "midi/sequence/measure_event.h"
@@ -25,6 +26,8 @@ public:
 
     ScoreHeader* H() { return m_pScore->header; }
     ScoreContext* C() { return m_pScore->context; }
+    // The conversion state of the score's binding.
+    ConversionState& State() { return *MidiLinkConversionState(H()); }
     // The mirror as the conversion starts it: an empty song.
     void Empty() { ASSERT_EQ(MidiLinkBeginUpdate(H(), C()), 1); }
     std::uint16_t Insert(int part, int page, int system, int stave, int voice, std::int32_t tick,

@@ -193,12 +193,12 @@ TEST_F(NoteEmission, AGlissandoPlaysTheKeysBetweenItsStems)
     emission.stream = m_pStream;
     emission.buffer = buffer.get();
     emission.memory = &memory;
-    TheConversionState().ClearGlissandos();
+    GlissandoTable pending{};
     ASSERT_EQ(buffer->columns[0].stems[0].glissando, 1);
     ASSERT_EQ(buffer->columns[1].stems[0].glissando, 2);
-    EXPECT_EQ(GlissandoEnd(emission, 1, 0), -1) << "no start pending";
-    EXPECT_TRUE(GlissandoStart(emission, 0, 0));
-    EXPECT_EQ(GlissandoEnd(emission, 1, 0), 5);
+    EXPECT_EQ(GlissandoEnd(pending, emission, 1, 0), -1) << "no start pending";
+    EXPECT_TRUE(GlissandoStart(pending, emission, 0, 0));
+    EXPECT_EQ(GlissandoEnd(pending, emission, 1, 0), 5);
     std::vector<Sounded> notes;
     std::vector<int> velocities;
     const CEventList& list = Track(1)->GetEvents();
@@ -213,9 +213,9 @@ TEST_F(NoteEmission, AGlissandoPlaysTheKeysBetweenItsStems)
     EXPECT_EQ(notes, (std::vector<Sounded>{
                          {0, 38, 60}, {38, 38, 61}, {76, 38, 62}, {114, 38, 63}, {152, 40, 64}}));
     EXPECT_EQ(velocities, (std::vector<int>{100, 90, 80, 70, 60}));
-    EXPECT_EQ(GlissandoEnd(emission, 1, 0), -1) << "the start was used";
+    EXPECT_EQ(GlissandoEnd(pending, emission, 1, 0), -1) << "the start was used";
 
     buffer->header.staffId = 36;
-    EXPECT_FALSE(GlissandoStart(emission, 0, 0)) << "no row for staff id 36";
-    EXPECT_EQ(GlissandoEnd(emission, 1, 0), -1);
+    EXPECT_FALSE(GlissandoStart(pending, emission, 0, 0)) << "no row for staff id 36";
+    EXPECT_EQ(GlissandoEnd(pending, emission, 1, 0), -1);
 }

@@ -236,9 +236,9 @@ TEST_F(PlaybackOptions, TheRealLinkSwitchesTheConvertersModes)
 
     // Sync off switches the conversion off until it is switched on again.
     link.EnableMidiSync(false);
-    EXPECT_TRUE(TheConversionState().syncOff);
+    EXPECT_TRUE(GetSyncOffMode());
     link.EnableMidiSync(true);
-    EXPECT_FALSE(TheConversionState().syncOff);
+    EXPECT_FALSE(GetSyncOffMode());
 }
 
 namespace

@@ -49,9 +49,9 @@ TEST_F(ScoreToMidi, TwoSystemsPlayOneAfterTheOther)
     // the first ends.
     EXPECT_EQ(MeasureTicks(1),
               (std::vector<std::int32_t>{0, 384, 768, 768, 768, 1152, 1536, 1536}));
-    EXPECT_FALSE(TheConversionState().walkInProgress);
-    EXPECT_TRUE(TheConversionState().endUpdatePending);
-    EXPECT_TRUE(TheConversionState().pushMeasureSettings);
+    EXPECT_FALSE(State().walkInProgress);
+    EXPECT_TRUE(State().endUpdatePending);
+    EXPECT_TRUE(State().pushMeasureSettings);
 }
 
 TEST_F(ScoreToMidi, WithSyncOffNothingIsConverted)
@@ -62,8 +62,8 @@ TEST_F(ScoreToMidi, WithSyncOffNothingIsConverted)
     CScoreMidiLink link;
     const bool wasOn = link.EnableMidiSync(false);
     EXPECT_EQ(RebuildMidi(C(), 0, 0), 0);
-    EXPECT_EQ(RefreshMidiMeasure(C(), 0, 0, nullptr, nullptr), 0);
-    EXPECT_EQ(RefreshMidiFrom(C(), 0, 0, 0, 0, 0, false), 0);
+    EXPECT_EQ(RefreshMidiMeasure(State(), C(), 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(RefreshMidiFrom(State(), C(), 0, 0, 0, 0, 0, false), 0);
     EXPECT_TRUE(Notes().empty());
     link.EnableMidiSync(wasOn);
     EXPECT_EQ(RebuildMidi(C(), 0, 0), 1);
@@ -87,7 +87,7 @@ TEST_F(ScoreToMidi, AStaffStartsWhereThePreviousSystemEnded)
     EXPECT_EQ(ticks[12], 3840) << "the second system's begin";
     // The second system converted on its own takes its start from the
     // first system's last measure event.
-    EXPECT_EQ(RefreshMidiFrom(C(), 0, 0, 1, 0, 0, false), 1);
+    EXPECT_EQ(RefreshMidiFrom(State(), C(), 0, 0, 1, 0, 0, false), 1);
     EXPECT_EQ(Notes(), rebuilt);
     EXPECT_EQ(MeasureTicks(1), ticks);
 }
@@ -236,7 +236,8 @@ TEST_F(ScoreToMidi, ARefreshAfterASymbolEditEqualsAFullRebuild)
         }
         if (kind == 0) {
             const SymbolPosition from{stave, at, system, 0, 0};
-            ASSERT_EQ(RefreshMidiForSymbol(C(), 0, from, from, false), 1) << "edit " << edit;
+            ASSERT_EQ(RefreshMidiForSymbol(State(), C(), 0, from, from, false), 1)
+                << "edit " << edit;
         } else {
             link.RefreshMidiUpTo(C(), 0, at, MakeScorePos(0, 0, system, stave), -1);
         }
@@ -260,7 +261,7 @@ TEST_F(ScoreToMidi, ABarlinePutMidMeasureConvertsBothHalvesAndLaterMeasuresFollo
     ASSERT_NE(NewObject(C(), 0, g_VovObjTypes[OT_BARL].m_bSize, OT_BARL), nullptr);
     const int barline = GetObjectOffset(C(), 0);
     const SymbolPosition at{0, barline, 0, 0, 0};
-    ASSERT_EQ(RefreshMidiForSymbol(C(), 0, at, at, false), 1);
+    ASSERT_EQ(RefreshMidiForSymbol(State(), C(), 0, at, at, false), 1);
     EXPECT_NE(BarlineView(GetObjectStream(C(), 0) + barline).m_wMidiHandle, 0);
     const std::vector<SongNote> refreshed = Notes();
     const std::vector<std::int32_t> ticks = MeasureTicks(1);
@@ -470,7 +471,7 @@ TEST_F(ScoreToMidi, BeamRecordsAreMadeToMatchTheGroupsAndTheMeasureConvertedAgai
 
         const std::uint8_t* stream = GetObjectStream(C(), 0);
         const std::vector<std::uint8_t> before(stream, stream + GetStaveHeader(C(), 0)->m_nUsed);
-        ASSERT_EQ(RefreshMidiMeasure(C(), 0, 0, nullptr, nullptr), 1);
+        ASSERT_EQ(RefreshMidiMeasure(State(), C(), 0, 0, nullptr, nullptr), 1);
         stream = GetObjectStream(C(), 0);
         EXPECT_EQ(std::vector<std::uint8_t>(stream, stream + GetStaveHeader(C(), 0)->m_nUsed),
                   before)

@@ -129,7 +129,7 @@ TEST_F(StemRepair, ARebuildInRepairModeLaysEveryChangedStemOutAutomatically)
         }
         for (int stem : m_aQuarters)
             EXPECT_FALSE(Marked(0, stem));
-        EXPECT_EQ(TheConversionState().repairCount, 0);
+        EXPECT_EQ(State().repairCount, 0);
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(StemRepair, AMeasureRefreshThroughAnotherCursorRepairsThatCursorsStave)
     ASSERT_TRUE(m_pScore->SelectStave(0, 0, 0, 0, 0));
     {
         RepairModeScope mode;
-        ASSERT_EQ(RefreshMidiMeasure(C(), 1, m_aEighths.front(), nullptr, nullptr), 1);
+        ASSERT_EQ(RefreshMidiMeasure(State(), C(), 1, m_aEighths.front(), nullptr, nullptr), 1);
     }
     ASSERT_EQ(Calls().size(), m_aEighths.size());
     for (std::size_t n = 0; n < m_aEighths.size(); ++n)
@@ -158,13 +158,13 @@ TEST_F(StemRepair, ThePassStopsWhenTheRepairCountIsUsedUp)
     ASSERT_TRUE(m_pScore->SelectStave(0, 0, 0, 0, 1));
     for (int stem : m_aEighths)
         StemOf(1, stem).m_Header.m_bFlags |= kStemRepairMark;
-    TheConversionState().repairCount = 2;
+    int repairCount = 2;
     ASSERT_TRUE(m_pScore->SelectStave(0, 0, 0, 0, 1));
-    EXPECT_EQ(RepairStems(C(), 0), 2);
+    EXPECT_EQ(RepairStems(C(), 0, repairCount), 2);
     EXPECT_EQ(Calls(), (std::vector<RepairHost::Call>{{m_aEighths[0], 0, 1}, {m_aEighths[1], 0, 1}}));
     EXPECT_FALSE(Marked(1, m_aEighths[1]));
     EXPECT_TRUE(Marked(1, m_aEighths[2])) << "past the count the marks stay";
-    EXPECT_EQ(TheConversionState().repairCount, 0);
+    EXPECT_EQ(repairCount, 0);
     for (int stem : m_aEighths)
         StemOf(1, stem).m_Header.m_bFlags &= static_cast<std::uint8_t>(~kStemRepairMark);
 }

@@ -112,7 +112,7 @@ TEST_F(ConversionOptionsTest, TheAnswerGoesIntoTheContext)
         o.measuresPerSystemIndex = 2;
         o.systemsPerPageIndex = 3;
     });
-    ASSERT_TRUE(AskMidiToVovOptions(m_doc, dialog));
+    ASSERT_TRUE(AskMidiToVovOptions(m_ctx, m_doc, dialog));
     ASSERT_EQ(dialog.shown.size(), 1u);
     EXPECT_FALSE(dialog.shown[0].singleTrack);
     EXPECT_EQ(dialog.shown[0].systemsPerPageLimit, 16);
@@ -137,7 +137,7 @@ TEST_F(ConversionOptionsTest, CancelEndsTheLoop)
 {
     Song("bars", "4 1");
     dialog.Script(std::nullopt);
-    EXPECT_FALSE(AskMidiToVovOptions(m_doc, dialog));
+    EXPECT_FALSE(AskMidiToVovOptions(m_ctx, m_doc, dialog));
     EXPECT_EQ(dialog.shown.size(), 1u);
 }
 
@@ -161,7 +161,7 @@ TEST_F(ConversionOptionsTest, TooManyPagesAsksAgainFromAnUnplannedStaff)
     box.Script(platform::MsgAnswer::Ok);
     dialog.Script(tooDense);
     dialog.Script(chosenSystems);
-    ASSERT_TRUE(AskMidiToVovOptions(m_doc, dialog));
+    ASSERT_TRUE(AskMidiToVovOptions(m_ctx, m_doc, dialog));
     ASSERT_EQ(box.Calls().size(), 1u);
     ASSERT_EQ(dialog.shown.size(), 2u);
     // The second showing keeps the voicing just chosen.
@@ -177,7 +177,7 @@ TEST_F(ConversionOptionsTest, TooManyPagesAsksAgainFromAnUnplannedStaff)
     ScriptedMessageBox cancel;
     cancel.Script(platform::MsgAnswer::Cancel);
     dialog.Script(tooDense);
-    EXPECT_FALSE(AskMidiToVovOptions(m_doc, dialog));
+    EXPECT_FALSE(AskMidiToVovOptions(m_ctx, m_doc, dialog));
 }
 
 TEST_F(ConversionOptionsTest, StavesOfTracksAndChannelsWithoutDrums)
@@ -223,7 +223,7 @@ TEST_F(ConversionOptionsTest, FirstTrackWithNotesGetsAStaff)
     EXPECT_EQ(SystemsPerPageLimit(m_ctx, m_doc), 16);
     m_ctx.measuresPerSystem = 0;
     m_ctx.systemsPerPage = 0;
-    ASSERT_EQ(PlanMidiLayout(m_doc), kLayoutGoOn);
+    ASSERT_EQ(PlanMidiLayout(m_ctx, m_doc), kLayoutGoOn);
     EXPECT_EQ(m_ctx.staffCount, 2);
 }
 
@@ -241,7 +241,7 @@ TEST_F(ConversionOptionsTest, ReadingLeavesOnlyTheDrumsOut)
                           Case{kAllChannels, {"60:0-96", "61:96-192", "62:192-288"}},
                           Case{1, {"62:192-288"}}, Case{kDrumChannel, {"61:96-192"}}}) {
         CVoiceStream raw;
-        ReadTrackNotes(*track, c.filter, raw);
+        ReadTrackNotes(m_ctx, *track, c.filter, raw);
         EXPECT_EQ(Notes(raw), c.notes) << c.filter;
     }
 }

@@ -25,9 +25,9 @@ protected:
     {
         CMidiTrack* track = m_doc.GetSequence().GetTrackByNumber(0);
         EXPECT_NE(track, nullptr);
-        if (track == nullptr || !PrepareTrackStreams(*track, kAllChannels, voices, count))
+        if (track == nullptr || !PrepareTrackStreams(m_ctx, *track, kAllChannels, voices, count))
             return "";
-        PrepareMeasures(voices, count);
+        PrepareMeasures(m_ctx, voices, count);
         std::string text;
         for (CConvItem* item = voices[0].Head(); item != nullptr; item = item->next) {
             if (!text.empty())

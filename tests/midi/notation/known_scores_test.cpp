@@ -4,6 +4,7 @@
 // items right and fails below its floor; a floor is raised whenever the
 // conversion gets better, never lowered.
 
+#include "known_score_files.h"
 #include "layout/symbol_placement.h"
 #include "midi/notation/measure_preparation.h"
 #include "midi/notation/midi_to_vov_options.h"
@@ -21,72 +22,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <sstream>
 
 namespace
 {
-
-// One note or rest: staff, voice, measure, onset (whole notes, n/d
-// reduced), key (-1 rest), value code, dots, triplet, tie.
-using Item = std::tuple<int, int, int, int, int, int, int, int, int, int>;
-
-struct KnownCase {
-    std::string name;
-    std::string tool;
-    std::string path;
-    std::string grid;
-    int staves = 0;
-};
-
-struct KnownScores {
-    std::vector<KnownCase> cases;
-    std::map<std::string, std::vector<Item>> truth;
-    std::string dir;
-};
-
-Item MakeItem(int staff, int voice, int measure, long long num, long long den, int key, int value,
-              int dots, int triplet, int tie)
-{
-    const long long g = std::gcd(num, den);
-    return {
-        staff, voice,   measure, static_cast<int>(num / g), static_cast<int>(den / g), key, value,
-        dots,  triplet, tie};
-}
-
-const KnownScores& Scores()
-{
-    static const KnownScores scores = [] {
-        KnownScores s;
-        s.dir = ::testing::TempDir() + "known-scores";
-        std::string output;
-        RunTool("mkdir -p " + s.dir);
-        EXPECT_TRUE(
-            RunTool(Python() + " " + NotationScript("known_scores.py") + " " + s.dir, &output));
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream fields(line);
-            std::string kind;
-            fields >> kind;
-            if (kind == "case") {
-                KnownCase c;
-                fields >> c.name >> c.tool >> c.path >> c.grid >> c.staves;
-                s.cases.push_back(c);
-            } else if (kind == "note") {
-                std::string name;
-                int staff, voice, measure, key, value, dots, triplet, tie;
-                long long num, den;
-                char slash;
-                fields >> name >> staff >> voice >> measure >> num >> slash >> den >> key >>
-                    value >> dots >> triplet >> tie;
-                s.truth[name].push_back(
-                    MakeItem(staff, voice, measure, num, den, key, value, dots, triplet, tie));
-            }
-        }
-        return s;
-    }();
-    return scores;
-}
 
 // The floor of each case (per cent of items right) from its measurements.
 // One voice per staff on the grid, with no note held over a beat from off
@@ -137,9 +76,9 @@ protected:
                 break;
             VoiceStreams voices;
             int count = 0;
-            if (!PrepareTrackStreams(*track, kAllChannels, voices, count))
+            if (!PrepareTrackStreams(m_ctx, *track, kAllChannels, voices, count))
                 continue;
-            PrepareMeasures(voices, count);
+            PrepareMeasures(m_ctx, voices, count);
             for (int v = 0; v < count; ++v) {
                 int headDots = 0;
                 for (CConvItem* item = voices[static_cast<std::size_t>(v)].Head(); item != nullptr;
@@ -164,7 +103,7 @@ protected:
 
 TEST_F(KnownScoreTest, VoiceStreamsMatchTheScore)
 {
-    const KnownScores& scores = Scores();
+    const KnownScores& scores = KnownScoreFiles();
     ASSERT_FALSE(scores.cases.empty());
     for (const KnownCase& c : scores.cases) {
         const std::string id = c.name + "-" + c.tool;
@@ -236,8 +175,8 @@ const std::map<std::string, int> kScoreFloors = {
 class KnownCaseOptions : public IMidiToVovDialog
 {
 public:
-    explicit KnownCaseOptions(bool triplets)
-        : m_bTriplets(triplets), m_pPrevious(SetMidiToVovDialog(this))
+    explicit KnownCaseOptions(const KnownCase& c)
+        : m_Case(c), m_pPrevious(SetMidiToVovDialog(this))
     {
     }
     ~KnownCaseOptions() override { SetMidiToVovDialog(m_pPrevious); }
@@ -246,22 +185,12 @@ public:
 
     bool DoModal(MidiToVovOptions& options) override
     {
-        // "1/8 Triplet" or "1/16".
-        const int grid = m_bTriplets ? 5 : kGridDefaultIndex;
-        options.byChannel = 0;
-        options.tuplets = m_bTriplets ? 1 : 0;
-        options.onsetIndex = grid;
-        options.durationIndex = grid;
-        options.maxVoicesIndex = 3;
-        options.endMode = 0;
-        options.lengthMode = 2;
-        options.measuresPerSystemIndex = 0;
-        options.systemsPerPageIndex = 0;
+        AnswerForKnownCase(m_Case, options);
         return true;
     }
 
 private:
-    bool m_bTriplets;
+    const KnownCase& m_Case;
     IMidiToVovDialog* m_pPrevious;
 };
 
@@ -274,7 +203,7 @@ private:
         return ::testing::AssertionFailure() << "the song was not opened";
     if (!doc.CreateScore())
         return ::testing::AssertionFailure() << "no score";
-    const KnownCaseOptions options(c.grid == "1/8T");
+    const KnownCaseOptions options(c);
     bool empty = false;
     if (MidiToNotation(doc.GetHeader(), doc.GetScore(), song, empty) != 1)
         return ::testing::AssertionFailure() << "the conversion failed";
@@ -377,7 +306,7 @@ void ReadStaff(CScore& score, int staff, std::vector<ScoreItem>& items)
 // would play.
 TEST(KnownScoreWritten, ConvertedScoresReadBackAsTheScore)
 {
-    const KnownScores& scores = Scores();
+    const KnownScores& scores = KnownScoreFiles();
     ASSERT_FALSE(scores.cases.empty());
     const int savedVoices = GetMaxVoices();
     for (const KnownCase& c : scores.cases) {
@@ -464,7 +393,7 @@ std::vector<std::pair<std::string, SRect>> StaveStart(CScore& score)
 // chord, each clear of the one before and as wide as what is drawn.
 TEST(KnownScoreWritten, SystemsStartWithClefKeyTimeAndNotesApart)
 {
-    const KnownScores& scores = Scores();
+    const KnownScores& scores = KnownScoreFiles();
     ASSERT_FALSE(scores.cases.empty());
     const int savedVoices = GetMaxVoices();
     for (const KnownCase& c : scores.cases) {
@@ -546,7 +475,7 @@ const std::map<std::string, SavedFloor> kSavedFloors = {
 // page does: what was saved is what the song plays, written as the score is.
 TEST(KnownScoreSaved, SavedScoresReadBackAsTheScore)
 {
-    const KnownScores& scores = Scores();
+    const KnownScores& scores = KnownScoreFiles();
     ASSERT_FALSE(scores.cases.empty());
     const int savedVoices = GetMaxVoices();
     std::string folderName = scores.dir + "-saved-XXXXXX";

@@ -54,7 +54,7 @@ TEST_F(LayoutPlanningTest, PlansTheDensity)
         m_ctx.onsetDivisor = c.onsetDivisor;
         m_ctx.measuresPerSystem = c.measuresPerSystem;
         m_ctx.systemsPerPage = c.systemsPerPage;
-        ASSERT_EQ(PlanMidiLayout(m_doc), kLayoutGoOn) << c.name;
+        ASSERT_EQ(PlanMidiLayout(m_ctx, m_doc), kLayoutGoOn) << c.name;
         EXPECT_EQ(m_ctx.staffCount, c.staves) << c.name;
         EXPECT_EQ(m_ctx.measureCount, c.measures) << c.name;
         EXPECT_EQ(m_ctx.staffHeight, c.staffHeight) << c.name;
@@ -77,7 +77,7 @@ TEST_F(LayoutPlanningTest, LastPageHoldsTheRemainingSystems)
     Song(30, 1);
     m_ctx.measuresPerSystem = 4;
     m_ctx.systemsPerPage = 3;
-    ASSERT_EQ(PlanMidiLayout(m_doc), kLayoutGoOn);
+    ASSERT_EQ(PlanMidiLayout(m_ctx, m_doc), kLayoutGoOn);
     // 30 measures: 8 systems of 4, on pages of 3.
     EXPECT_EQ(m_ctx.pageCount, 3);
     EXPECT_EQ(m_ctx.lastPageSystems, 2);
@@ -96,7 +96,7 @@ TEST_F(LayoutPlanningTest, MoreThanSixtyFourPagesAsks)
         m_ctx.systemsPerPage = 1;
         ScriptedMessageBox box;
         box.Script(c.answer);
-        EXPECT_EQ(PlanMidiLayout(m_doc), c.result);
+        EXPECT_EQ(PlanMidiLayout(m_ctx, m_doc), c.result);
         ASSERT_EQ(box.Calls().size(), 1u);
         EXPECT_EQ(box.Calls()[0].Text(),
                   "This layout forces more than 64 pages. \nTry to change the density.");
@@ -107,7 +107,7 @@ TEST_F(LayoutPlanningTest, MoreThanSixtyFourPagesAsks)
     m_ctx.measuresPerSystem = 1;
     m_ctx.systemsPerPage = 1;
     ScriptedMessageBox box;
-    EXPECT_EQ(PlanMidiLayout(m_doc), kLayoutGoOn);
+    EXPECT_EQ(PlanMidiLayout(m_ctx, m_doc), kLayoutGoOn);
     EXPECT_TRUE(box.Calls().empty());
 }
 
@@ -116,7 +116,7 @@ TEST_F(LayoutPlanningTest, ThirtyTwoStavesAreRefused)
     for (const int staves : {31, 32}) {
         Song(2, staves);
         ScriptedMessageBox box;
-        const int result = PlanMidiLayout(m_doc);
+        const int result = PlanMidiLayout(m_ctx, m_doc);
         if (staves == 31) {
             EXPECT_EQ(result, kLayoutGoOn);
             EXPECT_TRUE(box.Calls().empty());

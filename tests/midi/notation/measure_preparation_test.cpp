@@ -55,9 +55,9 @@ protected:
         CVoiceStream src;
         Fill(src, notes);
         int highest = -1;
-        SeparateVoices(src, m_voices, highest);
-        ASSERT_TRUE(InsertBarMarkers(m_voices, highest));
-        PrepareMeasures(m_voices, highest);
+        SeparateVoices(m_ctx, src, m_voices, highest);
+        ASSERT_TRUE(InsertBarMarkers(m_ctx, m_voices, highest));
+        PrepareMeasures(m_ctx, m_voices, highest);
         m_count = highest;
     }
     // Beams measure `measure` of voice 0 as the measure writer does.
@@ -72,7 +72,7 @@ protected:
                !(stream.Current()->IsBar() && stream.Current()->measure == measure))
             stream.Next();
         stream.Next();
-        BeamMeasure(stream);
+        BeamMeasure(m_ctx, stream);
     }
     VoiceStreams m_voices;
     int m_count = 0;
@@ -98,7 +98,7 @@ TEST_F(MeasurePreparationTest, NoteValueOfALength)
     for (const Case& c : cases) {
         m_ctx.tuplets = c.tuplets;
         CConvRest rest(0, c.length, 0, 0);
-        EXPECT_EQ(NoteValue(rest), c.remainder) << c.length;
+        EXPECT_EQ(NoteValue(m_ctx, rest), c.remainder) << c.length;
         EXPECT_EQ(rest.valueCode, c.valueCode) << c.length;
         EXPECT_EQ(rest.dots, c.dots) << c.length;
         EXPECT_EQ(rest.triplet, c.triplet) << c.length;
@@ -180,9 +180,9 @@ TEST_F(MeasurePreparationTest, BeamsGroupEighthsByTheMetre)
         for (int i = 0; i < 2 * c.numerator; ++i)
             Fill(src, {{60 + i, 48 * i, 48 * i + 48}});
         int highest = -1;
-        SeparateVoices(src, m_voices, highest);
-        ASSERT_TRUE(InsertBarMarkers(m_voices, highest));
-        PrepareMeasures(m_voices, highest);
+        SeparateVoices(m_ctx, src, m_voices, highest);
+        ASSERT_TRUE(InsertBarMarkers(m_ctx, m_voices, highest));
+        PrepareMeasures(m_ctx, m_voices, highest);
         Beam(0);
         EXPECT_EQ(Beams(m_voices[0]), c.beams) << c.name;
     }
@@ -218,7 +218,7 @@ TEST_F(MeasurePreparationTest, HighBeamGroupsTurnTheirStemsDown)
                  {c.key, 192, 384}});
         m_ctx.clef = c.clef;
         Beam(0);
-        SetStemDirections(m_voices, m_count, 0);
+        SetStemDirections(m_ctx, m_voices, m_count, 0);
         int down = 0;
         for (CConvItem* item = m_voices[0].Head(); item != nullptr; item = item->next)
             down += (item->noteFlags & kNoteStemDown) ? 1 : 0;

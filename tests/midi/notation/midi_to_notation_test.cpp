@@ -361,11 +361,11 @@ TEST(ConvertedKeyAt, KeysBeyondSevenAccidentalsReadAsTheNearest)
     CMidDoc midi;
     ASSERT_TRUE(midi.OpenMidiFile(Fixture("test-c-major-scale.mid"), false));
     CMidiTrack& track = *midi.GetSequence().GetTrackByNumber(0);
-    MidiToVovRun run;
-    StartMidiToVov(run.Context(), midi);
+    MidiToVovContext ctx;
+    StartMidiToVov(ctx, midi);
     for (const auto& [key, read] : {std::pair{9, 7}, std::pair{-12, -7}, std::pair{-3, -3}}) {
         track.InsertKeySig(midi, key, 0, 0);
-        EXPECT_EQ(ConvertedKeyAt(&track, 0), read) << key;
+        EXPECT_EQ(ConvertedKeyAt(ctx, &track, 0), read) << key;
     }
 }
 

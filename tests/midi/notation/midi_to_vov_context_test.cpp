@@ -1,9 +1,7 @@
-// The conversion context: the maximum voices, the accessor of the running
-// conversion, and the first values of a run.
+// The conversion context: the maximum voices a run takes, and the first
+// values of a run.
 
 #include "notation_fixture.h"
-
-#include <stdexcept>
 
 TEST(MaxVoices, ValuesOutsideOneToFourReadFour)
 {
@@ -13,26 +11,11 @@ TEST(MaxVoices, ValuesOutsideOneToFourReadFour)
         int read;
     };
     for (const Case c : {Case{1, 1}, Case{2, 2}, Case{4, 4}, Case{0, 4}, Case{5, 4}, Case{-1, 4}}) {
+        EXPECT_EQ(MaxVoicesOf(c.stored), c.read) << c.stored;
         SetMaxVoices(c.stored);
         EXPECT_EQ(GetMaxVoices(), c.read) << c.stored;
     }
     SetMaxVoices(saved);
-}
-
-TEST(MidiToVovRunScope, InstallsItsContextForItsLifetime)
-{
-    EXPECT_FALSE(HasMidiToVov());
-    EXPECT_THROW(MidiToVov(), std::logic_error);
-    {
-        MidiToVovRun outer;
-        EXPECT_EQ(&MidiToVov(), &outer.Context());
-        {
-            MidiToVovRun inner;
-            EXPECT_EQ(&MidiToVov(), &inner.Context());
-        }
-        EXPECT_EQ(&MidiToVov(), &outer.Context());
-    }
-    EXPECT_FALSE(HasMidiToVov());
 }
 
 TEST_F(NotationTest, StartTakesTheSongsMeasuresAndTracks)

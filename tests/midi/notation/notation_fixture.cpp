@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdio>
 
-NotationTest::NotationTest() : m_ctx(m_run.Context()), m_savedMaxVoices(GetMaxVoices())
+NotationTest::NotationTest() : m_savedMaxVoices(GetMaxVoices())
 {
     SetMaxVoices(4);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The fixture of the MIDI-to-notation tests: a song with its measure table
-// (made in memory, or read from a file another program wrote), a running
-// conversion over it, and streams of notes written in the test.
+// (made in memory, or read from a file another program wrote), the context
+// of a conversion over it, and streams of notes written in the test.
 
 #include "midi/notation/midi_to_vov_context.h"
+#include "midi/notation/midi_to_vov_options.h"
 #include "midi/notation/note_streams.h"
 #include "midi/sequence/midi_context.h"
 
@@ -46,8 +47,7 @@ protected:
     static std::vector<std::string> Notes(CVoiceStream& stream);
 
     CMidiContext m_doc;
-    MidiToVovRun m_run;
-    MidiToVovContext& m_ctx;
+    MidiToVovContext m_ctx;
 
 private:
     int m_savedMaxVoices;

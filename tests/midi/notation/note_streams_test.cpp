@@ -46,9 +46,9 @@ TEST_F(QuantizeTest, RoundsStartsAndEndsToTheGrids)
         SetConversionGrids(m_ctx, c.onsetDivisor, c.durationDivisor);
         CVoiceStream stream;
         Fill(stream, {c.in, {72, 384, 480}});
-        QuantizeStream(stream);
+        QuantizeStream(m_ctx, stream);
         CVoiceStream ordered;
-        OrderChords(stream, ordered);
+        OrderChords(m_ctx, stream, ordered);
         std::vector<std::string> expected;
         if (*c.out != '\0')
             expected.push_back(c.out);
@@ -67,7 +67,7 @@ TEST_F(QuantizeTest, CoarseResolutionKeepsGridsOfOneTick)
     EXPECT_EQ(m_ctx.durationGrid, 1);
     CVoiceStream stream;
     Fill(stream, {{60, 3, 7}});
-    QuantizeStream(stream);
+    QuantizeStream(m_ctx, stream);
     EXPECT_EQ(Notes(stream), std::vector<std::string>{"60:3-7"});
 }
 
@@ -82,7 +82,7 @@ TEST_F(ChordOrderTest, SortsEachTickHighestFirst)
     CVoiceStream dst;
     Fill(src,
          {{60, 0, 96}, {67, 0, 96}, {64, 0, 96}, {62, 96, 192}, {65, 96, 192}, {50, 192, 288}});
-    OrderChords(src, dst);
+    OrderChords(m_ctx, src, dst);
     EXPECT_TRUE(src.IsEmpty());
     EXPECT_EQ(Notes(dst), (std::vector<std::string>{"67:0-96", "64:0-96", "60:0-96", "65:96-192",
                                                     "62:96-192", "50:192-288"}));
@@ -94,7 +94,7 @@ TEST_F(ChordOrderTest, LastItemFormsAGroupOfItsOwn)
     CVoiceStream src;
     CVoiceStream dst;
     Fill(src, {{60, 0, 96}, {64, 0, 96}, {67, 0, 96}});
-    OrderChords(src, dst);
+    OrderChords(m_ctx, src, dst);
     EXPECT_EQ(Notes(dst), (std::vector<std::string>{"64:0-96", "60:0-96", "67:0-96"}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(ChordOrderTest, TwoNotesOfOneKeyOnOneTickBothSurvive)
     CVoiceStream src;
     CVoiceStream dst;
     Fill(src, {{60, 0, 96}, {60, 0, 48}, {40, 96, 192}});
-    OrderChords(src, dst);
+    OrderChords(m_ctx, src, dst);
     EXPECT_EQ(Notes(dst).size(), 3u);
 }
 
@@ -117,13 +117,13 @@ TEST_F(ChordOrderTest, ATickKeepsEightHeadsForEachVoice)
     };
     for (const Case c : {Case{4, 32}, Case{2, 16}, Case{1, 8}}) {
         MakeSong(1);
-        SetMaxVoices(c.maxVoices);
+        m_ctx.maxVoices = c.maxVoices;
         CVoiceStream src;
         CVoiceStream dst;
         for (int i = 0; i < 100; ++i)
             Fill(src, {{20 + i, 0, 96}});
         Fill(src, {{60, 96, 192}});
-        OrderChords(src, dst);
+        OrderChords(m_ctx, src, dst);
         const auto notes = Notes(dst);
         ASSERT_EQ(notes.size(), c.kept + 1) << c.maxVoices;
         EXPECT_EQ(notes.front(), "119:0-96");
@@ -208,7 +208,7 @@ TEST_F(ChordCutTest, TenThousandNotesOnOneTickStayBounded)
             Fill(raw, {{127 - i % 128, 0, c.manyLengths ? i + 1 : 96}});
         Fill(raw, {{60, 11520, 11616}});
         CVoiceStream ordered;
-        OrderChords(raw, ordered);
+        OrderChords(m_ctx, raw, ordered);
         EXPECT_EQ(Notes(ordered).size(), 33u) << c.name;
         CutChordsForVoices(ordered, 4);
         EXPECT_EQ(Notes(ordered).size(), c.notesAfterCut) << c.name;
@@ -285,7 +285,7 @@ TEST_P(NoteFileTest, LyricsFollowTheirNotesVerseFourFirst)
 {
     LoadSong(Make("lyrics 96"));
     CVoiceStream raw;
-    ReadTrackNotes(Track(1), kAllChannels, raw);
+    ReadTrackNotes(m_ctx, Track(1), kAllChannels, raw);
     std::vector<std::string> lyrics;
     for (CConvItem* item = raw.Head(); item != nullptr; item = item->next) {
         std::string line;
@@ -308,7 +308,7 @@ TEST_P(NoteFileTest, ChannelFilterTakesOneChannelOrAll)
     // Track 2 plays on channel 1.
     for (const Case c : {Case{1, 2}, Case{0, 0}, Case{kAllChannels, 2}}) {
         CVoiceStream raw;
-        ReadTrackNotes(Track(2), c.filter, raw);
+        ReadTrackNotes(m_ctx, Track(2), c.filter, raw);
         EXPECT_EQ(Notes(raw).size(), c.notes) << c.filter;
     }
 }
@@ -320,7 +320,7 @@ TEST_P(NoteFileTest, ResolutionsGiveTheSameNotes)
         ASSERT_EQ(m_ctx.wholeTicks, 4 * tpq);
         VoiceStreams voices;
         int count = 0;
-        ASSERT_TRUE(PrepareTrackStreams(Track(1), kAllChannels, voices, count)) << tpq;
+        ASSERT_TRUE(PrepareTrackStreams(m_ctx, Track(1), kAllChannels, voices, count)) << tpq;
         std::vector<std::string> notes;
         for (CConvItem* item = voices[0].Head(); item != nullptr; item = item->next) {
             if (item->IsNote())
@@ -341,11 +341,11 @@ TEST_P(NoteFileTest, TenThousandNotesOnOneTick)
         m_doc.m_bOverlap = true;
         LoadSong(Make(std::string("tick 480 10000 ") + lengths));
         CVoiceStream raw;
-        ReadTrackNotes(Track(1), kAllChannels, raw);
+        ReadTrackNotes(m_ctx, Track(1), kAllChannels, raw);
         EXPECT_EQ(Notes(raw).size(), 10000u) << lengths;
         VoiceStreams voices;
         int count = 0;
-        ASSERT_TRUE(PrepareTrackStreams(Track(1), kAllChannels, voices, count)) << lengths;
+        ASSERT_TRUE(PrepareTrackStreams(m_ctx, Track(1), kAllChannels, voices, count)) << lengths;
         std::size_t onTick = 0;
         std::size_t notes = 0;
         for (CVoiceStream& voice : voices) {
@@ -397,7 +397,7 @@ TEST_F(NotationTest, OddTimeSignaturesReadAsSoundValues)
     m_ctx.divideByBeats = 1;
     VoiceStreams voices;
     int count = 0;
-    ASSERT_TRUE(
-        PrepareTrackStreams(*m_doc.GetSequence().GetTrackByNumber(1), kAllChannels, voices, count));
+    ASSERT_TRUE(PrepareTrackStreams(m_ctx, *m_doc.GetSequence().GetTrackByNumber(1), kAllChannels,
+                                    voices, count));
     EXPECT_EQ(count, 1);
 }

@@ -24,7 +24,7 @@ struct Plan {
 class ScoreSkeletonTest : public ::testing::Test
 {
 protected:
-    ScoreSkeletonTest() : m_ctx(m_run.Context()) { EXPECT_TRUE(m_doc.CreateScore()); }
+    ScoreSkeletonTest() { EXPECT_TRUE(m_doc.CreateScore()); }
 
     CScore& Build(const Plan& plan)
     {
@@ -37,7 +37,7 @@ protected:
         m_ctx.lastPageSystems = plan.lastPageSystems;
         m_ctx.pageCount = plan.pages;
         CScore& score = *m_doc.GetScore();
-        EXPECT_EQ(BuildScoreSkeleton(score), 1);
+        EXPECT_EQ(BuildScoreSkeleton(m_ctx, score), 1);
         return score;
     }
 
@@ -59,8 +59,7 @@ protected:
         return rect;
     }
 
-    MidiToVovRun m_run;
-    MidiToVovContext& m_ctx;
+    MidiToVovContext m_ctx;
     CEMFDoc m_doc;
 };
 

@@ -39,13 +39,13 @@ protected:
         CVoiceStream src;
         Fill(src, notes);
         int highest = -1;
-        SeparateVoices(src, m_voices, highest);
+        SeparateVoices(m_ctx, src, m_voices, highest);
         return highest;
     }
     int Markers(std::initializer_list<TestNote> notes)
     {
         int highest = Separate(notes);
-        EXPECT_TRUE(InsertBarMarkers(m_voices, highest));
+        EXPECT_TRUE(InsertBarMarkers(m_ctx, m_voices, highest));
         return highest;
     }
     VoiceStreams m_voices;
@@ -86,7 +86,7 @@ TEST_F(VoiceSeparationTest, ChordsGoToFreeVoicesByLength)
         for (CVoiceStream& voice : m_voices)
             voice.DeleteAll(), voice.busyUntil = 0;
         MakeSong(1);
-        SetMaxVoices(c.maxVoices);
+        m_ctx.maxVoices = c.maxVoices;
         EXPECT_EQ(Separate(c.notes), c.highest) << c.name;
         for (std::size_t v = 0; v < c.voices.size(); ++v)
             EXPECT_EQ(Voice(m_voices[v]), c.voices[v]) << c.name << " voice " << v;
@@ -96,15 +96,15 @@ TEST_F(VoiceSeparationTest, ChordsGoToFreeVoicesByLength)
 TEST_F(VoiceSeparationTest, SingleVoiceTakesAChordCutToOneEnd)
 {
     MakeSong(1);
-    SetMaxVoices(1);
+    m_ctx.maxVoices = 1;
     m_ctx.singleVoice = 1;
     CVoiceStream stream;
     Fill(stream, {{76, 0, 192}, {72, 0, 96}});
     CutChordsSingleVoice(stream);
     CVoiceStream ordered;
-    OrderChords(stream, ordered);
+    OrderChords(m_ctx, stream, ordered);
     int highest = -1;
-    SeparateVoices(ordered, m_voices, highest);
+    SeparateVoices(m_ctx, ordered, m_voices, highest);
     EXPECT_EQ(highest, 0);
     EXPECT_EQ(Voice(m_voices[0]), "76:0-96 72:0-96 76:96-192");
 }
@@ -204,7 +204,7 @@ TEST_F(VoiceSeparationTest, SmoothingExchangesAMeasureInTheWrongOrder)
     Fill(m_voices[1], {{67, 0, 192}, {72, 192, 384}, {60, 384, 768}});
     int highest = 1;
     m_ctx.smoothVoices = 1;
-    ASSERT_TRUE(InsertBarMarkers(m_voices, highest));
+    ASSERT_TRUE(InsertBarMarkers(m_ctx, m_voices, highest));
     EXPECT_EQ(Voice(m_voices[0]), "| 67:0-192 72:192-384 | 72:384-768 |");
     EXPECT_EQ(Voice(m_voices[1]), "| 60:0-192 64:192-384 | 60:384-768 |");
 }
@@ -217,7 +217,7 @@ TEST_F(VoiceSeparationTest, SmoothingExchangesCrossingSegments)
     Fill(m_voices[1], {{60, 0, 96}, {69, 96, 192}, {60, 192, 384}});
     int highest = 1;
     m_ctx.smoothVoices = 1;
-    ASSERT_TRUE(InsertBarMarkers(m_voices, highest));
+    ASSERT_TRUE(InsertBarMarkers(m_ctx, m_voices, highest));
     EXPECT_EQ(Voice(m_voices[0]), "| 72:0-96 69:96-192 72:192-384 |");
     EXPECT_EQ(Voice(m_voices[1]), "| 60:0-96 64:96-192 60:192-384 |");
 }
@@ -231,7 +231,7 @@ TEST_F(VoiceSeparationTest, ChordPassGivesTheLowerNotesToAResting)
     Fill(m_voices[1], {{48, 0, 96}, {48, 288, 384}});
     int highest = 1;
     m_ctx.smoothVoices = 1;
-    ASSERT_TRUE(InsertBarMarkers(m_voices, highest));
+    ASSERT_TRUE(InsertBarMarkers(m_ctx, m_voices, highest));
     // G5 E5 | C4: the widest interval (12) is the lowest, so half (2) stay.
     EXPECT_EQ(Voice(m_voices[0]), "| 60:0-96 79:96-192 76:96-192 60:192-384 |");
     EXPECT_EQ(Voice(m_voices[1]), "| 48:0-96 64:96-192 48:288-384 |");

@@ -57,7 +57,8 @@ void applyChannel(CMidDoc& doc, ScoreContext* context, CMidiTrack& track, int pa
 
 } // namespace
 
-void SetupConvertedParts(CMidDoc& doc, CScore& score, const std::vector<ConvertedStaff>& staves)
+void SetupConvertedParts(const MidiToVovContext& ctx, CMidDoc& doc, CScore& score,
+                         const std::vector<ConvertedStaff>& staves)
 {
     ScoreContext* context = score.GetContext();
     if (InstrumentTemplateTable* templates = score.GetInstrumentTemplates())
@@ -76,6 +77,6 @@ void SetupConvertedParts(CMidDoc& doc, CScore& score, const std::vector<Converte
     }
     if (SystemStaffTable* master = score.GetMasterStaffTable(kConvCursor))
         for (std::size_t k = 0; k < staves.size() && k < static_cast<std::size_t>(kMaxStaves); ++k)
-            for (int v = 0; v < GetMaxVoices(); ++v)
+            for (int v = 0; v < ctx.maxVoices; ++v)
                 master->m_aEntries[k].m_abVoiceTemplates[v] = 0;
 }

@@ -12,10 +12,12 @@
 
 class CMidDoc;
 class CScore;
+struct MidiToVovContext;
 
 // Names and MIDI settings of the parts of `staves` (part k for staff k) in
 // the score part selected in cursor 0, channel by channel: a staff of
 // several channels keeps the settings of the highest one its notes come
-// from. Voices beyond the maximum number of voices keep no instrument
-// template of their own in the master table.
-void SetupConvertedParts(CMidDoc& doc, CScore& score, const std::vector<ConvertedStaff>& staves);
+// from. Voices beyond the context's maximum number of voices keep no
+// instrument template of their own in the master table.
+void SetupConvertedParts(const MidiToVovContext& ctx, CMidDoc& doc, CScore& score,
+                         const std::vector<ConvertedStaff>& staves);

@@ -123,11 +123,10 @@ bool hasMultiChannelTrack(const CMidiSequence& sequence, const std::vector<Conve
 
 // The options loop, and again while Single Voice meets a track of several
 // channels.
-bool askOptions(CMidDoc& doc, IMidiToVovDialog& dialog)
+bool askOptions(MidiToVovContext& ctx, CMidDoc& doc, IMidiToVovDialog& dialog)
 {
-    MidiToVovContext& ctx = MidiToVov();
     for (;;) {
-        if (!AskMidiToVovOptions(doc, dialog))
+        if (!AskMidiToVovOptions(ctx, doc, dialog))
             return false;
         if (ctx.singleVoice == 0 ||
             !hasMultiChannelTrack(doc.GetSequence(), ConvertedStaves(doc, ctx.byChannel != 0)))
@@ -152,12 +151,6 @@ int insertWholeRest(ScoreContext* context, SPoint page)
     return InsertNoteAt(context, page, rest);
 }
 
-bool selectFirstSystem(CScore& score, int stave)
-{
-    return score.SelectPage(kConvCursor, 0) != 0 && score.SelectSystem(kConvCursor, 0) != 0 &&
-           score.SelectStave(kConvCursor, stave) != 0;
-}
-
 // The song held unchanged for the length of stage 1.
 class CSongHeld
 {
@@ -176,31 +169,17 @@ private:
 };
 
 // Stage 1: every converted staff written, one measure a progress step.
-void convertStaves(CMidDoc& doc, CScore& score, const std::vector<ConvertedStaff>& staves)
+void convertStaves(MidiToVovContext& ctx, const std::vector<ConvertedStaff>& staves)
 {
-    MidiToVovContext& ctx = MidiToVov();
     const CSongHeld held(ctx);
-    CMidiSequence& sequence = doc.GetSequence();
     const CProgressLevel progress(IDS_PROGRESS_MIDI_TO_VOV_1);
     const long long steps =
         static_cast<long long>(ctx.measureCount) * static_cast<long long>(staves.size());
     ProgressSetRange(0, static_cast<int>(std::min<long long>(steps, SHRT_MAX)));
     ProgressSetStep(1);
-    const bool byChannel = ctx.singleTrack != 0 && ctx.byChannel != 0;
-    for (std::size_t k = 0; k < staves.size(); ++k) {
-        CMidiTrack* track = sequence.GetTrackByNumber(staves[k].track);
-        if (track == nullptr || !selectFirstSystem(score, static_cast<int>(k)))
+    for (std::size_t k = 0; k < staves.size(); ++k)
+        if (ConvertStaff(ctx, staves[k], static_cast<int>(k)) == 0)
             break;
-        ctx.measureTick = 0;
-        ctx.key = static_cast<std::int8_t>(ConvertedKeyAt(ctx.keyTrack, 0));
-        ctx.staffNumber = byChannel ? static_cast<int>(k) + 1 : staves[k].track;
-        ctx.staffTrack = track;
-        ctx.cursorX = static_cast<std::int16_t>(ctx.staffHeight - ctx.stepHeight);
-        ctx.cursorY = 0;
-        ctx.measureIndex = 0;
-        if (ConvertTrackToStaff(*track, staves[k].channelFilter) == 0)
-            break;
-    }
 }
 
 void alignSignatures(CScore& score)
@@ -224,9 +203,11 @@ int MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& midiDoc, bool& n
     nothingToConvert = false;
     if (header == nullptr || score == nullptr)
         return 0;
-    MidiToVovRun run;
-    MidiToVovContext& ctx = run.Context();
+    MidiToVovContext ctx;
     StartMidiToVov(ctx, midiDoc);
+    // The run starts from the program's stored choice; the options dialog
+    // answers with its own.
+    ctx.maxVoices = GetMaxVoices();
     ctx.score = score;
     ctx.context = score->GetContext();
     CSyncOffForRun sync;
@@ -235,7 +216,7 @@ int MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& midiDoc, bool& n
         return 0;
     }
     IMidiToVovDialog* dialog = MidiToVovDialog();
-    if (dialog == nullptr || !askOptions(midiDoc, *dialog))
+    if (dialog == nullptr || !askOptions(ctx, midiDoc, *dialog))
         return 0;
     if (midiDoc.IsActive()) {
         midiDoc.StopPlayer();
@@ -243,7 +224,7 @@ int MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& midiDoc, bool& n
     }
     const std::vector<ConvertedStaff> staves = ConvertedStaves(midiDoc, ctx.byChannel != 0);
     ctx.staffCount = static_cast<int>(staves.size());
-    if (BuildScoreSkeleton(*score) == 0)
+    if (BuildScoreSkeleton(ctx, *score) == 0)
         return 0;
     ScoreContext* context = score->GetContext();
     CConvertingScorePart converting(context);
@@ -253,19 +234,19 @@ int MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& midiDoc, bool& n
     ctx.prevNumerator = 0;
     ctx.prevDenominator = 0;
 
-    convertStaves(midiDoc, *score, staves);
+    convertStaves(ctx, staves);
 
     ImportTempoMarks(midiDoc, *score);
     std::uint32_t tempo = 0;
     midiDoc.GetSequence().GetTempoAt(midiDoc, tempo, 0);
     context->m_nTempo = static_cast<std::int16_t>(TempoBeatsPerMinute(tempo));
 
-    selectFirstSystem(*score, 0);
+    SelectFirstSystem(*score, 0);
     ResetAllMidi(context);
-    SetupConvertedParts(midiDoc, *score, staves);
+    SetupConvertedParts(ctx, midiDoc, *score, staves);
     if (SystemStaffTable* master = score->GetMasterStaffTable(kConvCursor))
         master->m_nCount = static_cast<std::int16_t>(ctx.staffCount);
-    selectFirstSystem(*score, 0);
+    SelectFirstSystem(*score, 0);
     InsertEmptyRests(context, 1, insertWholeRest);
 
     // Stage 2: the MIDI image of the new score.
@@ -274,12 +255,12 @@ int MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& midiDoc, bool& n
         link->RebuildMidi(context, kConvCursor, IDS_PROGRESS_MIDI_TO_VOV_2);
     sync.set(false);
 
-    FinishTiedNotes();
+    FinishTiedNotes(ctx);
     sync.set(true);
 
-    selectFirstSystem(*score, 0);
+    SelectFirstSystem(*score, 0);
     converting.Finish();
     alignSignatures(*score);
-    selectFirstSystem(*score, 0);
+    SelectFirstSystem(*score, 0);
     return 1;
 }

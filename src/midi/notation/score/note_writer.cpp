@@ -314,9 +314,8 @@ int PlaceChordAt(CScore& score, int x, int y)
     return chord;
 }
 
-void WriteMeasureNotes(VoiceStreams& voices, int count)
+void WriteMeasureNotes(MidiToVovContext& ctx, VoiceStreams& voices, int count)
 {
-    MidiToVovContext& ctx = MidiToVov();
     CAccidentalTable accidentals;
     accidentals.Reset(ctx.spellingKey);
     std::array<CConvItem*, 4> cursors{};

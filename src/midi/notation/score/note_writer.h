@@ -10,6 +10,7 @@
 #include "store/srect.h"
 
 class CScore;
+struct MidiToVovContext;
 
 // Places the chord the store just made (its chord and stem records: left
 // edge at stave x `x`, top at `y`, anchor 0), lays it out again and makes
@@ -19,8 +20,8 @@ int PlaceChordAt(CScore& score, int x, int y);
 
 // Writes the items of the measure from each voice's cursor (the first item
 // after the measure's marker) up to the next marker, into the stave
-// selected in cursor 0 of the running conversion's score.
-void WriteMeasureNotes(VoiceStreams& voices, int count);
+// selected in cursor 0 of the conversion's score.
+void WriteMeasureNotes(MidiToVovContext& ctx, VoiceStreams& voices, int count);
 
 // The bracket of a triplet over the stems' box `first` (of its first stem)
 // to `last` (of its last), stave-relative: the page rectangle, reaching a

@@ -43,14 +43,13 @@ PageFormat ConvertedPageFormat()
     return kLetterFormat;
 }
 
-SystemStaffTable ConvertedStaffTable()
+SystemStaffTable ConvertedStaffTable(const MidiToVovContext& ctx)
 {
-    const MidiToVovContext& ctx = MidiToVov();
     SystemStaffTable table{};
     table.m_nDefined = 1;
     const int count = std::clamp(ctx.staffCount, 0, kMaxStaves);
     table.m_nCount = static_cast<std::int16_t>(count);
-    const int voices = GetMaxVoices();
+    const int voices = ctx.maxVoices;
     for (int k = 0; k < count; ++k) {
         StaffEntry& entry = table.m_aEntries[k];
         entry.m_bPart = static_cast<std::uint8_t>(k);
@@ -75,18 +74,17 @@ int FirstPageSqueeze(int systemsPerPage, int staffCount)
     return (kFirstPageGiveBack + staves - 2) / (staves - 1);
 }
 
-int BuildScoreSkeleton(CScore& score)
+int BuildScoreSkeleton(const MidiToVovContext& ctx, CScore& score)
 {
-    const MidiToVovContext& ctx = MidiToVov();
     if (!score.InsertScorePart(0, "Part", "Part"))
         return 0;
     score.SetPageFormatAtLevel(kLetterFormat, kUnselectPage);
-    SetMasterStaffTable(score.GetContext(), ConvertedStaffTable(), kConvCursor);
+    SetMasterStaffTable(score.GetContext(), ConvertedStaffTable(ctx), kConvCursor);
     for (int page = 0; page < ctx.pageCount; ++page) {
         const int kind = page + 1 == ctx.pageCount ? kLastPage
                          : page == 0               ? kFirstOfSeveralPages
                                                    : kMiddlePage;
-        if (!BuildLayoutPage(score, kind))
+        if (!BuildLayoutPage(ctx, score, kind))
             return 0;
     }
     score.SelectPage(kConvCursor, 0);
@@ -95,9 +93,8 @@ int BuildScoreSkeleton(CScore& score)
     return 1;
 }
 
-int BuildLayoutPage(CScore& score, int pageKind)
+int BuildLayoutPage(const MidiToVovContext& ctx, CScore& score, int pageKind)
 {
-    const MidiToVovContext& ctx = MidiToVov();
     const bool first = score.GetPageCount(kConvCursor) == 0;
     score.UnselectToLevel(kConvCursor, kUnselectSystem);
     if (!::InsertPage(score.GetHeader(), score.GetContext(), first ? 0 : kSelectNext))
@@ -115,7 +112,7 @@ int BuildLayoutPage(CScore& score, int pageKind)
     const int height =
         ctx.staffCount * ctx.staffHeight + (ctx.staffGap - squeeze) * (ctx.staffCount - 1);
     const int systems = pageKind == kLastPage ? ctx.lastPageSystems : ctx.systemsPerPage;
-    const SystemStaffTable table = ConvertedStaffTable();
+    const SystemStaffTable table = ConvertedStaffTable(ctx);
     int top = first ? kFirstPageTop : kLaterPageTop;
     for (int system = 0; system < systems; ++system) {
         const SRect rect{kSystemLeft, static_cast<std::int16_t>(top), kSystemRight,

@@ -71,8 +71,8 @@ int keyKind(int key)
 void writeSignatures(MidiToVovContext& ctx, int measure, bool systemStart)
 {
     const int tick = SongMeasureStart(ctx, measure);
-    const int key = ConvertedKeyAt(ctx.keyTrack, tick);
-    const int before = tick > 0 ? ConvertedKeyAt(ctx.keyTrack, tick - 1) : 0;
+    const int key = ConvertedKeyAt(ctx, ctx.keyTrack, tick);
+    const int before = tick > 0 ? ConvertedKeyAt(ctx, ctx.keyTrack, tick - 1) : 0;
     if (key != before) {
         const int offset = SetKeySignatureInSystem(ctx.context, pageAt(ctx, leftX(ctx, measure)),
                                                    keyKind(key), std::abs(key));
@@ -89,8 +89,8 @@ void writeSignatures(MidiToVovContext& ctx, int measure, bool systemStart)
             CMidiTrack* track = sequence.GetTrackByNumber(k);
             if (track == nullptr || ctx.score->SelectStave(kConvCursor, k - 1) == 0)
                 continue;
-            const int own = ConvertedKeyAt(track, tick);
-            if (!systemStart && (tick == 0 || own == ConvertedKeyAt(track, tick - 1)))
+            const int own = ConvertedKeyAt(ctx, track, tick);
+            if (!systemStart && (tick == 0 || own == ConvertedKeyAt(ctx, track, tick - 1)))
                 continue;
             passObject(ctx, measure,
                        SetKeySignatureAt(ctx.context, pageAt(ctx, leftX(ctx, measure)),
@@ -98,7 +98,7 @@ void writeSignatures(MidiToVovContext& ctx, int measure, bool systemStart)
         }
         ctx.score->SelectStave(kConvCursor, first);
     }
-    const ConvTimeSig sig = ConvertedTimeSigAt(measure);
+    const ConvTimeSig sig = ConvertedTimeSigAt(ctx, measure);
     if (sig.numerator == ctx.prevNumerator && sig.denominator == ctx.prevDenominator)
         return;
     const int offset = InsertTimeSignatureAt(ctx.context, pageAt(ctx, leftX(ctx, measure)),
@@ -195,11 +195,10 @@ void deleteAll(VoiceStreams& voices)
 
 } // namespace
 
-int ConvertedKeyAt(CMidiTrack* track, int tick)
+int ConvertedKeyAt(MidiToVovContext& ctx, CMidiTrack* track, int tick)
 {
     if (track == nullptr)
         return 0;
-    MidiToVovContext& ctx = MidiToVov();
     int key = 0;
     if (ctx.songHeld) {
         auto keys = ctx.trackKeys.find(track);
@@ -213,9 +212,8 @@ int ConvertedKeyAt(CMidiTrack* track, int tick)
     return std::clamp(key, -kMostAccidentals, kMostAccidentals);
 }
 
-ConvTimeSig ConvertedTimeSigAt(int measure)
+ConvTimeSig ConvertedTimeSigAt(MidiToVovContext& ctx, int measure)
 {
-    MidiToVovContext& ctx = MidiToVov();
     const int last = ctx.measureCount - 1;
     const ConvTimeSig here = ReadTimeSigAt(ctx, SongMeasureStart(ctx, measure));
     if (last < 2 || (measure != 0 && measure != last))
@@ -229,16 +227,15 @@ ConvTimeSig ConvertedTimeSigAt(int measure)
     return here;
 }
 
-void WriteMeasure(VoiceStreams& voices, int count, int measure)
+void WriteMeasure(MidiToVovContext& ctx, VoiceStreams& voices, int count, int measure)
 {
-    MidiToVovContext& ctx = MidiToVov();
     ctx.rangeStart = SongMeasureStart(ctx, measure);
     ctx.rangeEnd = SongMeasureEnd(ctx, measure);
     ReadTimeSigAt(ctx, ctx.rangeStart);
-    ctx.key = static_cast<std::int8_t>(ConvertedKeyAt(ctx.keyTrack, ctx.rangeStart));
+    ctx.key = static_cast<std::int8_t>(ConvertedKeyAt(ctx, ctx.keyTrack, ctx.rangeStart));
     ctx.spellingKey = ctx.key;
     if (ctx.singleTrack == 0 && ctx.staffTrack != nullptr) {
-        const int own = ConvertedKeyAt(ctx.staffTrack, ctx.rangeStart);
+        const int own = ConvertedKeyAt(ctx, ctx.staffTrack, ctx.rangeStart);
         if (own != 0)
             ctx.spellingKey = static_cast<std::int8_t>(own);
     }
@@ -255,12 +252,12 @@ void WriteMeasure(VoiceStreams& voices, int count, int measure)
         CVoiceStream& voice = voices[static_cast<std::size_t>(v)];
         ClearOpenBeams(voice, ctx.rangeStart);
         afterMarker(voice);
-        BeamMeasure(voice);
+        BeamMeasure(ctx, voice);
     }
-    SetStemDirections(voices, used, measure);
+    SetStemDirections(ctx, voices, used, measure);
     for (int v = 0; v < used; ++v)
         afterMarker(voices[static_cast<std::size_t>(v)]);
-    WriteMeasureNotes(voices, used);
+    WriteMeasureNotes(ctx, voices, used);
     // The measure's items go: everything before the next measure's marker.
     for (int v = 0; v < used; ++v) {
         CVoiceStream& voice = voices[static_cast<std::size_t>(v)];
@@ -271,17 +268,38 @@ void WriteMeasure(VoiceStreams& voices, int count, int measure)
     ctx.measureTick = ctx.rangeEnd;
 }
 
-int ConvertTrackToStaff(CMidiTrack& track, std::uint32_t channelFilter)
+bool SelectFirstSystem(CScore& score, int stave)
 {
-    MidiToVovContext& ctx = MidiToVov();
+    return score.SelectPage(kConvCursor, 0) != 0 && score.SelectSystem(kConvCursor, 0) != 0 &&
+           score.SelectStave(kConvCursor, stave) != 0;
+}
+
+int ConvertStaff(MidiToVovContext& ctx, const ConvertedStaff& staff, int index)
+{
+    CMidiTrack* track = ctx.midiDoc->GetSequence().GetTrackByNumber(staff.track);
+    if (track == nullptr || !SelectFirstSystem(*ctx.score, index))
+        return 0;
+    const bool byChannel = ctx.singleTrack != 0 && ctx.byChannel != 0;
+    ctx.measureTick = 0;
+    ctx.key = static_cast<std::int8_t>(ConvertedKeyAt(ctx, ctx.keyTrack, 0));
+    ctx.staffNumber = byChannel ? index + 1 : staff.track;
+    ctx.staffTrack = track;
+    ctx.cursorX = static_cast<std::int16_t>(ctx.staffHeight - ctx.stepHeight);
+    ctx.cursorY = 0;
+    ctx.measureIndex = 0;
+    return ConvertTrackToStaff(ctx, *track, staff.channelFilter);
+}
+
+int ConvertTrackToStaff(MidiToVovContext& ctx, CMidiTrack& track, std::uint32_t channelFilter)
+{
     VoiceStreams voices;
     for (std::size_t v = 0; v < voices.size(); ++v)
         voices[v].voiceIndex = static_cast<int>(v);
     ctx.clef = kClefNone;
     int count = 0;
-    const bool hasNotes = PrepareTrackStreams(track, channelFilter, voices, count);
+    const bool hasNotes = PrepareTrackStreams(ctx, track, channelFilter, voices, count);
     if (hasNotes)
-        PrepareMeasures(voices, count);
+        PrepareMeasures(ctx, voices, count);
     // A staff without notes reads as a treble staff.
     const int clef = ctx.clef != kClefNone ? ctx.clef : kClefTreble;
     ctx.clef = kClefNone;
@@ -303,7 +321,7 @@ int ConvertTrackToStaff(CMidiTrack& track, std::uint32_t channelFilter)
                 ctx.barX[static_cast<std::size_t>(ctx.systemMeasure + 1)] - ctx.staffOriginX;
         }
         if (hasNotes)
-            WriteMeasure(voices, count, c);
+            WriteMeasure(ctx, voices, count, c);
         ++ctx.systemMeasure;
         const bool systemEnd = ctx.systemMeasure >= ctx.measuresPerSystem;
         if (firstStaff) {

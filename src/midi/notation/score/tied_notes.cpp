@@ -55,7 +55,7 @@ void placeRests(ScoreContext* context, const ChordGroup& group, const MidiToVovC
         const StemRecord& record = StemView(stream + stem);
         stems.push_back({record.m_Header.m_rcBox, StemNoteCount(record) != 0});
     }
-    PlaceChordRests(stems, GetMaxVoices(), ctx.stepHeight, ctx.staffHeight);
+    PlaceChordRests(stems, ctx.maxVoices, ctx.stepHeight, ctx.staffHeight);
     for (std::size_t i = 0; i < stems.size(); ++i)
         StemView(stream + group.stems[i]).m_Header.m_rcBox = stems[i].box;
 }
@@ -133,9 +133,8 @@ void PlaceChordRests(std::vector<ChordStemBox>& stems, int maxVoices, int stepHe
     }
 }
 
-int FinishTiedNotes()
+int FinishTiedNotes(const MidiToVovContext& ctx)
 {
-    MidiToVovContext& ctx = MidiToVov();
     CScore& score = *ctx.score;
     score.SelectScorePart(kConvCursor, 0);
     ProgressBegin(IDS_PROGRESS_MIDI_TO_VOV_3, false);

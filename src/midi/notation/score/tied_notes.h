@@ -9,6 +9,7 @@
 #include <vector>
 
 class CScore;
+struct MidiToVovContext;
 
 // One stem of a chord for the rest placement: its box and whether it holds
 // notes (a stem without notes is a rest).
@@ -23,5 +24,5 @@ struct ChordStemBox {
 void PlaceChordRests(std::vector<ChordStemBox>& stems, int maxVoices, int stepHeight,
                      int staffHeight);
 
-// Stage 3 over the running conversion's score; 1.
-int FinishTiedNotes();
+// Stage 3 over the conversion's score; 1.
+int FinishTiedNotes(const MidiToVovContext& ctx);
