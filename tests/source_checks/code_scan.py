@@ -1,54 +1,32 @@
 """Reading the project's sources as code: comments and literals blanked out,
 and the one report loop the line checks share."""
+import re
 import sys
 from pathlib import Path
 
 
+# A comment, or a string or character literal: one match each, read left to
+# right as a compiler reads them. A literal left open at its line's end
+# ends there, taking the line's end with it.
+_COMMENT_OR_LITERAL = re.compile(
+    r'//[^\n]*|/\*.*?(?:\*/|\Z)|"(?:\\.|[^"\\\n])*(?:"|\n|\Z)|\'(?:\\.|[^\'\\\n])*(?:\'|\n|\Z)',
+    re.S)
+
+
+def _blank(match):
+    token = match.group(0)
+    if token.startswith("//"):
+        return ""
+    if token.startswith("/*"):
+        return "\n" * token.count("\n")
+    return "  "
+
+
 def code_lines(text):
     """The lines of `text` with comments and string and character literals
-    blanked out, so that a name in them is not read."""
-    out = []
-    line = []
-    i = 0
-    n = len(text)
-    in_block = False
-    while i < n:
-        c = text[i]
-        if in_block:
-            if text.startswith("*/", i):
-                in_block = False
-                i += 2
-                continue
-            if c == "\n":
-                out.append("".join(line))
-                line = []
-            i += 1
-            continue
-        if text.startswith("/*", i):
-            in_block = True
-            i += 2
-            continue
-        if text.startswith("//", i):
-            while i < n and text[i] != "\n":
-                i += 1
-            continue
-        if c in "\"'":
-            quote = c
-            line.append(" ")
-            i += 1
-            while i < n and text[i] != quote and text[i] != "\n":
-                i += 2 if text[i] == "\\" else 1
-            i += 1
-            line.append(" ")
-            continue
-        if c == "\n":
-            out.append("".join(line))
-            line = []
-        else:
-            line.append(c)
-        i += 1
-    out.append("".join(line))
-    return out
+    blanked out, so that a name in them is not read (a literal reads as two
+    blanks)."""
+    return _COMMENT_OR_LITERAL.sub(_blank, text).split("\n")
 
 
 def source_code_lines(root, skip=lambda relative: False):
