@@ -47,7 +47,7 @@ public:
         SetCurrentScoreHeader(m_pHeader);
         return m_pContext;
     }
-    ScoreContext* HeldContext() const override { return m_pContext; }
+    ScoreContext* GetContext() const override { return m_pContext; }
     int GetStaffEntryPart(int, int n) const override { return n; }
     int StepScorePosBack(ScorePos, ScorePos*, int) override { return 0; }
     int CheckScorePos(ScorePos, int) override { return 1; }

@@ -54,7 +54,7 @@ void CNotationDrawing::DrawBeam(int cursor, CDC& dc, int offset, const CStaffMet
 
 int CNotationDrawing::DrawBeamGroup(int cursor, CDC& dc, int offset, const CStaffMetrics& m)
 {
-    ScoreContext* context = m_Score.HeldContext();
+    ScoreContext* context = m_Score.GetContext();
     const std::uint8_t* beamRecord = CursorStreamOf(context, cursor).At(offset);
     if (beamRecord == nullptr)
         return 0;

@@ -258,7 +258,7 @@ int CNotationDrawing::FindPlayedChord(int cursor, int offset)
 std::optional<CStaffMetrics> CNotationDrawing::neighbourMetrics(int cursor, int step,
                                                                 const CStaffMetrics& m)
 {
-    ScoreContext* context = m_Score.HeldContext();
+    ScoreContext* context = m_Score.GetContext();
     const int spare = cursor == kWorkCursor ? 2 : kWorkCursor;
     const CCursorGuard guard(&m_Score, spare, false);
     for (int depth = CD_SCOREPART; depth < CD_STAVE; ++depth)
@@ -273,7 +273,7 @@ std::optional<CStaffMetrics> CNotationDrawing::neighbourMetrics(int cursor, int 
 
 void CNotationDrawing::DrawChord(int cursor, CDC& dc, int offset, const CStaffMetrics& m)
 {
-    ScoreContext* context = m_Score.HeldContext();
+    ScoreContext* context = m_Score.GetContext();
     const std::uint8_t* record = RowRecord(context, cursor, offset);
     if (record == nullptr)
         return;
@@ -293,7 +293,7 @@ void CNotationDrawing::DrawChord(int cursor, CDC& dc, int offset, const CStaffMe
 int CNotationDrawing::DrawStem(int cursor, CDC& dc, int stemOffset, const CStaffMetrics& metrics,
                                int dx, int dy)
 {
-    ScoreContext* context = m_Score.HeldContext();
+    ScoreContext* context = m_Score.GetContext();
     const std::uint8_t* record = RowRecord(context, cursor, stemOffset);
     if (record == nullptr || !HasTag(record, "stem"))
         return 0;
@@ -304,7 +304,7 @@ int CNotationDrawing::DrawStem(int cursor, CDC& dc, int stemOffset, const CStaff
 int CNotationDrawing::drawStemOf(int cursor, CDC& dc, int chord, int stemOffset,
                                  const CStaffMetrics& metrics, int dx, int dy)
 {
-    ScoreContext* context = m_Score.HeldContext();
+    ScoreContext* context = m_Score.GetContext();
     const std::uint8_t* record = RowRecord(context, cursor, stemOffset);
     CStaffMetrics m = metrics;
     const auto& stem = *reinterpret_cast<const StemRecord*>(record);

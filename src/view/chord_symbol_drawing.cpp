@@ -10,7 +10,7 @@
 void CNotationDrawing::DrawChordDiagram(CDC& dc, int cursor, int offset, const LRect& rect,
                                         COLORREF colour, std::uint8_t flags, std::uint8_t value)
 {
-    const std::uint8_t* record = CursorStreamOf(m_Score.HeldContext(), cursor).At(offset);
+    const std::uint8_t* record = CursorStreamOf(m_Score.GetContext(), cursor).At(offset);
     if (record == nullptr)
         return;
     if (RecordSizeOf(record) < static_cast<int>(sizeof(ChordDiagramRecord)))

@@ -84,7 +84,7 @@ int scaleBy(const CStaffMetrics& m, int v)
 
 int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
 {
-    ScoreContext* context = m_Score.HeldContext();
+    ScoreContext* context = m_Score.GetContext();
     const StaveHeader* stave = m_Score.GetStaveHeader(cursor);
     if (context == nullptr || stave == nullptr)
         return 1;

@@ -103,7 +103,7 @@ COLORREF CScoreRenderer::finishColour(int cursor, const std::uint8_t* record,
         colour = kEditShapeColour;
     if ((m_Options.m_wOptions & kViewShowActiveStaff) != 0 && m != nullptr && m->m_bActive == 0)
         colour = kInactiveStaffColour;
-    const ScoreContext* context = m_Score.HeldContext();
+    const ScoreContext* context = m_Score.GetContext();
     const ScoreSystem* system =
         context != nullptr && cursor >= 0 && cursor < kCursorCount
             ? context->m_aCursors[cursor].m_pSystem

@@ -42,7 +42,7 @@ void DrawLineHandles(CDC& dc, const LRect& rect)
 
 void CNotationDrawing::DrawSlurOrTie(int cursor, CDC& dc, int offset, const CStaffMetrics& m)
 {
-    const std::uint8_t* record = CursorStreamOf(m_Score.HeldContext(), cursor).At(offset);
+    const std::uint8_t* record = CursorStreamOf(m_Score.GetContext(), cursor).At(offset);
     if (record == nullptr)
         return;
     if (RecordSizeOf(record) < 38)

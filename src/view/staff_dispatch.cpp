@@ -86,12 +86,12 @@ IRendererSeams& CScoreRenderer::installedSeams()
 
 const std::uint8_t* CScoreRenderer::recordAt(int cursor, int offset) const
 {
-    return CursorStreamOf(m_Score.HeldContext(), cursor).At(offset);
+    return CursorStreamOf(m_Score.GetContext(), cursor).At(offset);
 }
 
 const std::uint8_t* CScoreRenderer::walkRecord(int cursor, int offset, int& next) const
 {
-    const CursorStream row = CursorStreamOf(m_Score.HeldContext(), cursor);
+    const CursorStream row = CursorStreamOf(m_Score.GetContext(), cursor);
     const std::uint8_t* record = row.At(offset);
     next = record != nullptr ? NextRecordOffset(row.m_pStream, row.m_pStave->m_nUsed,
                                                 row.m_pStave->m_nLastObject, offset)

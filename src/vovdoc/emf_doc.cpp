@@ -89,7 +89,7 @@ CEMFDoc* FindDocOfScoreContext(ScoreContext* context)
     for (CEMFDoc* doc : openDocuments()) {
         if (doc->GetHeader() == nullptr)
             continue;
-        if (doc->GetScore()->HeldContext() == context || holds(*doc->GetHeader(), context))
+        if (doc->GetScore()->GetContext() == context || holds(*doc->GetHeader(), context))
             return doc;
     }
     return nullptr;

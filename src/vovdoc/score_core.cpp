@@ -46,11 +46,6 @@ ScoreContext* CScoreCore::current()
     return m_pContext;
 }
 
-ScoreContext* CScoreCore::GetContext()
-{
-    return current();
-}
-
 void CScoreCore::AttachContext(ScoreContext* context)
 {
     MakeCurrent();

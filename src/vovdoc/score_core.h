@@ -56,12 +56,9 @@ public:
     CScoreCore& operator=(const CScoreCore&) = delete;
 
     ScoreHeader* GetHeader() const { return m_pHeader; }
-    // Makes the header current and returns the score's version: the way in
-    // for code that goes on to call the store with the version.
-    ScoreContext* GetContext();
-    // The score's version, leaving the current header as it is: for lookups
-    // that only compare.
-    ScoreContext* HeldContext() const { return m_pContext; }
+    // The score's version. Leaves the score the user works on as it is:
+    // MakeCurrent changes that.
+    ScoreContext* GetContext() const { return m_pContext; }
     // Gives the object another version of the same score.
     void AttachContext(ScoreContext* context);
     // Makes this score the one the user works on: the current header from now

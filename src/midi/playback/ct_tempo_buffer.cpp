@@ -40,7 +40,7 @@ CGrCtTempoBuffer::~CGrCtTempoBuffer()
 
 bool CGrCtTempoBuffer::ResizeBlock(std::uint32_t bytes)
 {
-    ScoreContext* context = m_pScore != nullptr ? m_pScore->HeldContext() : nullptr;
+    ScoreContext* context = m_pScore != nullptr ? m_pScore->GetContext() : nullptr;
     if (context == nullptr)
         return bytes == m_dwSize;
     // The context owns the block: when it was freed or replaced behind the
@@ -62,14 +62,14 @@ bool CGrCtTempoBuffer::ResizeBlock(std::uint32_t bytes)
 
 bool CGrCtTempoBuffer::HasStoredPoints() const
 {
-    const ScoreContext* context = m_pScore != nullptr ? m_pScore->HeldContext() : nullptr;
+    const ScoreContext* context = m_pScore != nullptr ? m_pScore->GetContext() : nullptr;
     return CGrCtBuffer::HasStoredPoints() ||
            (context != nullptr && context->m_hControllerData != 0);
 }
 
 bool CGrCtTempoBuffer::HoldsCurrentPoints() const
 {
-    const ScoreContext* context = m_pScore != nullptr ? m_pScore->HeldContext() : nullptr;
+    const ScoreContext* context = m_pScore != nullptr ? m_pScore->GetContext() : nullptr;
     return context == nullptr ||
            (context == m_pContext && context->m_hControllerData == m_hBuffer &&
             context->m_nControllerLength == m_dwSize);
@@ -80,7 +80,7 @@ CGrCtBuffer* FindTempoBuffer(ScoreContext* context)
     if (context == nullptr)
         return nullptr;
     for (CGrCtTempoBuffer* buffer : liveBuffers())
-        if (buffer->m_pScore != nullptr && buffer->m_pScore->HeldContext() == context)
+        if (buffer->m_pScore != nullptr && buffer->m_pScore->GetContext() == context)
             return buffer;
     return nullptr;
 }

@@ -57,9 +57,9 @@ ScoreContext* CScoreTempoControllers::Context()
     return m_Score.GetContext();
 }
 
-ScoreContext* CScoreTempoControllers::HeldContext() const
+ScoreContext* CScoreTempoControllers::GetContext() const
 {
-    return m_Score.HeldContext();
+    return m_Score.GetContext();
 }
 
 int CScoreTempoControllers::GetStaffEntryPart(int cursor, int n) const

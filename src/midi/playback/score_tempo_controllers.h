@@ -36,7 +36,7 @@ private:
     // ---- The score as the buffer sees it ---------------------------------------------
     ScoreHeader* Header() const override;
     ScoreContext* Context() override;
-    ScoreContext* HeldContext() const override;
+    ScoreContext* GetContext() const override;
     int GetStaffEntryPart(int cursor, int n) const override;
     int StepScorePosBack(ScorePos position, ScorePos* out, int cursor) override;
     int CheckScorePos(ScorePos position, int cursor) override;

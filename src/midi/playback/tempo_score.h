@@ -14,7 +14,7 @@ public:
     // the score has none.
     virtual ScoreContext* Context() = 0;
     // The score's version, leaving the current header alone.
-    virtual ScoreContext* HeldContext() const = 0;
+    virtual ScoreContext* GetContext() const = 0;
     // The part of row `n` of the staff table of the cursor's system; -1 when
     // out of range.
     virtual int GetStaffEntryPart(int cursor, int n) const = 0;

@@ -587,6 +587,9 @@ void CEMFView::showStatus()
 
 void CEMFView::OnActivateView()
 {
+    // The score of the window the user turns to is the one worked on.
+    if (CScore* score = m_Document.GetScore())
+        score->MakeCurrent();
     showStatus();
     if (m_onActivate)
         m_onActivate(IsImagePane() && m_pOtherPane != nullptr ? *m_pOtherPane : *this);

@@ -22,7 +22,7 @@ public:
         SetCurrentScoreHeader(m_Score.header);
         return m_Score.context;
     }
-    ScoreContext* HeldContext() const override { return m_Score.context; }
+    ScoreContext* GetContext() const override { return m_Score.context; }
     int GetStaffEntryPart(int, int n) const override { return n >= 0 ? m_nPart + n : -1; }
     int StepScorePosBack(ScorePos, ScorePos*, int) override { return 0; }
     int CheckScorePos(ScorePos, int) override { return 1; }

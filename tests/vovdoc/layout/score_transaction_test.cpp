@@ -50,7 +50,7 @@ TEST(ScoreTransaction, TheWorkingCopyBecomesANewVersionThatUndoes)
     LayoutDoc score(LayoutSettings(kPaperLetter, kSystemTypeSolo, 1, 2));
     ScoreContext* before = score.Context();
     ASSERT_EQ(score.Transaction([](CScoreCore& working) {
-        EXPECT_EQ(working.HeldContext(), GetScratchScoreContext(working.GetHeader()));
+        EXPECT_EQ(working.GetContext(), GetScratchScoreContext(working.GetHeader()));
         working.GetContext()->m_nTempo = 90;
     }),
               1);
