@@ -196,7 +196,7 @@ TEST_P(LocalizerReplay, MaskingBlanksWhatTheLocalizerHolds)
         }
     };
     CEngravedPages list({param.page});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, replay), 1);
     std::cout << param.page << ": head, stem and rest ink outside the strips " << heldInk << " px, of what is held "
               << heldLeft << " px left; unheld ink kept " << freeLeft << " of " << freeInk << " px; staff lines through "
               << lineBlack << " of " << lineColumns << " columns\n";
@@ -217,7 +217,7 @@ TEST_P(LocalizerReplay, WritesTheHeadsStemsAndRestsOfThePage)
     Held held;
     replay.m_BeforeWrite = [&](const CLocalizer& localizer) { held = HeldBy(localizer); };
     CEngravedPages list({param.page});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, replay), 1);
     const nlohmann::json& truth = replay.Truth();
     const double spacing = TruthLineSpacing(truth["staves"][0]["lines"]);
     const std::string page = param.page;
@@ -294,7 +294,7 @@ TEST_P(LocalizerReplayMarks, AgainstTheTruth)
     CEngravedPages list({param.page});
     RecognitionSettings settings;
     settings.m_wFlags |= kRecEndings | kRecTriplets | kRecPedals;
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, settings), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, settings, replay), 1);
     const nlohmann::json& truth = replay.Truth();
     ExpectSymbolMatch(MatchSymbols(TruthSymbols(truth, param.cls), held, TruthLineSpacing(truth["staves"][0]["lines"])),
                       param.floor.recall, param.floor.precision, std::string(param.page) + " " + param.cls);

@@ -57,15 +57,12 @@ constexpr int kOuterBandHeights = 2;
 } // namespace replayed_signs
 
 CReplayedSigns::CReplayedSigns(const std::string& page, int numerator, int denominator)
-    : m_pInstalled(SetSignRecognizer(this)), m_truth(replayed_signs::ReadTruth(page)), m_nNumerator(numerator),
-      m_nDenominator(denominator), m_pLocalizer(std::make_unique<CLocalizer>())
+    : m_truth(replayed_signs::ReadTruth(page)), m_nNumerator(numerator), m_nDenominator(denominator),
+      m_pLocalizer(std::make_unique<CLocalizer>())
 {
 }
 
-CReplayedSigns::~CReplayedSigns()
-{
-    SetSignRecognizer(m_pInstalled);
-}
+CReplayedSigns::~CReplayedSigns() = default;
 
 void CReplayedSigns::AddBarline(int staff, const SRect& rect, int spaceRow)
 {
