@@ -557,7 +557,7 @@ int RecognizeSigns(CRecognitionPage& page, CLocalizer& localizer, ScoreContext* 
                    PageBarlines& barlines, RecognitionJob& job)
 {
     int result = 0;
-    localizer.m_Settings = job.m_Settings;
+    localizer.SetSettings(job.m_Settings);
     try {
         CSignDriver driver(page, localizer, context, table, barlines, job);
         result = driver.Run();

@@ -141,7 +141,7 @@ int CReplayedSigns::RecognizeSigns(CRecognitionPage& page, ScoreContext* context
     if (m_BeforeHandOver)
         m_BeforeHandOver();
     CLocalizer& localizer = *m_pLocalizer;
-    localizer.m_Settings = job.m_Settings;
+    localizer.SetSettings(job.m_Settings);
     m_lists.clear();
     for (const std::size_t size : replayed_signs::WorkListSizes(page))
         m_lists.emplace_back(size, std::int16_t{0});

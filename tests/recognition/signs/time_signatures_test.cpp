@@ -265,8 +265,8 @@ TEST(SystemTimeSignatures, TheVoteGoesToEveryStaff)
         EXPECT_EQ(system.Rects()[static_cast<std::size_t>(s)].m_Slots[kSignatureTimeSlot].left,
                   shown.left)
             << "staff " << s;
-    ASSERT_EQ(system.Localizer().m_TimeSignatures.GetCount(), 1);
-    const CLocTimeSignatureItem& item = system.Localizer().m_TimeSignatures.Get(0);
+    ASSERT_EQ(system.Localizer().TimeSignatures().GetCount(), 1);
+    const CLocTimeSignatureItem& item = system.Localizer().TimeSignatures().Get(0);
     EXPECT_EQ(item.m_nValue1, 3);
     EXPECT_EQ(item.m_nValue2, 8);
     EXPECT_EQ(item.m_nRects, 8);
@@ -278,7 +278,7 @@ TEST(SystemTimeSignatures, FewerThanAQuarterGiveNone)
 {
     CEngravedSystem system({1});
     EXPECT_EQ(system.Recognize(), 1);
-    EXPECT_EQ(system.Localizer().m_TimeSignatures.GetCount(), 0);
+    EXPECT_EQ(system.Localizer().TimeSignatures().GetCount(), 0);
     for (std::size_t s = 0; s < system.Times().size(); ++s) {
         EXPECT_EQ(system.Times()[s], 0) << "staff " << s;
         const SRect& clef = system.Rects()[s].m_Slots[kSignatureClefSlot];
