@@ -127,7 +127,7 @@ void BM_ArpeggioWriteToScore(benchmark::State& state)
 {
     auto localizer = std::make_unique<CLocalizer>();
     const StaffLines lines(*localizer);
-    CLocArpeggioTable& table = localizer->m_Arpeggios;
+    CLocArpeggioTable& table = localizer->Arpeggios();
     int strokes = 0;
     int walked = 0;
     int records = 0;

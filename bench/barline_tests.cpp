@@ -104,7 +104,7 @@ void BM_SpanningBarlinesBracesAndBrackets(benchmark::State& state)
         std::memset(static_cast<void*>(page.analysis.BarlineBuffer()), 0, sizeof(PageBarlines));
         std::memset(static_cast<void*>(page.analysis.SpaceBarlineBuffer()), 0, sizeof(PageBarlines));
         state.ResumeTiming();
-        FindSpaceBarlines(page.analysis, page.counts);
+        FindSpaceBarlines(page.analysis, page.counts, nullptr);
         MergeSpaceBarlines(page.analysis);
         FindSystemBarlines(page.analysis, page.counts);
         benchmark::DoNotOptimize(FindBracesAndBrackets(page.analysis));

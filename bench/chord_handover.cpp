@@ -111,7 +111,7 @@ void BM_ChordHandOver(benchmark::State& state)
             state.SkipWithError("the document's page could not be made");
             return;
         }
-        CLocPageMask& mask = localizer->m_Mask;
+        CLocPageMask& mask = localizer->Mask();
         mask.Init(page.page, job, *page.page.StaffTable(), kMaskLevels);
         mask.SetNoClip(true);
         state.ResumeTiming();

@@ -43,7 +43,7 @@ void BM_LinksAndPasses(benchmark::State& state)
         state.ResumeTiming();
         LocLinkBeams(*localizer, page.page);
         LocRunPasses(*localizer, page.page);
-        links = localizer->m_CrossLinks.GetLinkCount();
+        links = localizer->CrossLinks().GetLinkCount();
         benchmark::DoNotOptimize(links);
         state.PauseTiming();
         localizer.reset();
@@ -86,7 +86,7 @@ BENCHMARK(BM_LinksAndPassesWithoutLocalization)->Unit(benchmark::kMillisecond)->
 void BM_RenumberOver200Links(benchmark::State& state)
 {
     auto localizer = std::make_unique<CLocalizer>();
-    CLocCrossLinkList& table = localizer->m_CrossLinks;
+    CLocCrossLinkList& table = localizer->CrossLinks();
     constexpr int kLinks = 200;
     constexpr int kStaves = 16;
     for (int i = 0; i < kLinks; ++i) {

@@ -108,7 +108,7 @@ void BM_DynamicsRecognize(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto localizer = std::make_unique<CLocalizer>();
-        localizer->m_Settings.m_wFlags = kRecPedals;
+        localizer->SetSettings({.m_wFlags = kRecPedals});
         state.ResumeTiming();
         CDynamicsRecognizer recognizer(*localizer, p.page, p.profile);
         for (const Candidate& c : p.candidates)
@@ -139,7 +139,7 @@ void BM_StemCollector(benchmark::State& state)
             const int top = staff.Breaks[0].y[0];
             const int bottom = staff.Breaks[0].y[kStaffLineCount - 1];
             const int h = bottom - top;
-            localizer.m_StemCollector.SetStave(s);
+            localizer.StemCollector().SetStave(s);
             for (int x = staff.XStart; x + 1 < staff.XEnd; x += 2 * h) {
                 const int right = std::min(x + 2 * h, staff.XEnd);
                 SRect above{static_cast<std::int16_t>(x), static_cast<std::int16_t>(std::max(0, top - 2 * h)),
@@ -149,11 +149,11 @@ void BM_StemCollector(benchmark::State& state)
                 SRect below{static_cast<std::int16_t>(x), static_cast<std::int16_t>(bottom),
                             static_cast<std::int16_t>(right),
                             static_cast<std::int16_t>(std::min(p.page.Height(), bottom + 2 * h))};
-                localizer.m_StemCollector.Collect(p.page, localizer.m_RegionsB, staves, counts, widths, above, around,
+                localizer.StemCollector().Collect(p.page, localizer.KnownRegions(), staves, counts, widths, above, around,
                                                   below);
             }
-            localizer.m_StemCollector.RemoveContained();
-            collected += localizer.m_StemCollector.Count();
+            localizer.StemCollector().RemoveContained();
+            collected += localizer.StemCollector().Count();
         }
         benchmark::DoNotOptimize(collected);
     }

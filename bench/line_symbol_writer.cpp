@@ -170,8 +170,8 @@ void BM_LineSymbolWriteToScore(benchmark::State& state)
 {
     auto localizer = std::make_unique<CLocalizer>();
     const StaffLines lines(*localizer);
-    localizer->m_Settings.m_wFlags = kRecEndings | kRecTriplets;
-    CLineSymbolSet& set = localizer->m_LineSymbols;
+    localizer->SetSettings({.m_wFlags = kRecEndings | kRecTriplets});
+    CLineSymbolSet& set = localizer->LineSymbols();
     int hairpins = 0;
     int tuplets = 0;
     for (auto _ : state) {

@@ -27,12 +27,12 @@ void BM_FindLineSymbols(benchmark::State& state)
     auto localizer = std::make_unique<CLocalizer>();
     stem_bench::SetStaveParams(*localizer, page);
     const PageStaffTable& table = *page.page.StaffTable();
-    localizer->m_Settings.m_wFlags = RecognitionSettings{}.m_wFlags;
+    localizer->SetSettings(RecognitionSettings{});
     std::size_t found = 0;
     for (auto _ : state) {
-        localizer->m_LineSymbols.Clear();
-        localizer->m_LineSymbols.FindLineSymbols(page.page, *localizer, table);
-        found = localizer->m_LineSymbols.m_Curves.size() + localizer->m_LineSymbols.m_Brackets.size();
+        localizer->LineSymbols().Clear();
+        localizer->LineSymbols().FindLineSymbols(page.page, *localizer, table);
+        found = localizer->LineSymbols().m_Curves.size() + localizer->LineSymbols().m_Brackets.size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["symbols"] = static_cast<double>(found);

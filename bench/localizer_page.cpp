@@ -44,15 +44,15 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The page list recognised into a new score with the sign recognizer
-// installed (the replay driver while one lives); the pages recognised.
-int Recognise(CEngravedPageList& list)
+// The page list recognised into a new score with `signs` as its sign
+// recognition; the pages recognised.
+int Recognise(CEngravedPageList& list, ISignRecognizer& signs)
 {
     ScoreHeader* header = NewScoreHeader();
     ScoreContext* context = InitScoreHeader(header);
     SetCurrentScoreHeader(header);
     InsertScorePart(header, context, 0, "Score", "S");
-    const int pages = RecognizeFiles(header, list, RecognitionSettings{});
+    const int pages = RecognizeFiles(header, list, RecognitionSettings{}, signs);
     SetCurrentScoreHeader(nullptr);
     CloseJournal(header);
     return pages;
@@ -68,7 +68,7 @@ void BM_LocalizerPage(benchmark::State& state)
     for (auto _ : state) {
         CEngravedPageList list({"piano-1"});
         seconds = 0;
-        if (Recognise(list) != 1) {
+        if (Recognise(list, replay) != 1) {
             state.SkipWithError("the page was not recognised");
             return;
         }
@@ -89,7 +89,7 @@ void BM_LocalizerPagePeak(benchmark::State& state)
     replay.m_AfterFree = [&] { peak = PeakKilobytes() - before; };
     for (auto _ : state) {
         CEngravedPageList list({"staves-1"});
-        if (Recognise(list) != 1) {
+        if (Recognise(list, replay) != 1) {
             state.SkipWithError("the page was not recognised");
             return;
         }
@@ -106,7 +106,7 @@ void BM_LocalizerTenPages(benchmark::State& state)
     long growth = 0;
     for (auto _ : state) {
         CEngravedPageList list(std::vector<std::string>(10, "piano-1"));
-        if (Recognise(list) != 10) {
+        if (Recognise(list, replay) != 10) {
             state.SkipWithError("a page was not recognised");
             return;
         }

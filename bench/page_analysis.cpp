@@ -70,7 +70,7 @@ void BM_AnalysePage(benchmark::State& state, const char* name, int dpi)
     for (auto _ : state) {
         CRecognitionPage analysis;
         DescribePage(analysis, image, dpi);
-        if (AnalysePage(analysis, ImageGetBits(image), nullptr) != 1) {
+        if (AnalysePage(analysis, ImageGetBits(image), nullptr, nullptr) != 1) {
             state.SkipWithError("the page analysis failed");
             return;
         }
@@ -132,7 +132,7 @@ void BM_SystemsAndBarlineRecords(benchmark::State& state, const char* name, int 
     // The store makes the page's records by the page's size, as the driver
     // hands it over.
     g_PageImageSize = analysis.Descriptor();
-    if (AnalysePage(analysis, ImageGetBits(image), nullptr) != 1) {
+    if (AnalysePage(analysis, ImageGetBits(image), nullptr, nullptr) != 1) {
         state.SkipWithError("the page analysis failed");
         return;
     }

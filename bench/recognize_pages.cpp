@@ -1,14 +1,14 @@
 // Speed of the recognition driver: RecognizeFiles over a page list of ten
 // A4 pages engraved by LilyPond at 300 dpi (the pages of the recognition
-// tests), each page's Group 4 file read when the list reaches it, with the
-// sign recognition left to its default, which recognises nothing. The pages
-// are the ones the tests keep.
+// tests), each page's Group 4 file read when the list reaches it, with a
+// sign recognition that recognises nothing. The pages are the ones the
+// tests keep.
 //
 // Target on one core of a release build: at most 150 ms a page; the memory
 // in use after the tenth page within 1 MB of that after the first.
 //
 // BM_RecognizeFilesWithSigns runs the same list with the program's sign
-// recognition installed (clefs, signatures, stems, chords and beams written
+// recognition (clefs, signatures, stems, chords and beams written
 // into the score). Target: at most 300 ms a page, G4 decoding and page
 // analysis included; the memory after the tenth page within 1 MB of that
 // after the first.
@@ -32,7 +32,7 @@
 #include "engraved_page_list.h"
 #include "platform/large_blocks.h"
 #include "recognition/driver/recognize_files.h"
-#include "recognition/signs/sign_recognizer.h"
+#include "recognition/signs/sign_recognition.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "store/tree_insert.h"
@@ -53,7 +53,22 @@ namespace
 const std::vector<std::string> kPages = {"systems-1", "systems_noisy-1", "systems_border-1", "groups-1", "groups-2",
                                          "staves-1",  "staves-2",        "staves-3",         "bar_types-1", "systems-1"};
 
-void RunPageList(benchmark::State& state)
+// The barlines taken, no sign recognised: the page becomes staves, systems,
+// barlines and measures only.
+class CNoSigns : public ISignRecognizer
+{
+public:
+    void AddBarline(int, const SRect&, int) override {}
+    int RecognizeSigns(CRecognitionPage&, ScoreContext*, PageStaffTable&, PageBarlines&,
+                       RecognitionJob&) override
+    {
+        return 1;
+    }
+};
+
+// The page list recognised with `signs` as the sign recognition of its
+// pages, or with the program's when null.
+void RunPageList(benchmark::State& state, ISignRecognizer* signs)
 {
     if (!std::filesystem::exists(CEngravedPageList::PagePath("systems-1"))) {
         state.SkipWithError("the engraved pages are missing from the tests' kept pages");
@@ -70,7 +85,8 @@ void RunPageList(benchmark::State& state)
         SetCurrentScoreHeader(header);
         InsertScorePart(header, context, 0, "Score", "S");
         CEngravedPageList list(kPages);
-        const int pages = RecognizeFiles(header, list, RecognitionSettings{});
+        const int pages = signs != nullptr ? RecognizeFiles(header, list, RecognitionSettings{}, *signs)
+                                           : RecognizeFiles(header, list, RecognitionSettings{});
         growth = list.m_afterLast - list.m_afterFirst;
         inUseGrowth = list.m_afterLastInUse - list.m_afterFirstInUse;
         pagePeak = std::max(pagePeak, list.m_nPagePeak);
@@ -91,15 +107,14 @@ void RunPageList(benchmark::State& state)
 
 void BM_RecognizeFiles(benchmark::State& state)
 {
-    RunPageList(state);
+    CNoSigns none;
+    RunPageList(state, &none);
 }
 BENCHMARK(BM_RecognizeFiles)->Unit(benchmark::kMillisecond);
 
 void BM_RecognizeFilesWithSigns(benchmark::State& state)
 {
-    InstallSignRecognition();
-    RunPageList(state);
-    InstallSignRecognition(false);
+    RunPageList(state, nullptr);
 }
 BENCHMARK(BM_RecognizeFilesWithSigns)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,7 @@ A library's level is 1 + the highest level of the project libraries it
 links (one that links none is at level 1). The graph is the one
 `cmake --graphviz` writes for a configured build folder (which configures
 that folder again); only the project's own libraries (orvanta_*) are shown,
-test targets are left out. The folders come from the list of targets the
+test targets and the precompiled headers' targets are left out. The folders come from the list of targets the
 configure writes (tests/source_checks/CMakeLists.txt).
 
 Usage: tools/layers.py [--mermaid] [--depth] BUILD_FOLDER
@@ -27,7 +27,10 @@ EDGE = re.compile(r'^\s*"(node\d+)" -> "(node\d+)"')
 LIBRARY_SHAPES = {"octagon", "hexagon", "pentagon"}
 PROJECT_PREFIX = "orvanta_"
 # Libraries built for the tests only.
-TEST_LIBRARIES = {"orvanta_test_support", "orvanta_test_main"}
+TEST_LIBRARIES = {"orvanta_test_support", "orvanta_test_main", "orvanta_test_core_main"}
+# The targets that make the precompiled headers (cmake/precompiled_headers.cmake):
+# build plumbing every library links, not a layer of the program.
+PCH_DONOR_PREFIX = "orvanta_pch_"
 # The object libraries Qt makes of a target's compiled-in resources.
 QT_RESOURCES = re.compile(r"_resources_\d+$")
 
@@ -47,7 +50,7 @@ def read_graph(build):
                 edges.append((m.group(1), m.group(2)))
     wanted = {node: name for node, name in names.items()
               if name.startswith(PROJECT_PREFIX) and name not in TEST_LIBRARIES
-              and not QT_RESOURCES.search(name)}
+              and not name.startswith(PCH_DONOR_PREFIX) and not QT_RESOURCES.search(name)}
     graph = {name: set() for name in wanted.values()}
     for source, target in edges:
         if source in wanted and target in wanted and source != target:

@@ -15,7 +15,6 @@
 #include "platform/large_blocks.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
-#include "recognition/signs/sign_recognizer.h"
 #include "store/midi_link.h"
 #include "store/score_host.h"
 #include "store/stave_files.h"
@@ -77,9 +76,6 @@ void InstallProcessServices(const ProcessServices& services)
     platform::SetMessageBox(services.pMessageBox);
     platform::SetProgressWindow(services.pProgressWindow);
     SetScanSource(services.pScanSource);
-    // The sign and chord recognition of every page, with its wavy-line
-    // test and the key walk's time-signature check.
-    InstallSignRecognition();
     InstallAppSeams(services.seams);
     SetMidiLink(services.pMidiLink);
     SetMidiLinkFrames(services.pMidiLinkFrames);
@@ -129,7 +125,6 @@ void RemoveProcessServices()
     SetMidiLinkFrames(nullptr);
     InstallAppSeams({});
     SetScanSource(nullptr);
-    InstallSignRecognition(false);
     platform::SetProgressWindow(nullptr);
     platform::SetMessageBox(nullptr);
     SetEditModeReader(nullptr);

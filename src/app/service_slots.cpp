@@ -20,9 +20,6 @@
 #include "platform/memory_block.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
-#include "recognition/pages/page/sign_recognition.h"
-#include "recognition/pages/key_signatures/sign_records.h"
-#include "recognition/pages/barlines/thin_symbol_test.h"
 #include "store/midi_link.h"
 #include "store/score_host.h"
 #include "store/stave_files.h"
@@ -56,8 +53,8 @@ template <class Seam> bool isSeamSet()
     return AppSeamSlot<Seam>().IsSet();
 }
 
-// For the few hooks kept outside a CServiceSlot (the recognition's, and the
-// MIDI link's timer, which the input thread reads): the value is taken out
+// For the two hooks kept outside a CServiceSlot (the MIDI link's timer, which
+// the input thread reads, and the MIDI inputs): the value is taken out
 // through the setter and put straight back.
 template <class T> bool installedBySetter(T (*set)(T))
 {
@@ -65,21 +62,6 @@ template <class T> bool installedBySetter(T (*set)(T))
     const bool installed = static_cast<bool>(previous);
     set(std::move(previous));
     return installed;
-}
-
-bool signRecognizerSet()
-{
-    return installedBySetter(&SetSignRecognizer);
-}
-
-bool keyAccidentalCheckSet()
-{
-    return installedBySetter(&SetKeyAccidentalCheck);
-}
-
-bool thinSymbolTestSet()
-{
-    return installedBySetter(&SetThinSymbolTest);
 }
 
 bool midiLinkTimerSet()
@@ -165,11 +147,6 @@ const ServiceSlotEntry kSlots[] = {
     {"SetScanSource", isSet<&ScanSourceSlot>, Program, "SANE's scanners"},
     {"ImageSetAllocFailure", isSet<&ImageAllocFailureSlot>, TestsOnly,
      "allocation failures injected by tests"},
-    {"SetSignRecognizer", signRecognizerSet, Program,
-     "the sign and chord recognition of every page (InstallSignRecognition)"},
-    {"SetKeyAccidentalCheck", keyAccidentalCheckSet, Program,
-     "the key walk's time-signature check (InstallSignRecognition)"},
-    {"SetThinSymbolTest", thinSymbolTestSet, Program, "the wavy-line test of arpeggios"},
 
     // ---- MIDI -------------------------------------------------------------------------
     {"SetMidiLinkFrames", isSet<&MidiLinkFramesSlot>, Program,

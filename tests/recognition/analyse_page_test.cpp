@@ -12,6 +12,7 @@
 #include "recognition/pages/runs/barline_windows.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/page/recognition_strings.h"
+#include "recognition/symbols/wavy_stroke.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -31,7 +32,7 @@ public:
         m_page.SetResolution(m_truth.value("dpi", 300));
     }
 
-    int Analyse() { return AnalysePage(m_page, m_image.Bits(), nullptr); }
+    int Analyse() { return AnalysePage(m_page, m_image.Bits(), nullptr, &IsWavyStrokeRect); }
     const nlohmann::json& Truth() const { return m_truth; }
     CRecognitionPage& Page() { return m_page; }
 

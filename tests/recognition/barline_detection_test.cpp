@@ -16,6 +16,7 @@
 #include "recognition/pages/page/page_descriptor.h"
 #include "recognition/pages/page/recognition_strings.h"
 #include "recognition/pages/barlines/repeat_dots.h"
+#include "recognition/symbols/wavy_stroke.h"
 #include "store/score_cursor.h"
 #include "support/score_fixture.h"
 
@@ -62,7 +63,7 @@ class DetectedBarlines : public ::testing::TestWithParam<const char*>
 TEST_P(DetectedBarlines, EveryStaffMatchesItsTruth)
 {
     CDetectedPage page(GetParam());
-    ASSERT_EQ(GetBarlines(page.Page(), nullptr), 1);
+    ASSERT_EQ(GetBarlines(page.Page(), nullptr, &IsWavyStrokeRect), 1);
     const int u = page.Page().RecUnit();
     const PageBarlines* barlines = PageBarlineBuffer(page.Page());
     for (int s = 0; s < page.Table().Count; ++s) {
@@ -101,7 +102,7 @@ TEST(BarlineDetectionFailures, CountBufferNotAllocated)
     CDetectedPage page("systems-1");
     ScriptedMessageBox box;
     ImageSetAllocFailure([](std::size_t) { return true; });
-    const int result = GetBarlines(page.Page(), nullptr);
+    const int result = GetBarlines(page.Page(), nullptr, &IsWavyStrokeRect);
     ImageSetAllocFailure({});
     EXPECT_EQ(result, 0);
     ASSERT_EQ(box.Calls().size(), 1u);
@@ -270,7 +271,7 @@ TEST(BarlineDetectionSystems, ALastStaffWithoutRunsLeavesTheSystemUnaligned)
         top.Flags = kStaffJoinBelow;
         bottom.Flags = kStaffJoinAbove;
         CRasterAnalysis analysis(page, {top, bottom});
-        ASSERT_EQ(GetBarlines(analysis.Page(), nullptr), 1);
+        ASSERT_EQ(GetBarlines(analysis.Page(), nullptr, &IsWavyStrokeRect), 1);
         EXPECT_EQ(analysis.Barlines().blocks[0].Count() - 1, c.upperRows);
         EXPECT_EQ(analysis.Barlines().blocks[1].Count() - 1, c.lowerRows);
     }

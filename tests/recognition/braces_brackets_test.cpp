@@ -5,6 +5,7 @@
 
 #include "recognition/pages/braces_brackets/braces_brackets.h"
 #include "recognition/pages/barlines/space_barlines.h"
+#include "recognition/symbols/wavy_stroke.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -137,7 +138,7 @@ TEST(SpaceBarlinesBounds, NoMoreRowsThanTheRunTableHolds)
     bottom.Flags = bottom.Links = kStaffJoinAbove;
     CRasterAnalysis analysis(page, {top, bottom});
     const BarlineBlock nextBlock = analysis.SpaceBarlines().blocks[2];
-    FindSpaceBarlines(analysis.Page(), analysis.Counts());
+    FindSpaceBarlines(analysis.Page(), analysis.Counts(), &IsWavyStrokeRect);
     EXPECT_LE(analysis.SpaceBarlines().blocks[1].Count(), 100);
     EXPECT_EQ(analysis.SpaceBarlines().blocks[2].rows[0].left, nextBlock.rows[0].left);
 }

@@ -12,6 +12,7 @@
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/barlines/space_barlines.h"
 #include "recognition/pages/barlines/system_barlines.h"
+#include "recognition/symbols/wavy_stroke.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -44,7 +45,7 @@ public:
     // The system-spanning steps of barline detection, in their order.
     void FindSpanningBarlines()
     {
-        FindSpaceBarlines(m_built.Page(), m_counts);
+        FindSpaceBarlines(m_built.Page(), m_counts, &IsWavyStrokeRect);
         MergeSpaceBarlines(m_built.Page());
         FindSystemBarlines(m_built.Page(), m_counts);
     }

@@ -7,6 +7,7 @@
 #include "recognition/pages/key_signatures/key_signatures.h"
 #include "recognition/pages/key_signatures/profile_helpers.h"
 #include "recognition/pages/runs/run_lookup.h"
+#include "recognition/signs/time_signatures.h"
 
 #include <algorithm>
 #include <array>
@@ -80,8 +81,8 @@ TEST(KeySignatureSearch, AClefWithoutKeyPositionsGivesNoKey)
     const SignWorkBuffers buffers{.m_Profile = profile};
     KeySignatureBoxes record{};
     const CRecognitionPage page;
-    EXPECT_EQ(FindKeySignature(page, 1, 6, 100, 200, record, ref, buffers), 0);
-    EXPECT_EQ(FindKeySignature(page, 0, 9, 100, 200, record, ref, buffers), 0);
+    EXPECT_EQ(FindKeySignature(page, 1, 6, 100, 200, record, ref, buffers, &TimeSignatureAt), 0);
+    EXPECT_EQ(FindKeySignature(page, 0, 9, 100, 200, record, ref, buffers, nullptr), 0);
     SRect entry{40, 0, 60, 0};
     std::vector<std::int16_t> strokes = {4, 0, 0, 0};
     const SignWorkBuffers noStrokes{.m_Strokes = strokes, .m_Profile = profile};
@@ -186,7 +187,8 @@ std::string KeyName(int code)
     return "code " + std::to_string(code);
 }
 
-// FindKeySignature on `page` after the clef of `staff`, in `mode`.
+// FindKeySignature on `page` after the clef of `staff`, in `mode`, with the
+// sign recognition's check of the strict walk.
 int FindKeyAfterClef(const CRecognitionPage& page, int mode, int clefType, EngravedStaff& staff,
                      KeySignatureBoxes& record)
 {
@@ -194,7 +196,7 @@ int FindKeyAfterClef(const CRecognitionPage& page, int mode, int clefType, Engra
     const SignWorkBuffers buffers{.m_Profile = profile};
     const StaffRowSet ref{0, &staff.record};
     return FindKeySignature(page, mode, clefType, staff.clefRight, staff.clefBottom, record, ref,
-                            buffers);
+                            buffers, &TimeSignatureAt);
 }
 
 // Whether the middle of `box` lies inside the truth box.
@@ -384,7 +386,7 @@ TEST(EngravedKeyChanges, NaturalsCancelTheKeyInEffect)
         EXPECT_NEAR(entry.right, naturals[static_cast<std::size_t>(c.lastNatural)][2], 2.0);
         KeySignatureBoxes record{};
         EXPECT_EQ(KeyName(FindKeySignature(built.Page(), 0, 1, entry.right, entry.bottom, record,
-                                           ref, buffers)),
+                                           ref, buffers, nullptr)),
                   KeyName(0));
     }
 }

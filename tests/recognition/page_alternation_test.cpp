@@ -15,6 +15,7 @@
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/runs/run_builders.h"
 #include "recognition/pages/staff_detection/staff_detection.h"
+#include "recognition/symbols/wavy_stroke.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,7 +71,7 @@ const std::vector<Stage> kAnalysisStages = {
     {"run sets", BuildRunSets},
     {"page buffers", AllocPageBuffers},
     {"staves and systems", [](PageInRecognition& p) { return FindStaves(p.page); }},
-    {"barlines", [](PageInRecognition& p) { return GetBarlines(p.page, nullptr); }},
+    {"barlines", [](PageInRecognition& p) { return GetBarlines(p.page, nullptr, &IsWavyStrokeRect); }},
 };
 
 // The steps of staff detection one by one, on the work stores of the page,
@@ -190,7 +191,7 @@ TEST(PagesSideBySide, AnalysisStagesAlternatingGiveEachPageItsOwnResults)
     for (const char* name : {kPageA, kPageB}) {
         SCOPED_TRACE(name);
         alone.push_back(std::make_unique<PageInRecognition>(name));
-        ASSERT_EQ(AnalysePage(alone.back()->page, alone.back()->image.Bits(), nullptr), 1);
+        ASSERT_EQ(AnalysePage(alone.back()->page, alone.back()->image.Bits(), nullptr, &IsWavyStrokeRect), 1);
         ASSERT_GT(alone.back()->page.StaffTable()->Count, 0);
     }
     ASSERT_NE(alone[0]->page.RecDpi(), alone[1]->page.RecDpi()) << "the pages differ in resolution";

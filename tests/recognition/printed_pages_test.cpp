@@ -12,6 +12,7 @@
 #include "recognition/pages/barlines/barline_rows.h"
 #include "recognition/pages/page/analyse_page.h"
 #include "recognition/pages/page/recognition_page.h"
+#include "recognition/symbols/wavy_stroke.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ protected:
         m_image = LoadEngravedPage(GetParam().name);
         m_page.Descriptor() = m_image.Descriptor();
         m_page.SetResolution(m_truth.value("dpi", 300));
-        ASSERT_EQ(AnalysePage(m_page, m_image.Bits(), nullptr), 1);
+        ASSERT_EQ(AnalysePage(m_page, m_image.Bits(), nullptr, &IsWavyStrokeRect), 1);
         ASSERT_NE(m_page.StaffTable(), nullptr);
         ASSERT_EQ(m_page.StaffTable()->Count, static_cast<int>(m_truth["staves"].size()));
     }

@@ -3,6 +3,7 @@
 #include "recognition/pages/page/analyse_page.h"
 #include "recognition/pages/score_records/barline_records.h"
 #include "recognition/pages/score_records/system_objects.h"
+#include "recognition/symbols/wavy_stroke.h"
 #include "store/page_resolution.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -37,7 +38,7 @@ CRecognisedPage::~CRecognisedPage()
 
 int CRecognisedPage::Recognise()
 {
-    if (AnalysePage(m_analysis, m_page.Bits(), score.context) != 1)
+    if (AnalysePage(m_analysis, m_page.Bits(), score.context, &IsWavyStrokeRect) != 1)
         return 0;
     PageStaffTable& table = *m_analysis.StaffTable();
     if (BuildSystemObjects(m_analysis, score.header, score.context, table, m_analysis.BarlineBuffer(),

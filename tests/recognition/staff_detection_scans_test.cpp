@@ -11,6 +11,7 @@
 #include "recognition/pages/page/analyse_page.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/staff_detection/staff_detection.h"
+#include "recognition/symbols/wavy_stroke.h"
 #include "staff_truth.h"
 
 #include <algorithm>
@@ -234,7 +235,7 @@ TEST_P(RealScanStaves, AnalysisFindsTheSystemsOfTheScan)
     CRecognitionPage page;
     page.Descriptor() = image.Descriptor();
     page.SetResolution(scan.dpi);
-    ASSERT_EQ(AnalysePage(page, image.Bits(), nullptr), 1);
+    ASSERT_EQ(AnalysePage(page, image.Bits(), nullptr, &IsWavyStrokeRect), 1);
     std::vector<int> systems;
     for (const std::vector<int>& system : DetectedSystems(*page.StaffTable()))
         systems.push_back(static_cast<int>(system.size()));

@@ -11,6 +11,7 @@
 #include "recognition/pages/systems/staff_connector.h"
 #include "recognition/pages/barlines/system_barlines.h"
 #include "recognition/pages/barlines/thin_symbol_test.h"
+#include "recognition/symbols/wavy_stroke.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -89,7 +90,7 @@ TEST(SpaceBarlines, LinesThroughTheSpaceBracketsAndTheStaffStart)
     SystemLine(page, staves, 500, 503); // thin
     SystemLine(page, staves, 700, 712); // thick
     CRasterAnalysis analysis(page, JoinedRecords(staves, true));
-    FindSpaceBarlines(analysis.Page(), analysis.Counts());
+    FindSpaceBarlines(analysis.Page(), analysis.Counts(), &IsWavyStrokeRect);
     EXPECT_EQ(Rows(analysis.SpaceBarlines().blocks[1]),
               (std::vector<RowView>{{80, 86, kBarConnector}, {100, 103, kSpaceThin},
                                     {500, 503, kSpaceThin}, {700, 712, kSpaceThick}}));
@@ -117,7 +118,7 @@ TEST(SpaceBarlines, BarlinesStoppingAtTheStavesLeaveNoInterStaffRows)
     for (StaffRecord& record : records)
         record.Links |= kLinkCheckDue;
     CRasterAnalysis analysis(page, records);
-    FindSpaceBarlines(analysis.Page(), analysis.Counts());
+    FindSpaceBarlines(analysis.Page(), analysis.Counts(), &IsWavyStrokeRect);
     for (int s = 1; s < 3; ++s)
         EXPECT_LE(analysis.SpaceBarlines().blocks[s].Count(), 1) << "space above staff " << s;
     MergeSpaceBarlines(analysis.Page());
@@ -144,19 +145,6 @@ int HighByteOnly(const CRecognitionPage&, const SRect&)
     return 0x100;
 }
 
-// Installs a thin-symbol test and puts the one before back.
-class CThinSymbolScope
-{
-public:
-    explicit CThinSymbolScope(ThinSymbolTest test) : m_previous(SetThinSymbolTest(test)) {}
-    ~CThinSymbolScope() { SetThinSymbolTest(m_previous); }
-    CThinSymbolScope(const CThinSymbolScope&) = delete;
-    CThinSymbolScope& operator=(const CThinSymbolScope&) = delete;
-
-private:
-    ThinSymbolTest m_previous;
-};
-
 TEST(SpaceBarlines, AThinSymbolInTheWindowDropsTheCandidate)
 {
     const std::vector<RasterStaff> staves = SystemStaves(2);
@@ -169,10 +157,9 @@ TEST(SpaceBarlines, AThinSymbolInTheWindowDropsTheCandidate)
     };
     for (const Case& c : {Case{"no classifier", nullptr, 1}, Case{"a symbol", SymbolEverywhere, 0},
                           Case{"nothing in the low byte", HighByteOnly, 1}}) {
-        CThinSymbolScope scope(c.test);
         g_thinSymbolCalls = 0;
         CRasterAnalysis analysis(page, JoinedRecords(staves, true));
-        FindSpaceBarlines(analysis.Page(), analysis.Counts());
+        FindSpaceBarlines(analysis.Page(), analysis.Counts(), c.test);
         EXPECT_EQ(Rows(analysis.SpaceBarlines().blocks[1]).size(), c.rows) << c.name;
         if (c.test != nullptr) {
             EXPECT_EQ(g_thinSymbolCalls, 1) << c.name << ": asked once, for the line's window";

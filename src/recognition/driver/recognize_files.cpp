@@ -10,6 +10,7 @@
 #include "recognition/driver/recognize_page.h"
 #include "recognition/pages/page/recognition_job.h"
 #include "recognition/pages/page/recognition_strings.h"
+#include "recognition/signs/sign_recognizer.h"
 #include "store/midi_link.h"
 #include "store/part_names.h"
 #include "store/score_access.h"
@@ -113,7 +114,8 @@ bool InsertRecognisedPart(ScoreHeader* header, ScoreContext* context, const Reco
 
 } // namespace
 
-int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const RecognitionSettings& settings)
+int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const RecognitionSettings& settings,
+                   ISignRecognizer& signs)
 {
     ScoreContext* context = GetActiveScoreContext(header);
     if (context == nullptr)
@@ -142,7 +144,7 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const Recognitio
         // Set for each page: the host starts the job afresh on the first.
         job.m_Settings = settings;
         bool inserted = false;
-        const int result = RecognizePage(header, context, job, host, inserted);
+        const int result = RecognizePage(header, context, job, host, signs, inserted);
         bool retry = false;
         if (result != 0) {
             host.SetStaveValue(job.m_nStaveValue);
@@ -192,4 +194,10 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const Recognitio
         return -1;
     CopyCursorPath(context, 0, 1);
     return recognised;
+}
+
+int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const RecognitionSettings& settings)
+{
+    CSignRecognizer signs;
+    return RecognizeFiles(header, host, settings, signs);
 }

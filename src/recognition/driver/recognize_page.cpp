@@ -12,8 +12,9 @@
 #include "recognition/pages/score_records/barline_records.h"
 #include "recognition/pages/page/recognition_job.h"
 #include "recognition/pages/page/recognition_page.h"
-#include "recognition/pages/page/sign_recognition.h"
 #include "recognition/pages/score_records/system_objects.h"
+#include "recognition/signs/sign_recognition.h"
+#include "recognition/symbols/wavy_stroke.h"
 #include "store/page_format.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -66,10 +67,10 @@ SRect RowRect(const BarlineRow& row)
 
 // Every barline row of every staff, each followed by the rows of the spaces
 // between staves that lie within 2u of it.
-void HandOverBarlines(const CRecognitionPage& page, const PageStaffTable& table,
-                      const PageBarlines& barlines, const PageBarlines& spaces)
+void HandOverBarlines(ISignRecognizer& signs, const CRecognitionPage& page,
+                      const PageStaffTable& table, const PageBarlines& barlines,
+                      const PageBarlines& spaces)
 {
-    ISignRecognizer& signs = GetSignRecognizer();
     const int reach = kSpaceRowReachUnits * page.RecUnit();
     for (int j = 0; j < table.Count; ++j) {
         const BarlineBlock& block = barlines.blocks[j];
@@ -87,7 +88,7 @@ void HandOverBarlines(const CRecognitionPage& page, const PageStaffTable& table,
 } // namespace
 
 int RecognizePage(ScoreHeader* header, ScoreContext* context, RecognitionJob& job, IRecognitionHost& host,
-                  bool& pageInserted)
+                  ISignRecognizer& signs, bool& pageInserted)
 {
     pageInserted = false;
     // Every buffer of the page lives in it and goes with it.
@@ -115,7 +116,9 @@ int RecognizePage(ScoreHeader* header, ScoreContext* context, RecognitionJob& jo
     HandPageSizeToStore(page);
 
     ProgressDeltaPos(kProgressBeforeAnalysis);
-    int result = AnalysePage(page, ImageGetBits(job.m_pImage), context);
+    // Barline detection asks the arpeggio's wavy-stroke test whether a
+    // candidate between staves is a thin symbol.
+    int result = AnalysePage(page, ImageGetBits(job.m_pImage), context, &IsWavyStrokeRect);
     if (ProgressDeltaPos(kProgressOfAnalysis) == 0)
         result = 0;
     PageStaffTable* table = page.StaffTable();
@@ -135,8 +138,8 @@ int RecognizePage(ScoreHeader* header, ScoreContext* context, RecognitionJob& jo
     if (WriteSystemBarlines(page, context, *table, *page.BarlineBuffer(),
                             job.m_nEndingOption != 0) == 0)
         return 0;
-    HandOverBarlines(page, *table, *page.BarlineBuffer(), *page.SpaceBarlineBuffer());
-    result = GetSignRecognizer().RecognizeSigns(page, context, *table, *page.BarlineBuffer(), job);
+    HandOverBarlines(signs, page, *table, *page.BarlineBuffer(), *page.SpaceBarlineBuffer());
+    result = signs.RecognizeSigns(page, context, *table, *page.BarlineBuffer(), job);
     host.RecalcPartStaves(context, GetScorePartIndex(context, 0));
     return result;
 }

@@ -86,7 +86,7 @@ int CLocArpeggioTable::InsertArpeggio(ScoreContext* context, int cursor, int k, 
     arpeggio.m_wId = m_ObjectIds[static_cast<std::size_t>(k)];
     arpeggio.m_bFirstStave = static_cast<std::uint8_t>(m_FirstStave[static_cast<std::size_t>(k)] - staveBase);
     arpeggio.m_bLastStave = static_cast<std::uint8_t>(m_LastStave[static_cast<std::size_t>(k)] - staveBase);
-    arpeggio.m_bDefault = m_pLocalizer->m_Settings.m_nArpeggioSpread;
+    arpeggio.m_bDefault = m_pLocalizer->Settings().m_nArpeggioSpread;
     m_Used[static_cast<std::size_t>(k)] = 1;
     if (m_LastStave[static_cast<std::size_t>(k)] > m_FirstStave[static_cast<std::size_t>(k)]) {
         int u = 0;

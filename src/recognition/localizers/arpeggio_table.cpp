@@ -54,7 +54,7 @@ void CLocArpeggioTable::ComputeStaveSpan(int stave, int k)
     // The lines of stave `s` at the stroke's left; false when the stave has
     // no staff record.
     const auto linesAt = [&](int s, StaffBreakpoint& lines) {
-        const CLocStave* store = m_pLocalizer->m_pStave[static_cast<std::size_t>(s)].get();
+        const CLocStave* store = m_pLocalizer->AllocatedStave(s);
         if (store == nullptr || store->m_Params.m_pStaff == nullptr)
             return false;
         lines.x = rect.left;

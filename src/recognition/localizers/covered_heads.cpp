@@ -57,7 +57,7 @@ int DropHeadsCoveredBy(CLocStem& stem, const CLocStem& other)
 void DropCoveredHeads(CLocalizer& localizer)
 {
     for (int s = 0; s < localizer.CountStaves(); ++s) {
-        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(s)];
+        CLocStave& stave = localizer.StaveInUse(s);
         const int h = stave.m_Params.m_nStaffHeight;
         for (int q = 0; q < stave.GetStemCount(); ++q) {
             CLocStem& stem = stave.m_Stems[q];

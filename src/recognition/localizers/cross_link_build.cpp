@@ -60,7 +60,7 @@ void CLocCrossLinkList::Sort()
         return;
     const int staves = m_pLocalizer->CountStaves();
     for (int k = 0; k < staves; ++k) {
-        CLocStave& stave = *m_pLocalizer->m_pStave[static_cast<std::size_t>(k)];
+        CLocStave& stave = m_pLocalizer->StaveInUse(k);
         for (int s = 0; s < stave.GetStemCount(); ++s) {
             CLocStem& stem = stave.m_Stems[static_cast<std::size_t>(s)];
             if (stem.m_Beam[kStemTopEnd].m_bValid != 0 || stem.m_Beam[kStemBottomEnd].m_bValid != 0)
@@ -198,7 +198,7 @@ void CLocCrossLinkList::CollectStems()
     const int links = GetLinkCount();
     const int staves = m_pLocalizer->CountStaves();
     for (int k = 0; k < staves; ++k) {
-        CLocStave& stave = *m_pLocalizer->m_pStave[static_cast<std::size_t>(k)];
+        CLocStave& stave = m_pLocalizer->StaveInUse(k);
         const int tol = stave.m_Params.m_nStaffHeight / kCollectReachDivisor;
         for (int s = 0; s < stave.GetStemCount(); ++s) {
             const LRect rect = stave.m_Stems[static_cast<std::size_t>(s)].m_rcStem;
@@ -395,7 +395,7 @@ void CLocCrossLinkList::UnifyBeamThickness()
     if (staves == 0)
         return;
     const auto params = [this](int k) -> CLocStaveParams& {
-        return m_pLocalizer->m_pStave[static_cast<std::size_t>(k)]->m_Params;
+        return m_pLocalizer->StaveInUse(k).m_Params;
     };
     const int h0 = params(0).m_nStaffHeight;
     const auto within = [](int h, int ref) {

@@ -275,7 +275,8 @@ CLocStem& CLocCrossLinkList::StemOf(const CrossLinkEntry& entry) const
 
 const CLocStaveParams& CLocCrossLinkList::ParamsOf(int stave) const
 {
-    if (stave < 0 || stave >= kLocMaxStaves || m_pLocalizer->m_pStave[static_cast<std::size_t>(stave)] == nullptr)
+    const CLocStave* store = m_pLocalizer->AllocatedStave(stave);
+    if (store == nullptr)
         throw CLocExc_BadNumStave(stave);
-    return m_pLocalizer->m_pStave[static_cast<std::size_t>(stave)]->m_Params;
+    return store->m_Params;
 }

@@ -29,8 +29,8 @@ constexpr int kPhaseTwoBackStep = 2;
 void SettleCopies(CLocalizer& localizer, int lower)
 {
     const int upper = lower - 1;
-    CLocStave& u = *localizer.m_pStave[static_cast<std::size_t>(upper)];
-    CLocStave& l = *localizer.m_pStave[static_cast<std::size_t>(lower)];
+    CLocStave& u = localizer.StaveInUse(upper);
+    CLocStave& l = localizer.StaveInUse(lower);
     int k = 0;
     for (int c = 0; c < l.GetStemCount();) {
         CLocStem& f = l.GetStem(c);
@@ -88,8 +88,8 @@ void SettleCopies(CLocalizer& localizer, int lower)
 void SettleOverlaps(CLocalizer& localizer, const CRecognitionPage& page, int lower)
 {
     const int upper = lower - 1;
-    CLocStave& u = *localizer.m_pStave[static_cast<std::size_t>(upper)];
-    CLocStave& l = *localizer.m_pStave[static_cast<std::size_t>(lower)];
+    CLocStave& u = localizer.StaveInUse(upper);
+    CLocStave& l = localizer.StaveInUse(lower);
     int k = 0;
     for (int c = 0; c < l.GetStemCount();) {
         if (k > 0)

@@ -40,9 +40,9 @@ void BindDynamicsLists(CLocalizer& localizer, const CRecognitionPage* page, std:
         DynamicsClass::Fortepiano, DynamicsClass::Mezzoforte, DynamicsClass::Forte,
         DynamicsClass::Fortissimo, DynamicsClass::Sforzato,   DynamicsClass::Sforzando};
     for (std::size_t i = 0; i < kOrder.size(); ++i)
-        slots[i] = &localizer.m_Dynamics.Of(kOrder[i]);
-    slots[kRecognisedDynamics] = &localizer.m_PedalWide;
-    slots[kRecognisedDynamics + 1] = &localizer.m_PedalCompact;
+        slots[i] = &localizer.Dynamics().Of(kOrder[i]);
+    slots[kRecognisedDynamics] = &localizer.PedalWide();
+    slots[kRecognisedDynamics + 1] = &localizer.PedalCompact();
     for (CLocRecognizerList* list : slots)
         list->Bind(page, profile);
 }
@@ -79,7 +79,7 @@ bool CDynamicsRecognizer::OverlapsAccepted(const LRect& rect) const
 
 bool CDynamicsRecognizer::SlotTried(int slot) const
 {
-    return slot < kRecognisedDynamics || (m_localizer.m_Settings.m_wFlags & kRecPedals) != 0;
+    return slot < kRecognisedDynamics || (m_localizer.Settings().m_wFlags & kRecPedals) != 0;
 }
 
 bool CDynamicsRecognizer::Recognize(const LRect& rect, int staff)
@@ -129,7 +129,7 @@ bool CDynamicsRecognizer::RetryWider(const LRect& t, int staff)
     CLocDynamicsList* best = nullptr;
     int limit = kDynamicsAcceptLimit;
     for (DynamicsClass cls : kWiderClasses) {
-        CLocDynamicsList& list = m_localizer.m_Dynamics.Of(cls);
+        CLocDynamicsList& list = m_localizer.Dynamics().Of(cls);
         const int d = list.Localize(q, staff, wider.Features());
         if (d >= 0 && d < limit) {
             best = &list;

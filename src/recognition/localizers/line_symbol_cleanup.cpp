@@ -81,7 +81,7 @@ void CLineSymbolSet::CompleteBrackets()
 
 void CLineSymbolSet::FindBeamTriplets()
 {
-    CLocCrossLinkList& links = m_pLocalizer->m_CrossLinks;
+    CLocCrossLinkList& links = m_pLocalizer->CrossLinks();
     for (int i = 0; i < links.GetLinkCount(); ++i) {
         if (links.GetStemCount(i) != kTripletStems)
             continue;

@@ -31,7 +31,7 @@ void CLineSymbolSet::Attach(const CRecognitionPage& page, CLocalizer& localizer,
     m_pPage = &page;
     m_pLocalizer = &localizer;
     m_pTable = &table;
-    m_wFlags = localizer.m_Settings.m_wFlags;
+    m_wFlags = localizer.Settings().m_wFlags;
     m_nStaveCount = std::min<int>(table.Count, localizer.CountStaves());
     for (int i = 0; i < m_nStaveCount; ++i) {
         const CLocStaveParams& params = localizer.GetStave(i).m_Params;

@@ -8,12 +8,12 @@
 
 void LocFindLineSymbols(CLocalizer& localizer, CRecognitionPage& page, const PageStaffTable& table)
 {
-    const bool masked = localizer.m_pSavedPage != nullptr && localizer.m_Mask.IsBuilt();
+    const bool masked = localizer.HasSavedPage() && localizer.Mask().IsBuilt();
     if (masked) {
         localizer.SwapPageImage();
-        localizer.m_Mask.RebuildRle();
+        localizer.Mask().RebuildRle();
     }
-    localizer.m_LineSymbols.FindLineSymbols(page, localizer, table);
+    localizer.LineSymbols().FindLineSymbols(page, localizer, table);
     if (masked)
         localizer.SwapPageImage();
 }

@@ -14,7 +14,7 @@ LRect Widened(const SRect& rect)
 
 void LocAddClef(CLocalizer& localizer, int stave, const SRect* rect, int code)
 {
-    localizer.m_Clefs.AddItem(stave, Widened(*rect), code);
+    localizer.Clefs().AddItem(stave, Widened(*rect), code);
 }
 
 void LocAddKeySignature(CLocalizer& localizer, int stave, int flats, int count, const SRect* rects)
@@ -23,34 +23,35 @@ void LocAddKeySignature(CLocalizer& localizer, int stave, int flats, int count, 
     const int kept = count < 1 ? 1 : count < kKeyAccidentalRects ? count : kKeyAccidentalRects;
     for (int k = 0; k < kept; ++k)
         widened[k] = Widened(rects[k]);
-    localizer.m_KeySignatures.Add(stave, flats, count, widened);
+    localizer.KeySignatures().Add(stave, flats, count, widened);
 }
 
 void LocAddTimeSignature(CLocalizer& localizer, int start, int stave, const SRect* rect, int value1,
                          int value2)
 {
-    localizer.m_TimeSignatures.Add(start, stave, Widened(*rect), value1, value2);
+    localizer.TimeSignatures().Add(start, stave, Widened(*rect), value1, value2);
 }
 
 void LocAddBarline(CLocalizer& localizer, int stave, const SRect* rect, int /*flag*/)
 {
-    localizer.m_Barlines.Add(stave, Widened(*rect));
+    localizer.AddBarline(stave, Widened(*rect));
 }
 
 void LocAddRegionA(CLocalizer& localizer, int stave, const SRect* rect)
 {
-    localizer.m_RegionsA.AddRegion(stave, Widened(*rect));
+    localizer.AddMaskedRegion(stave, Widened(*rect));
 }
 
 void LocAddRegionB(CLocalizer& localizer, int value, const SRect* rect)
 {
-    localizer.m_RegionsB.AddKnownRegion(value, Widened(*rect));
+    localizer.AddKnownRegion(value, Widened(*rect));
 }
 
 void LocSetStaveParams(CLocalizer& localizer, int stave, const StaffRecord* staff,
                        const PageDescriptor* page, int size1, int size2)
 {
-    localizer.GetStave(stave).m_Params.Set(staff, page, size1, size2, localizer.m_Settings.m_bHeavyBeams);
+    localizer.GetStave(stave).m_Params.Set(staff, page, size1, size2,
+                                           localizer.Settings().m_bHeavyBeams);
 }
 
 void LocFree(CLocalizer& localizer)

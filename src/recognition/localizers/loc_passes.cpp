@@ -12,9 +12,9 @@
 void LocLinkBeams(CLocalizer& localizer, const CRecognitionPage& page)
 {
     // The table keeps the page only while it builds on it.
-    localizer.m_CrossLinks.SetPage(&page);
-    localizer.m_CrossLinks.Sort();
-    localizer.m_CrossLinks.SetPage(nullptr);
+    localizer.CrossLinks().SetPage(&page);
+    localizer.CrossLinks().Sort();
+    localizer.CrossLinks().SetPage(nullptr);
 }
 
 namespace
@@ -26,7 +26,7 @@ template <class Reject> void RemoveStemsWhere(CLocalizer& localizer, Reject reje
 {
     const int staves = localizer.CountStaves();
     for (int k = 0; k < staves; ++k) {
-        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
+        CLocStave& stave = localizer.StaveInUse(k);
         for (int j = 0; j < stave.GetStemCount();) {
             try {
                 if (!reject(stave.GetStem(j), stave.m_Params)) {
@@ -52,7 +52,7 @@ void SplitTwoChordStems(CLocalizer& localizer, const CRecognitionPage& page)
 {
     const int staves = localizer.CountStaves();
     for (int k = 0; k < staves; ++k) {
-        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
+        CLocStave& stave = localizer.StaveInUse(k);
         for (int j = 0; j < stave.GetStemCount(); ++j) {
             try {
                 CLocStem& stem = stave.GetStem(j);
@@ -74,7 +74,7 @@ void BalanceFlags(CLocalizer& localizer)
     int sideNonzero = 0;
     int sideZero = 0;
     for (int k = 0; k < staves; ++k) {
-        const CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
+        const CLocStave& stave = localizer.StaveInUse(k);
         for (int j = 0; j < stave.GetStemCount(); ++j) {
             const CLocStem& stem = stave.m_Stems[static_cast<std::size_t>(j)];
             if (stem.m_nFlags > 0)
@@ -86,7 +86,7 @@ void BalanceFlags(CLocalizer& localizer)
     // The side with fewer flags loses them; a tie takes side 0's.
     const bool loserNonzero = sideZero > sideNonzero;
     for (int k = 0; k < staves; ++k) {
-        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
+        CLocStave& stave = localizer.StaveInUse(k);
         for (int j = 0; j < stave.GetStemCount(); ++j) {
             CLocStem& stem = stave.m_Stems[static_cast<std::size_t>(j)];
             if (stem.m_nFlags > 0 && (stem.m_bFlagStyle != 0) == loserNonzero) {
@@ -106,16 +106,16 @@ void FinalStemCheck(CLocalizer& localizer, const CRecognitionPage& page, bool bo
 
 void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page)
 {
-    const bool hymnalFonts = (localizer.m_Settings.m_wFlags & kRecHymnal) != 0;
+    const bool hymnalFonts = (localizer.Settings().m_wFlags & kRecHymnal) != 0;
     try {
         const int staves = localizer.CountStaves();
         for (int k = 0; k < staves; ++k)
-            localizer.m_pStave[static_cast<std::size_t>(k)]->LocalizeStems(page, hymnalFonts);
+            localizer.StaveInUse(k).LocalizeStems(page, hymnalFonts);
     } catch (const CLocExc&) {
         // The later staves are left unlocalized; the passes go on.
     }
     SettleLocalizedStems(localizer, page);
-    FinalStemCheck(localizer, page, (localizer.m_Settings.m_wFlags & kRecBowings) != 0);
+    FinalStemCheck(localizer, page, (localizer.Settings().m_wFlags & kRecBowings) != 0);
 }
 
 void SettleLocalizedStems(CLocalizer& localizer, const CRecognitionPage& page)
@@ -126,5 +126,5 @@ void SettleLocalizedStems(CLocalizer& localizer, const CRecognitionPage& page)
     ResolveOverlappingStems(localizer, page);
     if (localizer.CountStaves() > 1)
         ResolveCrossStaveStems(localizer, page);
-    localizer.m_CrossLinks.CountMinorityBeamLines(page);
+    localizer.CrossLinks().CountMinorityBeamLines(page);
 }

@@ -22,6 +22,28 @@ CLocStave& CLocalizer::GetStave(int i)
     return *m_pStave[i];
 }
 
+CLocStave& CLocalizer::StaveInUse(int i)
+{
+    assert(AllocatedStave(i) != nullptr);
+    return *m_pStave[static_cast<std::size_t>(i)];
+}
+
+const CLocStave& CLocalizer::StaveInUse(int i) const
+{
+    assert(AllocatedStave(i) != nullptr);
+    return *m_pStave[static_cast<std::size_t>(i)];
+}
+
+CLocStave* CLocalizer::AllocatedStave(int i)
+{
+    return i >= 0 && i < kLocMaxStaves ? m_pStave[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+const CLocStave* CLocalizer::AllocatedStave(int i) const
+{
+    return i >= 0 && i < kLocMaxStaves ? m_pStave[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
 CLocStaveLinks& CLocalizer::GetStaveLinkFlags(int i)
 {
     if (i < 0 || i >= kLocMaxStaves)
@@ -126,6 +148,17 @@ bool CLocalizer::FindCrossLinkBox(LRect& rect) const
 void CLocalizer::AddArpeggioCandidate(int stave, const LRect& rect)
 {
     m_Arpeggios.AddCandidate(rect.left, rect.top, rect.right, rect.bottom, stave);
+}
+
+void CLocalizer::MarkListsOnMask()
+{
+    for (const CLocList* list :
+         {static_cast<const CLocList*>(&m_RegionsA), static_cast<const CLocList*>(&m_RegionsB),
+          static_cast<const CLocList*>(&m_RegionsC), static_cast<const CLocList*>(&m_CrossLinks),
+          static_cast<const CLocList*>(&m_Clefs), static_cast<const CLocList*>(&m_KeySignatures),
+          static_cast<const CLocList*>(&m_TimeSignatures),
+          static_cast<const CLocList*>(&m_Barlines), static_cast<const CLocList*>(&m_Rests)})
+        list->MarkOnMask(m_Mask);
 }
 
 void CLocalizer::SwapPageImage()

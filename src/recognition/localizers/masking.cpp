@@ -19,7 +19,7 @@ constexpr int kMaskLevels = 3;
 template <class Visit> void ForEachStem(CLocalizer& localizer, Visit visit)
 {
     for (int s = 0; s < localizer.CountStaves(); ++s) {
-        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(s)];
+        CLocStave& stave = localizer.StaveInUse(s);
         for (int k = 0; k < stave.GetStemCount(); ++k) {
             try {
                 visit(stave.m_Stems[k], stave.m_Params);
@@ -33,7 +33,7 @@ template <class Visit> void ForEachStem(CLocalizer& localizer, Visit visit)
 void MarkStemsOnMask(CLocalizer& localizer, int lateOnly)
 {
     ForEachStem(localizer, [&](CLocStem& stem, const CLocStaveParams& params) {
-        stem.MarkOnMask(localizer.m_Mask, lateOnly, params);
+        stem.MarkOnMask(localizer.Mask(), lateOnly, params);
     });
 }
 
@@ -42,19 +42,12 @@ void MarkStemsOnMask(CLocalizer& localizer, int lateOnly)
 int LocMaskRecognised(CLocalizer& localizer, CRecognitionPage& page, RecognitionJob& job,
                       const PageStaffTable& table)
 {
-    CLocPageMask& mask = localizer.m_Mask;
+    CLocPageMask& mask = localizer.Mask();
     mask.Init(page, job, table, kMaskLevels);
-    localizer.m_pSavedPage = mask.CopyPage();
+    localizer.SavePageCopy();
     mask.SetNoClip(true);
     MarkStemsOnMask(localizer, 0);
-    for (const CLocList* list :
-         {static_cast<const CLocList*>(&localizer.m_RegionsA), static_cast<const CLocList*>(&localizer.m_RegionsB),
-          static_cast<const CLocList*>(&localizer.m_RegionsC), static_cast<const CLocList*>(&localizer.m_CrossLinks),
-          static_cast<const CLocList*>(&localizer.m_Clefs),
-          static_cast<const CLocList*>(&localizer.m_KeySignatures),
-          static_cast<const CLocList*>(&localizer.m_TimeSignatures), static_cast<const CLocList*>(&localizer.m_Barlines),
-          static_cast<const CLocList*>(&localizer.m_Rests)})
-        list->MarkOnMask(mask);
+    localizer.MarkListsOnMask();
     mask.ClearStaffStrips();
     mask.RebuildRle();
     // The accidentals the chords' heads find on the cleaned page.

@@ -87,12 +87,12 @@ bool COutsideNoteCollector::Flush()
 {
     if (m_Chords.empty())
         return false;
-    const bool saved = m_localizer.m_pSavedPage != nullptr;
+    const bool saved = m_localizer.HasSavedPage();
     if (saved) {
         m_localizer.SwapPageImage();
-        m_localizer.m_Mask.RebuildRle();
+        m_localizer.Mask().RebuildRle();
     }
-    const bool bowings = (m_localizer.m_Settings.m_wFlags & kRecBowings) != 0;
+    const bool bowings = (m_localizer.Settings().m_wFlags & kRecBowings) != 0;
     for (int i = 0; i < m_nStaves; ++i) {
         for (auto& chord : m_Chords[static_cast<std::size_t>(i)]) {
             try {
@@ -116,7 +116,7 @@ bool COutsideNoteCollector::Flush()
                     ++at;
                 try {
                     stave.InsertStemAt(at, *chord);
-                    m_localizer.m_CrossLinks.ShiftStemNumbers(i, at, 0);
+                    m_localizer.CrossLinks().ShiftStemNumbers(i, at, 0);
                 } catch (const CLocExc&) {
                     // The stave's store is full: the chord is not inserted.
                 }
@@ -129,7 +129,7 @@ bool COutsideNoteCollector::Flush()
     ResolveOverlappingStems(m_localizer, m_page);
     if (saved) {
         m_localizer.SwapPageImage();
-        m_localizer.m_Mask.RebuildRle();
+        m_localizer.Mask().RebuildRle();
     }
     return true;
 }

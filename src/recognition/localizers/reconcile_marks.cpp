@@ -143,8 +143,8 @@ void DropDotsUnderRests(CLocalizer& localizer)
     int current = 0;
     int k = 0;
     try {
-        for (int i = 0; i < localizer.m_Rests.GetCount(); ++i) {
-            const CLocCodeItem& rest = localizer.m_Rests.Get(i);
+        for (int i = 0; i < localizer.Rests().GetCount(); ++i) {
+            const CLocCodeItem& rest = localizer.Rests().Get(i);
             const int kind = rest.m_nCode & kRestClassMask;
             if (std::find(std::begin(kDotCoveringRests), std::end(kDotCoveringRests), kind) ==
                     std::end(kDotCoveringRests) ||
@@ -154,7 +154,7 @@ void DropDotsUnderRests(CLocalizer& localizer)
                 current = rest.m_nStave;
                 k = 0;
             }
-            CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(current)];
+            CLocStave& stave = localizer.StaveInUse(current);
             const int h = stave.m_Params.m_nStaffHeight;
             for (; k < stave.GetStemCount(); ++k) {
                 CLocStem& stem = stave.m_Stems[k];
@@ -175,8 +175,8 @@ void DropKeySignaturesOnStems(CLocalizer& localizer)
     int current = 0;
     int k = 0;
     try {
-        for (int i = 0; i < localizer.m_KeySignatures.GetCount();) {
-            const CLocKeySignatureItem& key = localizer.m_KeySignatures.Get(i);
+        for (int i = 0; i < localizer.KeySignatures().GetCount();) {
+            const CLocKeySignatureItem& key = localizer.KeySignatures().Get(i);
             if (key.m_nStave < current || key.m_nStave >= staves) {
                 ++i;
                 continue;
@@ -185,7 +185,7 @@ void DropKeySignaturesOnStems(CLocalizer& localizer)
                 current = key.m_nStave;
                 k = 0;
             }
-            CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(current)];
+            CLocStave& stave = localizer.StaveInUse(current);
             bool removed = false;
             for (; k < stave.GetStemCount(); ++k) {
                 CLocStem& stem = stave.m_Stems[k];
@@ -195,7 +195,7 @@ void DropKeySignaturesOnStems(CLocalizer& localizer)
                     continue;
                 int close = 0;
                 if (stem.DropAccidentalsIn(key.m_rc, close) != 0 && close != 0) {
-                    localizer.m_KeySignatures.RemoveAt(i);
+                    localizer.KeySignatures().RemoveAt(i);
                     removed = true;
                     break;
                 }
@@ -210,17 +210,17 @@ void DropKeySignaturesOnStems(CLocalizer& localizer)
 
 void LocReconcileMarks(CLocalizer& localizer)
 {
-    localizer.m_Rests.Sort();
-    localizer.m_KeySignatures.Sort();
-    localizer.m_Clefs.Sort();
+    localizer.Rests().Sort();
+    localizer.KeySignatures().Sort();
+    localizer.Clefs().Sort();
     DropDotsUnderRests(localizer);
     DropKeySignaturesOnStems(localizer);
     const int staves = localizer.CountStaves();
     for (int s = 0; s < staves; ++s)
-        CleanStemMarks(localizer, *localizer.m_pStave[static_cast<std::size_t>(s)]);
+        CleanStemMarks(localizer, localizer.StaveInUse(s));
     for (int s = 0; s + 1 < staves; ++s) {
-        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(s)];
-        CLocStave& below = *localizer.m_pStave[static_cast<std::size_t>(s + 1)];
+        CLocStave& stave = localizer.StaveInUse(s);
+        CLocStave& below = localizer.StaveInUse(s + 1);
         for (int k = 0; k < stave.GetStemCount(); ++k) {
             CLocStem& q = stave.m_Stems[k];
             if (q.m_dwMarks == 0)

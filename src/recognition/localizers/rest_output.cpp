@@ -174,10 +174,9 @@ int CLocRestList::ProcessItem(int i, ScoreContext* context, int cursor, IScoreHo
         return chord;
 
     RestReading reading;
-    const CLocStave* store = m_pLocalizer != nullptr && rest.m_nStave >= 0 && rest.m_nStave < kLocMaxStaves
-                                 ? m_pLocalizer->m_pStave[static_cast<std::size_t>(rest.m_nStave)].get()
-                                 : nullptr;
-    const CRecognitionPage* page = m_pLocalizer != nullptr ? m_pLocalizer->m_Mask.Page() : nullptr;
+    const CLocStave* store =
+        m_pLocalizer != nullptr ? m_pLocalizer->AllocatedStave(rest.m_nStave) : nullptr;
+    const CRecognitionPage* page = m_pLocalizer != nullptr ? m_pLocalizer->Mask().Page() : nullptr;
     if (store != nullptr && page != nullptr)
         ReadRest(*page, store->m_Params, rest.m_rc, *stave, reading);
 

@@ -25,7 +25,7 @@ void WriteChords(CLocalizer& localizer, ScoreContext* context, int cursor)
     for (int s = 0; s < localizer.CountStaves(); ++s) {
         if (SelectStaveByPageIndex(context, cursor, s) == 0)
             continue;
-        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(s)];
+        CLocStave& stave = localizer.StaveInUse(s);
         for (int k = 0; k < stave.GetStemCount(); ++k) {
             CLocStem& stem = stave.m_Stems[k];
             if (stem.m_bStored != 0)
@@ -61,12 +61,12 @@ void RelayoutChords(ScoreContext* context, int cursor, IScoreHost& score)
 void WriteMarks(CLocalizer& localizer, ScoreContext* context, int cursor, IScoreHost& score)
 {
     for (int i = 0; i < kDynamicsLists; ++i) {
-        CLocDynamicsList& list = localizer.m_Dynamics.List(i);
-        list.SetVelocities(&localizer.m_Settings.m_abDynamicsVelocity);
+        CLocDynamicsList& list = localizer.Dynamics().List(i);
+        list.SetVelocities(&localizer.Settings().m_abDynamicsVelocity);
         list.WriteToSystem(context, cursor, &score);
     }
-    localizer.m_PedalWide.WriteToSystem(context, cursor, &score);
-    localizer.m_PedalCompact.WriteToSystem(context, cursor, &score);
+    localizer.PedalWide().WriteToSystem(context, cursor, &score);
+    localizer.PedalCompact().WriteToSystem(context, cursor, &score);
 }
 
 } // namespace
@@ -77,18 +77,18 @@ int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor)
     // alone can write goes in: the chord layout, the marks and the line
     // symbols need the score object.
     CScore* score = GetScoreOfContext(context);
-    localizer.m_CrossLinks.WriteToSystem(context, cursor, score);
-    localizer.m_Clefs.WriteToSystem(context, cursor, score);
-    localizer.m_KeySignatures.WriteToSystem(context, cursor, score);
-    localizer.m_TimeSignatures.WriteToSystem(context, cursor, score);
+    localizer.CrossLinks().WriteToSystem(context, cursor, score);
+    localizer.Clefs().WriteToSystem(context, cursor, score);
+    localizer.KeySignatures().WriteToSystem(context, cursor, score);
+    localizer.TimeSignatures().WriteToSystem(context, cursor, score);
     WriteChords(localizer, context, cursor);
     if (score != nullptr)
         RelayoutChords(context, cursor, *score);
-    localizer.m_Rests.WriteToSystem(context, cursor, score);
-    localizer.m_Arpeggios.WriteToScore(context, cursor);
+    localizer.Rests().WriteToSystem(context, cursor, score);
+    localizer.Arpeggios().WriteToScore(context, cursor);
     if (score == nullptr)
         return 1;
     WriteMarks(localizer, context, cursor, *score);
-    localizer.m_LineSymbols.WriteToScore(context, cursor, *score, TheEditorState());
+    localizer.LineSymbols().WriteToScore(context, cursor, *score, TheEditorState());
     return 1;
 }

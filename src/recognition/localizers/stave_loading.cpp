@@ -23,9 +23,10 @@ constexpr int kTenths = 10;
 
 bool Usable(const CLocalizer& localizer, int i)
 {
-    if (i < 0 || i >= kLocMaxStaves || localizer.m_pStave[i] == nullptr)
+    const CLocStave* stave = localizer.AllocatedStave(i);
+    if (stave == nullptr)
         return false;
-    const CLocStaveParams& params = localizer.m_pStave[i]->m_Params;
+    const CLocStaveParams& params = stave->m_Params;
     // A staff of fewer than 2 breakpoints has no slope to follow.
     return params.m_bSet != 0 && params.m_pStaff != nullptr && params.m_pStaff->BreakCount >= 2;
 }
@@ -42,7 +43,7 @@ void CopyStem(CLocStave& target, CLocStem& stem)
 
 void CopyIntoNeighbours(CLocalizer& localizer, int s)
 {
-    CLocStave& stave = *localizer.m_pStave[s];
+    CLocStave& stave = localizer.StaveInUse(s);
     const CLocStaveParams& own = stave.m_Params;
     const int count = stave.GetStemCount();
     for (int k = 0; k < count; ++k) {
@@ -54,15 +55,15 @@ void CopyIntoNeighbours(CLocalizer& localizer, int s)
         const int bottom = stem.m_rcStem.bottom;
         const int h = own.m_nStaffHeight;
         if (s > 0 && Usable(localizer, s - 1)) {
-            CLocStave& above = *localizer.m_pStave[s - 1];
+            CLocStave& above = localizer.StaveInUse(s - 1);
             const int staffTop = TopLineAt(own, x);
             const int bottomAbove = TopLineAt(above.m_Params, x) + above.m_Params.m_nStaffHeight;
             if (top < (staffTop + bottomAbove + 1) / 2 &&
                 (bottom < staffTop + h / 2 || top < bottomAbove + above.m_Params.m_nStaffHeight / 2))
                 CopyStem(above, stem);
         }
-        if (s < localizer.m_nStaves - 1 && Usable(localizer, s + 1)) {
-            CLocStave& below = *localizer.m_pStave[s + 1];
+        if (s < localizer.AttemptedStaves() - 1 && Usable(localizer, s + 1)) {
+            CLocStave& below = localizer.StaveInUse(s + 1);
             const int staffBottom = TopLineAt(own, x) + h;
             const int topBelow = TopLineAt(below.m_Params, x);
             if (staffBottom + ((topBelow - staffBottom) * kGapTenthsReached + kTenthsRounding) / kTenths < bottom &&
@@ -78,12 +79,12 @@ int LocMergeRects(CLocalizer& localizer, const CRecognitionPage& page, const Sta
                   const SignWorkBuffers& lists, const SRect& above, const SRect& staff, const SRect& below,
                   int stave)
 {
-    CLocStemCollector& collector = localizer.m_StemCollector;
+    CLocStemCollector& collector = localizer.StemCollector();
     collector.SetStave(stave);
     collector.SetSignSearch(&localizer);
     const StemCollectorStaves staves{rows.m_pPrevious, rows.m_pStaff, rows.m_pNext};
-    return collector.Collect(page, localizer.m_RegionsB, staves, lists.m_Projection, lists.m_Profile, above,
-                             staff, below);
+    return collector.Collect(page, localizer.KnownRegions(), staves, lists.m_Projection,
+                             lists.m_Profile, above, staff, below);
 }
 
 namespace
@@ -93,13 +94,14 @@ namespace
 // block, as the transfer buffers of every stave.
 void LendWorkLists(CLocalizer& localizer, const SignWorkBuffers& lists)
 {
-    TransferBuffers& buffers = localizer.m_TransferBuffers;
     const std::span<std::int16_t> spans[] = {lists.m_Strokes,     lists.m_AboveColumns, lists.m_StaffColumns,
                                              lists.m_BelowColumns, lists.m_Projection, lists.m_Profile,
                                              lists.m_ChordDiagrams, lists.m_Excluded,   lists.m_StaffBlocks,
                                              lists.m_GapBlocks,    lists.m_StaffBlock};
+    TransferBuffers buffers{};
     for (std::size_t i = 0; i < buffers.size(); ++i)
         buffers[i] = spans[i].data();
+    localizer.LendTransferBuffers(buffers);
 }
 
 } // namespace
@@ -108,7 +110,7 @@ int LocLoadStemCandidates(CLocalizer& localizer, const CRecognitionPage& page, i
                           const SignWorkBuffers& lists)
 {
     LendWorkLists(localizer, lists);
-    CLocStemCollector& collector = localizer.m_StemCollector;
+    CLocStemCollector& collector = localizer.StemCollector();
     collector.RemoveContained();
     try {
         CLocStave& store = localizer.GetStave(stave);
@@ -123,7 +125,7 @@ int LocLoadStemCandidates(CLocalizer& localizer, const CRecognitionPage& page, i
             const SRect& r = collector.Rect(i);
             candidates.insert(candidates.end(), {r.left, r.top, r.right, r.bottom});
         }
-        store.AddStemCandidates(page, localizer.m_TransferBuffers, candidates);
+        store.AddStemCandidates(page, localizer.LentBuffers(), candidates);
     } catch (const CLocExc&) {
         // The loading of this stave ends; what was loaded stays.
     }
@@ -132,12 +134,12 @@ int LocLoadStemCandidates(CLocalizer& localizer, const CRecognitionPage& page, i
 
 void LocPrepareStaves(CLocalizer& localizer, const CRecognitionPage& page)
 {
-    for (int s = 0; s < localizer.m_nStaves; ++s)
+    for (int s = 0; s < localizer.AttemptedStaves(); ++s)
         if (Usable(localizer, s))
             CopyIntoNeighbours(localizer, s);
     for (int s = 0; s < localizer.CountStaves(); ++s) {
         try {
-            localizer.m_pStave[s]->TraceStemBeams(page);
+            localizer.StaveInUse(s).TraceStemBeams(page);
         } catch (const CLocExc&) {
             break;
         }
@@ -155,8 +157,8 @@ void LocMarkSystemBoundaries(CLocalizer& localizer, ScoreContext* context, int c
         UnselectSystem(context, cursor);
         if (a < 0 || a >= kLocMaxStaves || count < 1 || a + count >= kLocMaxStaves)
             break;
-        localizer.m_StaveLinks[static_cast<std::size_t>(a)].m_bPrevInSystem = 0;
-        localizer.m_StaveLinks[static_cast<std::size_t>(a + count - 1)].m_bNextInSystem = 0;
+        localizer.GetStaveLinkFlags(a).m_bPrevInSystem = 0;
+        localizer.GetStaveLinkFlags(a + count - 1).m_bNextInSystem = 0;
         a += count;
     }
 }
@@ -168,7 +170,7 @@ int LocMeanHeadWidth(const CLocalizer& localizer)
         return 0;
     int sum = 0;
     for (int s = 0; s < staves; ++s)
-        sum += localizer.m_pStave[static_cast<std::size_t>(s)]->m_Params.m_nHeadWidthB;
+        sum += localizer.StaveInUse(s).m_Params.m_nHeadWidthB;
     if (sum <= 0)
         return sum;
     return sum / staves;

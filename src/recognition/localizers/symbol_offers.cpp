@@ -87,7 +87,7 @@ int CCandidateScanner::RecognizeRestAt(LRect& rect, int staff, int& restClass, i
 void CCandidateScanner::AddRest(int staff, const LRect& rect, int restClass)
 {
     m_localizer.GetStave(staff);
-    m_localizer.m_Rests.AddItem(staff, rect, restClass);
+    m_localizer.Rests().AddItem(staff, rect, restClass);
 }
 
 bool CCandidateScanner::OfferToOutsideNotes(LRect& rect, int staff)

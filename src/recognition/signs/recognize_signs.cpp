@@ -279,10 +279,12 @@ void CSignDriver::StartKeys()
         const StaffBreakpoint& first = Staff(s).Breaks[0];
         if (start.clef[s] == 0)
             SetSRect(clef, first.x, first.y[0], first.x, first.y[4]);
+        // The strict walk stops at a time signature.
         KeySignatureBoxes record{};
         record[0] = clef;
-        const int code = FindKeySignature(m_page, 1, static_cast<std::uint16_t>(start.clef[s]), clef.right,
-                                          clef.bottom, record, rows, m_lists);
+        const int code = FindKeySignature(m_page, 1, static_cast<std::uint16_t>(start.clef[s]),
+                                          clef.right, clef.bottom, record, rows, m_lists,
+                                          &TimeSignatureAt);
         start.key[s] = static_cast<std::int16_t>(code);
         if (code == 0) {
             rects.m_Slots[kSignatureFirstKeySlot] = clef;
@@ -555,7 +557,7 @@ int RecognizeSigns(CRecognitionPage& page, CLocalizer& localizer, ScoreContext* 
                    PageBarlines& barlines, RecognitionJob& job)
 {
     int result = 0;
-    localizer.m_Settings = job.m_Settings;
+    localizer.SetSettings(job.m_Settings);
     try {
         CSignDriver driver(page, localizer, context, table, barlines, job);
         result = driver.Run();

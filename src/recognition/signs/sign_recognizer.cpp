@@ -2,10 +2,7 @@
 
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/localizer.h"
-#include "recognition/pages/barlines/thin_symbol_test.h"
 #include "recognition/signs/recognize_signs.h"
-#include "recognition/signs/time_signatures.h"
-#include "recognition/symbols/wavy_stroke.h"
 
 CSignRecognizer::CSignRecognizer() = default;
 CSignRecognizer::~CSignRecognizer() = default;
@@ -29,15 +26,4 @@ int CSignRecognizer::RecognizeSigns(CRecognitionPage& page, ScoreContext* contex
     // Nothing of the page outlives it.
     m_pLocalizer.reset();
     return result;
-}
-
-void InstallSignRecognition(bool install)
-{
-    static CSignRecognizer recognizer;
-    SetSignRecognizer(install ? &recognizer : nullptr);
-    SetThinSymbolTest(install ? &IsWavyStrokeRect : nullptr);
-    if (install)
-        InstallTimeSignatureCheck();
-    else
-        SetKeyAccidentalCheck(nullptr);
 }

@@ -5,7 +5,7 @@
 // at the page's first barline (or at its recognition) and dropped when the
 // page is done.
 
-#include "recognition/pages/page/sign_recognition.h"
+#include "recognition/signs/sign_recognition.h"
 
 #include <memory>
 
@@ -28,8 +28,3 @@ private:
 
     std::unique_ptr<CLocalizer> m_pLocalizer;
 };
-
-// Installs the sign recognition, the wavy-line test of the barline
-// detection and the key walk's time-signature check; `install` false takes
-// all three away again.
-void InstallSignRecognition(bool install = true);

@@ -95,10 +95,10 @@ int RecognizeSignatureChange(const CRecognitionPage& page, CLocalizer& localizer
         slot[0].right = slot[1].right = static_cast<std::int16_t>(slot[1].right + u);
     }
 
-    // 3. A new key after them.
+    // 3. A new key after them, in a walk that asks no check of its boxes.
     KeySignatureBoxes record{};
-    const int found =
-        FindKeySignature(page, 0, clefType, slot[1].right, slot[1].bottom, record, rows, lists);
+    const int found = FindKeySignature(page, 0, clefType, slot[1].right, slot[1].bottom, record,
+                                       rows, lists, nullptr);
     const int f = std::min(found & 0xFF, kKeyAccidentals);
     if (f > 0)
         std::copy(record.begin(), record.begin() + f, slot + kSignatureFirstKeySlot);

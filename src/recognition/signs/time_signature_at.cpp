@@ -200,8 +200,3 @@ int TimeSignatureAt(const CRecognitionPage& page, SRect& rect, std::span<std::in
         return kCutTime;
     return 0;
 }
-
-KeyAccidentalCheck InstallTimeSignatureCheck()
-{
-    return SetKeyAccidentalCheck(&TimeSignatureAt);
-}

@@ -45,12 +45,10 @@ int IsCommonTimeSymbol(const CRecognitionPage& page, const SRect& rect, const in
 // Whether the shape that starts at `rect`'s left edge is a time signature:
 // its time code (the numbers read, or a symbol by tests of its own), or 0.
 // Sets `rect`'s top and bottom one row inside the staff's top and bottom
-// lines. The key-signature walk stops at a box where this answers non-zero.
+// lines. The strict key-signature walk after each staff's clef stops at a
+// box where this answers non-zero (it is that walk's KeyAccidentalCheck).
 int TimeSignatureAt(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> projection,
                     const StaffRecord& staff);
-// Installs TimeSignatureAt as the key walk's check; returns the one
-// installed before.
-KeyAccidentalCheck InstallTimeSignatureCheck();
 
 // The time code a system gets from the codes its staves read (0 none):
 // the votes of its staves for a symbol, a numerator and a denominator.

@@ -9,7 +9,6 @@
 #include "recognition/driver/recognize_files.h"
 #include "recognition/driver/recognize_page.h"
 #include "recognition/pages/page/recognition_strings.h"
-#include "recognition/pages/page/sign_recognition.h"
 
 #include "images/image_files.h"
 #include "images/image_list.h"
@@ -19,6 +18,7 @@
 #include "platform/progress.h"
 #include "recognition/pages/page/recognition_job.h"
 #include "recognition/pages/page/recognition_page.h"
+#include "recognition/signs/sign_recognition.h"
 #include "store/object_stream.h"
 #include "store/records/staff_records.h"
 #include "store/score_access.h"
@@ -32,10 +32,12 @@
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_io.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -140,14 +142,15 @@ private:
 class RecordingSigns : public ISignRecognizer
 {
 public:
-    RecordingSigns() : m_pPrevious(SetSignRecognizer(this)) {}
-    ~RecordingSigns() override { SetSignRecognizer(m_pPrevious); }
-    RecordingSigns(const RecordingSigns&) = delete;
-    RecordingSigns& operator=(const RecordingSigns&) = delete;
-    void AddBarline(int staff, const SRect& rect, int spaceRow) override { m_bars.push_back({staff, rect, spaceRow}); }
+    void AddBarline(int staff, const SRect& rect, int spaceRow) override
+    {
+        m_bars.push_back({staff, rect, spaceRow});
+        m_order += 'b';
+    }
     int RecognizeSigns(CRecognitionPage& page, ScoreContext*, PageStaffTable& table, PageBarlines&,
                        RecognitionJob& job) override
     {
+        m_order += 's';
         m_pages.push_back(table.Count);
         m_settings.push_back(job.m_Settings);
         m_nUnit = page.RecUnit();
@@ -162,9 +165,28 @@ public:
     std::vector<int> m_pages; // staves of each page recognised
     int m_nUnit = 0;          // RecUnit of the last page recognised
     std::vector<RecognitionSettings> m_settings; // the settings each page was given
+    // What the driver did, in order: 'b' a barline handed over, 's' a page's
+    // signs recognised (and 'r' the staves recomputed, from CStaffNotingList).
+    std::string m_order;
+};
+
+// A page list that notes in `order` each time the driver has the score
+// part's staves recomputed, which it then does as any host does.
+class CStaffNotingList : public CPageListDouble
+{
+public:
+    CStaffNotingList(std::string path, std::vector<Entry> entries, std::string& order)
+        : CPageListDouble(std::move(path), std::move(entries)), m_order(order)
+    {
+    }
+    void RecalcPartStaves(ScoreContext* context, int scorePart) override
+    {
+        m_order += 'r';
+        IRecognitionHost::RecalcPartStaves(context, scorePart);
+    }
 
 private:
-    ISignRecognizer* m_pPrevious;
+    std::string& m_order;
 };
 
 // A score of one empty score part, selected at cursor 0: the new part goes
@@ -192,7 +214,7 @@ TEST(RecognizeFiles, TwoPagesBecomeANewScorePart)
     // The host starts the job afresh on the first entry; every page still
     // gets the run's settings.
     const RecognitionSettings settings{.m_wFlags = kRecHymnal, .m_bHeavyBeams = true, .m_nArpeggioSpread = 90};
-    const int result = RecognizeFiles(run.score.header, list, settings);
+    const int result = RecognizeFiles(run.score.header, list, settings, run.signs);
     EXPECT_EQ(result, 2);
     ASSERT_EQ(run.signs.m_settings.size(), 2U);
     for (const RecognitionSettings& given : run.signs.m_settings) {
@@ -258,7 +280,7 @@ TEST(RecognizeFiles, AScoreDocumentsPageListFeedsTheDriver)
     EXPECT_EQ(host.ApplyPageLayout(job, kNextPage, 0), kPageListEnd);
 
     RecognitionRun run;
-    EXPECT_EQ(RecognizeFiles(run.score.header, host, RecognitionSettings{}), 2);
+    EXPECT_EQ(RecognizeFiles(run.score.header, host, RecognitionSettings{}, run.signs), 2);
     ScoreContext* context = run.score.context;
     ASSERT_EQ(GetScorePartCount(context), 2);
     ResetCursor(context, 0);
@@ -306,7 +328,7 @@ TEST(RecognizeFiles, BarlinesHandedOverStaffByStaff)
 {
     RecognitionRun run;
     CPageListDouble list("groups.tif", {{"groups-1", 1}, {"groups-1", 1}});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, run.signs), 1);
     int staff = -1;
     int lastLeft = -1;
     int spaceRows = 0;
@@ -329,6 +351,20 @@ TEST(RecognizeFiles, BarlinesHandedOverStaffByStaff)
     EXPECT_GT(spaceRows, 0) << "the piano and the staff group have barlines through their spaces";
 }
 
+// The driver runs the sign stage it is given, page after page in order:
+// every barline of a page is handed over before the page's signs are
+// recognised, and the score part's staves are recomputed after them.
+TEST(RecognizeFiles, TheGivenSignStageRunsAfterEachPagesBarlines)
+{
+    RecognitionRun run;
+    CStaffNotingList list("order.tif", {{"systems-1", 1}, {"systems-1", 1}, {"groups-1", 2}},
+                          run.signs.m_order);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, run.signs), 2);
+    EXPECT_TRUE(std::regex_match(run.signs.m_order, std::regex("(b+sr){2}"))) << run.signs.m_order;
+    EXPECT_EQ(std::count(run.signs.m_order.begin(), run.signs.m_order.end(), 'b'),
+              static_cast<std::ptrdiff_t>(run.signs.m_bars.size()));
+}
+
 // A blank page is reported: OK goes on with the next page, Cancel ends the
 // run with -1 and no new score part; either way the undo journal, the MIDI
 // refresh and the progress display are restored.
@@ -345,7 +381,7 @@ TEST(RecognizeFiles, AFailedPageIsReported)
         RecognitionRun run;
         run.box.Script(c.answer);
         CPageListDouble list("mixed.tif", {{"", 1}, {"", 1}, {"systems-1", 2}});
-        EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), c.result);
+        EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, run.signs), c.result);
         ASSERT_EQ(run.box.Calls().size(), 1u);
         EXPECT_EQ(run.box.Calls()[0].textId, IDS_REC_PAGE_FAILED);
         EXPECT_EQ(run.box.Calls()[0].captionId, IDS_REC_WARNING_CAPTION);
@@ -370,7 +406,7 @@ TEST(RecognizeFiles, ASlantedPageIsTurnedAndTriedOnce)
     RecognitionRun run;
     CPageListDouble list("slant.tif", {{"systems-1", 1}, {"systems_tilt_p15-1", 1, "systems-1"}});
     run.link.m_nBarMapRebuilds = 0;
-    EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, run.signs), 1);
     ASSERT_EQ(list.m_turns.size(), 1u);
     EXPECT_NE(list.m_turns[0], 0);
     EXPECT_TRUE(run.box.Calls().empty());
@@ -385,10 +421,10 @@ TEST(RecognizeFiles, NothingRecognisedLeavesNoScorePart)
 {
     RecognitionRun run;
     CPageListDouble list("only.tif", {{"", 1}});
-    EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), -1);
+    EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, run.signs), -1);
     EXPECT_EQ(GetScorePartCount(run.score.context), 1);
     CNoPageList none;
-    EXPECT_EQ(RecognizeFiles(run.score.header, none, RecognitionSettings{}), -1);
+    EXPECT_EQ(RecognizeFiles(run.score.header, none, RecognitionSettings{}, run.signs), -1);
     EXPECT_EQ(GetScorePartCount(run.score.context), 1);
     EXPECT_FALSE(platform::GetProgressState().open);
 }
@@ -420,7 +456,7 @@ TEST(RecognizeFiles, RecognisedMeasuresAreNumbered)
 {
     RecognitionRun run;
     CPageListDouble list("numbers.tif", {{"systems-1", 1}, {"systems-1", 1}, {"systems-1", 2}});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 2);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, run.signs), 2);
     ScoreContext* context = run.score.context;
     ResetCursor(context, 0);
     ASSERT_NE(SelectScorePart(context, 0, 1), 0);
@@ -463,7 +499,7 @@ TEST(RecognizePage, AFullScorePartLosesNoPage)
     SelectScorePart(full.context, 0, 0);
     SelectPage(full.context, 0, kMaxPages - 1);
     bool inserted = true;
-    EXPECT_EQ(RecognizePage(full.header, full.context, job, list, inserted), 0);
+    EXPECT_EQ(RecognizePage(full.header, full.context, job, list, run.signs, inserted), 0);
     EXPECT_FALSE(inserted);
     EXPECT_EQ(GetPageCount(full.context, 0), kMaxPages);
 }
@@ -539,7 +575,7 @@ TEST_P(RealScans, RecognisedOrReported)
     // A slanted page comes back as it was: its second attempt does not stop
     // for slant.
     CPageListDouble list(tiff, {{tiff, 1}, {tiff, 1, tiff}});
-    const int result = RecognizeFiles(run.score.header, list, RecognitionSettings{});
+    const int result = RecognizeFiles(run.score.header, list, RecognitionSettings{}, run.signs);
     EXPECT_TRUE(result == 1 || (result == -1 && run.box.Calls().size() == 1u)) << "result " << result;
     EXPECT_FALSE(platform::GetProgressState().open);
 }

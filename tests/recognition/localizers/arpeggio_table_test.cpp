@@ -64,7 +64,7 @@ public:
         }
     }
 
-    CLocArpeggioTable& Table() { return m_localizer.m_Arpeggios; }
+    CLocArpeggioTable& Table() { return m_localizer.Arpeggios(); }
     void Add(const LRect& r, int stave) { Table().AddCandidate(r.left, r.top, r.right, r.bottom, stave); }
 
     // A chord of one stem at page x `left` reaching from `top` to `bottom`;
@@ -221,7 +221,7 @@ TEST_F(ArpeggioTable, WrittenBeforeTheFirstStemWithTheDefaultSpread)
 
 TEST_F(ArpeggioTable, TheSpreadComesFromTheRunsSettings)
 {
-    m_localizer.m_Settings.m_nArpeggioSpread = 96;
+    m_localizer.SetSettings({.m_nArpeggioSpread = 96});
     AddChord(0, 310, 210, 270);
     Add(Stroke(300, 205, 275), 0);
     ASSERT_EQ(Write(), 1);

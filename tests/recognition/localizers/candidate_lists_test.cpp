@@ -130,8 +130,8 @@ TEST(CandidateLists, BarlinesStayInStaveAndLeftOrder)
 TEST(CandidateLists, SearchesTakeTheFirstTouchingItem)
 {
     auto loc = std::make_unique<CLocalizer>();
-    loc->m_Clefs.AddItem(0, LRect{100, 100, 120, 160}, 1);
-    loc->m_Clefs.AddItem(0, LRect{110, 100, 130, 160}, 2);
+    loc->Clefs().AddItem(0, LRect{100, 100, 120, 160}, 1);
+    loc->Clefs().AddItem(0, LRect{110, 100, 130, 160}, 2);
     LRect probe{120, 160, 125, 170}; // touches both at a corner
     ASSERT_TRUE(loc->FindClefAt(probe));
     EXPECT_EQ(probe.left, 100);
@@ -139,8 +139,8 @@ TEST(CandidateLists, SearchesTakeTheFirstTouchingItem)
     EXPECT_FALSE(loc->FindClefAt(away));
     EXPECT_EQ(away.left, 131);
 
-    loc->m_Rests.AddItem(0, LRect{200, 50, 210, 70}, 0x15);
-    loc->m_Rests.AddItem(0, LRect{300, 50, 310, 70}, 0x03);
+    loc->Rests().AddItem(0, LRect{200, 50, 210, 70}, 0x15);
+    loc->Rests().AddItem(0, LRect{300, 50, 310, 70}, 0x03);
     LRect rest{205, 60, 305, 65};
     ASSERT_TRUE(loc->FindRestOfKind5(rest));
     EXPECT_EQ(rest.left, 200);
@@ -148,14 +148,14 @@ TEST(CandidateLists, SearchesTakeTheFirstTouchingItem)
     EXPECT_FALSE(loc->FindRestOfKind5(other));
 
     // Known regions are looked up a sixth of their height higher.
-    loc->m_RegionsB.AddKnownRegion(-1, LRect{400, 120, 420, 177}); // stored to 180: 10 higher
+    loc->AddKnownRegion(-1, LRect{400, 120, 420, 177}); // stored to 180: 10 higher
     LRect above{405, 105, 410, 110};
     ASSERT_TRUE(loc->FindKnownRegion(above));
     EXPECT_EQ(above.top, 120);
     LRect higher{405, 100, 410, 109};
     EXPECT_FALSE(loc->FindKnownRegion(higher));
 
-    loc->m_TimeSignatures.Add(1, 0, LRect{500, 10, 520, 60}, 4, 4);
+    loc->TimeSignatures().Add(1, 0, LRect{500, 10, 520, 60}, 4, 4);
     LRect time{520, 60, 530, 70};
     EXPECT_TRUE(loc->FindTimeSignatureAt(time));
 }
@@ -218,10 +218,10 @@ TEST(CandidateLists, SwapPageImageTradesTheSavedPage)
     *table = {};
     auto loc = std::make_unique<CLocalizer>();
     loc->SwapPageImage(); // nothing saved: nothing happens
-    loc->m_Mask.Init(page, job, *table, 3);
-    loc->m_pSavedPage = loc->m_Mask.CopyPage();
-    ASSERT_NE(loc->m_pSavedPage, nullptr);
-    loc->m_Mask.MarkRect(LRect{0, 0, 16, 10});
+    loc->Mask().Init(page, job, *table, 3);
+    loc->SavePageCopy();
+    ASSERT_TRUE(loc->HasSavedPage());
+    loc->Mask().MarkRect(LRect{0, 0, 16, 10});
     EXPECT_EQ(ImageGetRow(image.get(), 0)[0], 0);
     loc->SwapPageImage();
     EXPECT_EQ(ImageGetRow(image.get(), 0)[0], 0x80); // the unmasked copy

@@ -349,8 +349,8 @@ TEST(CandidateScanner, ADetachedFlagHookIsJoinedToItsRest)
         scanner.AddCandidate(S(hook.left, hook.top, hook.right, hook.bottom), false);
         scanner.AddCandidate(S(stemPart.left, stemPart.top, stemPart.right, stemPart.bottom), false);
         scanner.Classify();
-        ASSERT_EQ(localizer.m_Rests.GetCount(), 1);
-        const CLocCodeItem& rest = localizer.m_Rests.Get(0);
+        ASSERT_EQ(localizer.Rests().GetCount(), 1);
+        const CLocCodeItem& rest = localizer.Rests().Get(0);
         EXPECT_EQ(rest.m_nCode, c.restClass);
         EXPECT_EQ(rest.m_rc.left, c.rest.left);
         EXPECT_EQ(rest.m_rc.top, c.rest.top);
@@ -617,8 +617,8 @@ TEST(EngravedRests, RecognisedThroughTheScanner)
         scanner.m_dwFlags = kScanStaffBands | kScanGapBands | kScanRests | kScanPairPass;
         scanner.Run();
         std::vector<SRect> found;
-        for (int i = 0; i < localizer.m_Rests.GetCount(); ++i) {
-            const LRect& r = localizer.m_Rests.GetItem(i).m_rc;
+        for (int i = 0; i < localizer.Rests().GetCount(); ++i) {
+            const LRect& r = localizer.Rests().GetItem(i).m_rc;
             found.push_back(SRect{static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
                                   static_cast<std::int16_t>(r.right), static_cast<std::int16_t>(r.bottom)});
         }
@@ -654,7 +654,7 @@ TEST(EngravedRests, ARestThatCannotBeAddedIsStillTaken)
     CFailingRestScanner scanner(page.Analysis(), *page.Analysis().StaffTable(), localizer, nullptr);
     scanner.m_dwFlags = kScanStaffBands | kScanGapBands | kScanRests;
     EXPECT_NO_THROW(scanner.Run());
-    EXPECT_EQ(localizer.m_Rests.GetCount(), 0);
+    EXPECT_EQ(localizer.Rests().GetCount(), 0);
     ASSERT_FALSE(scanner.rests.empty());
     for (const LRect& r : scanner.rests) {
         SCOPED_TRACE(testing::Message() << r.left << "," << r.top);
@@ -709,13 +709,15 @@ TEST(EngravedWholeNotes, OffTheStaffThroughTheScanner)
         const std::size_t longest =
             static_cast<std::size_t>(std::max(page.Analysis().Width(), page.Analysis().Height())) * 2;
         std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount, std::vector<std::int16_t>(longest));
+        TransferBuffers buffers{};
         for (int k = 0; k < kTransferBufferCount; ++k)
-            localizer.m_TransferBuffers[static_cast<std::size_t>(k)] = storage[static_cast<std::size_t>(k)].data();
+            buffers[static_cast<std::size_t>(k)] = storage[static_cast<std::size_t>(k)].data();
+        localizer.LendTransferBuffers(buffers);
         for (int s = 0; s < table.Count; ++s) {
             const int h = table.Staves[s].Breaks[0].y[4] - table.Staves[s].Breaks[0].y[0];
             LocSetStaveParams(localizer, s, &table.Staves[s], &page.Analysis().Descriptor(),
                               ((h + 2) >> 2) + ((h + 16) >> 5), ((h + 2) >> 2) + ((h + 8) >> 4));
-            localizer.GetStave(s).m_Params.m_pTrBuf = &localizer.m_TransferBuffers;
+            localizer.GetStave(s).m_Params.m_pTrBuf = &localizer.LentBuffers();
         }
         COutsideNoteCollector collector(localizer, page.Analysis());
         CCandidateScanner scanner(page.Analysis(), table, localizer, &collector);
@@ -735,7 +737,7 @@ TEST(EngravedWholeNotes, OffTheStaffThroughTheScanner)
         const SymbolMatch match = MatchSymbols(OffStaffWholeNotes(page.Truth()), found, table.Staves[0].LineSpacing);
         ExpectSymbolMatch(match, c.recall, 1.0, std::string(c.page) + " whole notes off the staff");
         for (const TruthSymbol& miss : match.misses) {
-            const CLocArpeggioTable& strokes = localizer.m_Arpeggios;
+            const CLocArpeggioTable& strokes = localizer.Arpeggios();
             bool underStroke = false;
             for (int k = 0; k < strokes.GetCount(); ++k) {
                 const LRect& r = strokes.GetRect(k);

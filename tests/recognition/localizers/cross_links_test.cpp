@@ -43,7 +43,7 @@ protected:
                 m_pLocalizer->GetStave(k).NewStem().m_rcStem = {1000 - 10 * s, 100, 1002 - 10 * s, 200};
     }
 
-    CLocCrossLinkList& Table() { return m_pLocalizer->m_CrossLinks; }
+    CLocCrossLinkList& Table() { return m_pLocalizer->CrossLinks(); }
 
     std::unique_ptr<CLocalizer> m_pLocalizer = std::make_unique<CLocalizer>();
 };

@@ -47,7 +47,7 @@ const std::map<int, int> kPedalsPerSize = {{64, 1}, {80, 1}, {100, 1}};
 std::string Read(const CLocalizer& localizer)
 {
     for (const DrawnMark& m : kMarks)
-        if (const_cast<CLocalizer&>(localizer).m_Dynamics.Of(m.cls).GetCount() > 0)
+        if (const_cast<CLocalizer&>(localizer).Dynamics().Of(m.cls).GetCount() > 0)
             return m.text;
     return "";
 }
@@ -82,7 +82,7 @@ TEST(DrawnDynamics, BravuraMarksUnderAStaff)
             LRect t = offered;
             const bool trimmed = probe.Trim(t, 0);
             probe.ComputeFeatures(t);
-            const CLocDynamicsList& list = fresh.m_Dynamics.Of(mark.cls);
+            const CLocDynamicsList& list = fresh.Dynamics().Of(mark.cls);
             std::printf("  height %d: %s read as '%s': trimmed %d, %.2f x %.2f spacings, distance %d (radius %d)\n",
                         height, mark.text, read.c_str(), trimmed ? 1 : 0, double(t.Width()) / s,
                         double(t.Height()) / s, list.Distance(probe.Features()), list.Radius());
@@ -114,13 +114,13 @@ TEST(DrawnDynamics, BravuraPedalMarksUnderAStaff)
             table->Count = 1;
             table->Staves[0] = staff.Record();
             CLocalizer localizer;
-            localizer.m_Settings.m_wFlags = kRecPedals;
+            localizer.SetSettings({.m_wFlags = kRecPedals});
             std::vector<std::int16_t> profile(static_cast<std::size_t>(staff.Page().Width()) + 16);
             CDynamicsRecognizer recognizer(localizer, staff.Page(), profile);
             const int q = s / 4;
             recognizer.Recognize(LRect{box.left - q, box.top - q, box.right + q, box.bottom + q}, 0);
-            const int wide = localizer.m_PedalWide.GetCount();
-            const int compact = localizer.m_PedalCompact.GetCount();
+            const int wide = localizer.PedalWide().GetCount();
+            const int compact = localizer.PedalCompact().GetCount();
             taken += wide + compact + (Read(localizer).empty() ? 0 : 1);
             if ((pedal.wide ? wide : compact) == 1) {
                 ++right;

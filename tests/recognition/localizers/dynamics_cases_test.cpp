@@ -99,9 +99,9 @@ TEST_F(DynamicsCases, TheSecondPOfAPpAloneIsRecordedAsThePp)
     // The right half holds the second p alone.
     const LRect second{(pp.left + pp.right) / 2 + 2, pp.top, pp.right, pp.bottom};
     ASSERT_TRUE(recognizer.Recognize(second, staff));
-    const CLocDynamicsList& list = m_localizer.m_Dynamics.Of(DynamicsClass::Pianissimo);
+    const CLocDynamicsList& list = m_localizer.Dynamics().Of(DynamicsClass::Pianissimo);
     ASSERT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(m_localizer.m_Dynamics.Of(DynamicsClass::Piano).GetCount(), 0);
+    EXPECT_EQ(m_localizer.Dynamics().Of(DynamicsClass::Piano).GetCount(), 0);
     const LRect& got = list.GetItem(0).m_rc;
     EXPECT_LT(got.left, second.left) << "the mark keeps the widened box";
     EXPECT_LE(got.left, pp.left + m_staves.Staff(0).LineSpacing / 2);

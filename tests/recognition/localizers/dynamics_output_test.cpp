@@ -38,8 +38,8 @@ TEST(DynamicsOutput, MarksCarryTheirKindAndTheRunsVelocity)
     std::array<std::uint8_t, kDynamicsKinds> velocities = kBuiltInDynamicsVolumes;
     velocities[4] = 33; // pp
     velocities[8] = 99; // f
-    CLocDynamicsList& pp = localizer.m_Dynamics.Of(DynamicsClass::Pianissimo);
-    CLocDynamicsList& f = localizer.m_Dynamics.Of(DynamicsClass::Forte);
+    CLocDynamicsList& pp = localizer.Dynamics().Of(DynamicsClass::Pianissimo);
+    CLocDynamicsList& f = localizer.Dynamics().Of(DynamicsClass::Forte);
     pp.AddResult(0, LRect{300, 250, 330, 270});
     f.AddResult(1, LRect{400, 350, 415, 375});
     f.AddResult(1, LRect{200, 350, 215, 375});
@@ -67,7 +67,7 @@ TEST(DynamicsOutput, AMarkThatCannotBeInsertedIsSkipped)
     MarkedSystem system;
     CLocalizer localizer;
     std::array<std::uint8_t, kDynamicsKinds> velocities = kBuiltInDynamicsVolumes;
-    CLocDynamicsList& p = localizer.m_Dynamics.Of(DynamicsClass::Piano);
+    CLocDynamicsList& p = localizer.Dynamics().Of(DynamicsClass::Piano);
     p.AddResult(9, LRect{300, 950, 320, 970});
     p.AddResult(1, LRect{300, 350, 320, 370});
     p.SetVelocities(&velocities);
@@ -84,11 +84,11 @@ TEST(DynamicsOutput, PedalMarksAreWrittenWithTheirKindsValue)
 {
     MarkedSystem system;
     CLocalizer localizer;
-    localizer.m_PedalWide.AddResult(1, LRect{300, 360, 360, 380});
-    localizer.m_PedalWide.AddResult(1, LRect{500, 360, 560, 380});
-    localizer.m_PedalCompact.AddResult(1, LRect{420, 360, 435, 378});
-    localizer.m_PedalWide.WriteToSystem(system.context(), 0, &system.host);
-    localizer.m_PedalCompact.WriteToSystem(system.context(), 0, &system.host);
+    localizer.PedalWide().AddResult(1, LRect{300, 360, 360, 380});
+    localizer.PedalWide().AddResult(1, LRect{500, 360, 560, 380});
+    localizer.PedalCompact().AddResult(1, LRect{420, 360, 435, 378});
+    localizer.PedalWide().WriteToSystem(system.context(), 0, &system.host);
+    localizer.PedalCompact().WriteToSystem(system.context(), 0, &system.host);
 
     EXPECT_TRUE(system.Records(0, OT_PEDL).empty());
     const std::vector<std::uint8_t*> pedals = system.Records(1, OT_PEDL);
@@ -106,10 +106,10 @@ TEST(DynamicsOutput, PedalMarksOfTwoStavesLandInTheirOwn)
 {
     MarkedSystem system;
     CLocalizer localizer;
-    localizer.m_PedalWide.AddResult(1, LRect{300, 360, 360, 380});
-    localizer.m_PedalWide.AddResult(0, LRect{400, 160, 460, 180});
-    localizer.m_PedalWide.AddResult(1, LRect{500, 360, 560, 380});
-    localizer.m_PedalWide.WriteToSystem(system.context(), 0, &system.host);
+    localizer.PedalWide().AddResult(1, LRect{300, 360, 360, 380});
+    localizer.PedalWide().AddResult(0, LRect{400, 160, 460, 180});
+    localizer.PedalWide().AddResult(1, LRect{500, 360, 560, 380});
+    localizer.PedalWide().WriteToSystem(system.context(), 0, &system.host);
     EXPECT_EQ(system.Records(0, OT_PEDL).size(), 1u);
     EXPECT_EQ(system.Records(1, OT_PEDL).size(), 2u);
 }

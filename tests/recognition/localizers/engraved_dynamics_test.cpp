@@ -76,7 +76,7 @@ class EngravedDynamics : public ::testing::TestWithParam<const char*>
 protected:
     EngravedDynamics() : m_staves(GetParam()), m_profile(static_cast<std::size_t>(m_staves.Page().Width()) + 16)
     {
-        m_localizer.m_Settings.m_wFlags = kRecPedals;
+        m_localizer.SetSettings({.m_wFlags = kRecPedals});
     }
 
     double Spacing() const { return m_staves.Staff(0).LineSpacing; }
@@ -93,7 +93,7 @@ protected:
         if (!recognizer.Recognize(rect, staff))
             return "";
         for (int i = 0; i < kDynamicsLists; ++i) {
-            const CLocDynamicsList& list = m_localizer.m_Dynamics.List(i);
+            const CLocDynamicsList& list = m_localizer.Dynamics().List(i);
             for (int k = 0; k < list.GetCount(); ++k)
                 if (!m_taken.contains(&list.GetItem(k))) {
                     m_taken.insert(&list.GetItem(k));
@@ -101,7 +101,7 @@ protected:
                 }
         }
         for (const CLocSignList* list :
-             {static_cast<const CLocSignList*>(&m_localizer.m_PedalWide), static_cast<const CLocSignList*>(&m_localizer.m_PedalCompact)})
+             {static_cast<const CLocSignList*>(&m_localizer.PedalWide()), static_cast<const CLocSignList*>(&m_localizer.PedalCompact())})
             for (int k = 0; k < list->GetCount(); ++k)
                 if (!m_taken.contains(&list->GetItem(k))) {
                     m_taken.insert(&list->GetItem(k));
@@ -121,7 +121,7 @@ protected:
             return "trimming refused it";
         probe.ComputeFeatures(t);
         for (int i = 0; i < kDynamicsLists; ++i) {
-            const CLocDynamicsList& list = fresh.m_Dynamics.List(i);
+            const CLocDynamicsList& list = fresh.Dynamics().List(i);
             if (list.SymbolId() != symbolId)
                 continue;
             const int d = list.Distance(probe.Features());
@@ -227,8 +227,8 @@ TEST_P(EngravedDynamics, PedalMarksWithThePedalsOption)
             LRect t = Widened(mark);
             const bool trimmed = probe.Trim(t, mark.value("staff", 0));
             probe.ComputeFeatures(t);
-            const CLocSignList& list = text == "*" ? static_cast<const CLocSignList&>(fresh.m_PedalCompact)
-                                                   : static_cast<const CLocSignList&>(fresh.m_PedalWide);
+            const CLocSignList& list = text == "*" ? static_cast<const CLocSignList&>(fresh.PedalCompact())
+                                                   : static_cast<const CLocSignList&>(fresh.PedalWide());
             const auto& f = probe.Features().f;
             std::printf("  %s: '%s' read as '%s': trimmed %d, box %.2f x %.2f spacings, fill %.2f, features %d %d %d "
                         "%d %d %d, distance %d\n",
@@ -248,12 +248,12 @@ TEST_P(EngravedDynamics, PedalMarksWithThePedalsOption)
 // Without the option the pedal lists are never tried.
 TEST_P(EngravedDynamics, PedalsOffLeavesThePedalListsUntried)
 {
-    m_localizer.m_Settings.m_wFlags = 0;
+    m_localizer.SetSettings({.m_wFlags = 0});
     CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
     for (const auto& mark : m_staves.Truth()["symbols"]["SustainPedal"])
         recognizer.Recognize(Widened(mark), mark.value("staff", 0));
-    EXPECT_EQ(m_localizer.m_PedalWide.GetCount(), 0);
-    EXPECT_EQ(m_localizer.m_PedalCompact.GetCount(), 0);
+    EXPECT_EQ(m_localizer.PedalWide().GetCount(), 0);
+    EXPECT_EQ(m_localizer.PedalCompact().GetCount(), 0);
 }
 
 // The compact mark's size and fill rules on the page's first release star
@@ -273,7 +273,7 @@ TEST_P(EngravedDynamics, PedalSizeAndFillRules)
     ASSERT_TRUE(recognizer.Trim(t, staff));
     recognizer.ComputeFeatures(t);
     ShapeFeatures features = recognizer.Features();
-    const CLocPedalCompact& compact = m_localizer.m_PedalCompact;
+    const CLocPedalCompact& compact = m_localizer.PedalCompact();
     ASSERT_GE(compact.Localize(t, staff, features), 0) << "the star as drawn";
     const double box = static_cast<double>(t.Width()) * t.Height();
     struct Case {
@@ -294,7 +294,7 @@ TEST_P(EngravedDynamics, PedalSizeAndFillRules)
     record.LineSpacing = std::max(1, static_cast<int>(t.Width() / 3.9));
     const LRect wide{t.left, t.top, t.left + static_cast<int>(3.9 * record.LineSpacing) + 1,
                      t.top + static_cast<int>(2.0 * record.LineSpacing)};
-    EXPECT_LT(m_localizer.m_PedalWide.Localize(wide, staff, features), 0) << "3.9 spacings wide";
+    EXPECT_LT(m_localizer.PedalWide().Localize(wide, staff, features), 0) << "3.9 spacings wide";
     record.LineSpacing = spacing;
 }
 

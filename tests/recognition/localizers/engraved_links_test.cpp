@@ -137,7 +137,7 @@ protected:
 std::vector<std::set<StemKey>> FoundGroups(CLocalizer& localizer)
 {
     std::vector<std::set<StemKey>> groups;
-    const CLocCrossLinkList& table = localizer.m_CrossLinks;
+    const CLocCrossLinkList& table = localizer.CrossLinks();
     for (int i = 0; i < table.GetLinkCount(); ++i) {
         std::set<StemKey> group;
         for (int j = 0; j < table.GetLink(i).m_nStems; ++j) {
@@ -212,8 +212,8 @@ TEST_P(EngravedLinks, APageRecognisedTwiceGivesTheSameTable)
     auto second = std::make_unique<CLocalizer>();
     Recognise(*first);
     Recognise(*second);
-    const CLocCrossLinkList& a = first->m_CrossLinks;
-    const CLocCrossLinkList& b = second->m_CrossLinks;
+    const CLocCrossLinkList& a = first->CrossLinks();
+    const CLocCrossLinkList& b = second->CrossLinks();
     ASSERT_EQ(a.GetLinkCount(), b.GetLinkCount());
     for (int i = 0; i < a.GetLinkCount(); ++i) {
         const CLocCrossLink& x = a.GetLink(i);
@@ -243,9 +243,9 @@ TEST_P(EngravedLinks, MaskingWhitensTheBeamsBetweenTheirStems)
     job.m_pImage = image;
     auto localizer = std::make_unique<CLocalizer>();
     Recognise(*localizer);
-    localizer->m_Mask.Init(m_built.Page(), job, *m_pTable, 3);
-    localizer->m_Mask.SetNoClip(true);
-    localizer->m_CrossLinks.MarkOnMask(localizer->m_Mask);
+    localizer->Mask().Init(m_built.Page(), job, *m_pTable, 3);
+    localizer->Mask().SetNoClip(true);
+    localizer->CrossLinks().MarkOnMask(localizer->Mask());
     const CTestPage after(*image);
 
     // The columns of every stem, which the beams' masks leave to the chords.
@@ -341,7 +341,7 @@ TEST(EngravedLinksWritten, GroupNumbersStavesAndSlopesReadBack)
         int slope = 0;
     };
     std::map<int, Group> expected;
-    const CLocCrossLinkList& links = localizer->m_CrossLinks;
+    const CLocCrossLinkList& links = localizer->CrossLinks();
     for (int i = 0; i < links.GetLinkCount(); ++i) {
         int end = 0;
         const CLocCrossLink& link = links.GetLink(i);
@@ -350,7 +350,7 @@ TEST(EngravedLinksWritten, GroupNumbersStavesAndSlopesReadBack)
     ASSERT_GE(expected.size(), 27u);
 
     SetCurrentScoreHeader(page.score.header);
-    localizer->m_CrossLinks.WriteToSystem(page.score.context, 0, nullptr);
+    localizer->CrossLinks().WriteToSystem(page.score.context, 0, nullptr);
     EXPECT_EQ(links.GetLinkCount(), static_cast<int>(expected.size())) << "every link had two beamed stems";
 
     std::map<int, Group> written;

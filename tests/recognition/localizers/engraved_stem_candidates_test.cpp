@@ -42,7 +42,7 @@ std::vector<SRect> CollectCandidates(const CRecognitionPage& page, const PageSta
     std::vector<std::int16_t> counts(static_cast<std::size_t>(page.Width()));
     std::vector<std::int16_t> widths(static_cast<std::size_t>(page.Width()));
     auto localizer = std::make_unique<CLocalizer>();
-    CLocStemCollector& collector = localizer->m_StemCollector;
+    CLocStemCollector& collector = localizer->StemCollector();
     std::vector<SRect> found;
     for (int s = 0; s < table.Count; ++s) {
         const StaffRecord& staff = table.Staves[s];
@@ -67,7 +67,7 @@ std::vector<SRect> CollectCandidates(const CRecognitionPage& page, const PageSta
             const SRect a{Short(left), Short(above), Short(right), Short(top)};
             const SRect b{Short(left), Short(top), Short(right), Short(bottom)};
             const SRect c{Short(left), Short(bottom), Short(right), Short(below)};
-            collector.Collect(page, localizer->m_RegionsB, staves, counts, widths, a, b, c);
+            collector.Collect(page, localizer->KnownRegions(), staves, counts, widths, a, b, c);
         }
         collector.RemoveContained();
         for (int i = 0; i < collector.Count(); ++i)

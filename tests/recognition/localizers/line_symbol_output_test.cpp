@@ -46,7 +46,7 @@ class WrittenStaff
 public:
     WrittenStaff(const char* name, int staff, std::uint16_t flags) : m_stave(name, staff)
     {
-        m_localizer.m_Settings.m_wFlags = flags;
+        m_localizer.SetSettings({.m_wFlags = flags});
         m_stave.Engraved().SetParams(staff, m_localizer.GetStave(0).m_Params);
         for (const auto& clef : m_stave.Truth()["clefs"]) {
             if (clef.value("staff", 0) != staff)
@@ -67,7 +67,7 @@ public:
         });
     }
 
-    CLineSymbolSet& Set() { return m_localizer.m_LineSymbols; }
+    CLineSymbolSet& Set() { return m_localizer.LineSymbols(); }
     CurveStave& Stave() { return m_stave; }
     // Cursor 0 on the score's page, as the recognition writes a page.
     void SelectThePage()
@@ -308,7 +308,7 @@ TEST(LineSymbolWriter, VoltasOnlyOnASystemsFirstStave)
         CLocalizer localizer;
         for (int s : {0, 1})
             score.Engraved().SetParams(s, localizer.GetStave(s).m_Params);
-        CLineSymbolSet& set = localizer.m_LineSymbols;
+        CLineSymbolSet& set = localizer.LineSymbols();
         set.Attach(score.Page(), localizer, score.Engraved().Table());
         ScoreContext* context = score.Context();
         for (int s : {0, 1}) {

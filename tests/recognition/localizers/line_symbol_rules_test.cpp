@@ -170,12 +170,12 @@ namespace
 struct TupletPage {
     TupletPage() : staves("line_symbols-3")
     {
-        localizer.m_Settings.m_wFlags = kRecTriplets;
+        localizer.SetSettings({.m_wFlags = kRecTriplets});
         for (int s = 0; s < staves.StaffCount(); ++s)
             staves.SetParams(s, localizer.GetStave(s).m_Params);
-        localizer.m_LineSymbols.FindLineSymbols(staves.Page(), localizer, staves.Table());
+        localizer.LineSymbols().FindLineSymbols(staves.Page(), localizer, staves.Table());
     }
-    CLineSymbolSet& Set() { return localizer.m_LineSymbols; }
+    CLineSymbolSet& Set() { return localizer.LineSymbols(); }
     const CTupletBracket* FirstComplete()
     {
         for (const auto& b : Set().m_Brackets)

@@ -20,7 +20,7 @@ namespace
 struct LinePage {
     LinePage(const char* name, std::uint16_t flags) : staves(name)
     {
-        localizer.m_Settings.m_wFlags = flags;
+        localizer.SetSettings({.m_wFlags = flags});
         for (int s = 0; s < staves.StaffCount(); ++s)
             staves.SetParams(s, localizer.GetStave(s).m_Params);
         for (const auto& clef : staves.Truth()["clefs"]) {
@@ -31,8 +31,8 @@ struct LinePage {
     }
     CLineSymbolSet& Find()
     {
-        localizer.m_LineSymbols.FindLineSymbols(staves.Page(), localizer, staves.Table());
-        return localizer.m_LineSymbols;
+        localizer.LineSymbols().FindLineSymbols(staves.Page(), localizer, staves.Table());
+        return localizer.LineSymbols();
     }
     double Spacing() const { return staves.Staff(0).LineSpacing; }
     SymbolMatch Match(const char* truthClass, const std::vector<SRect>& found) const

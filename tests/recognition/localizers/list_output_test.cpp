@@ -53,9 +53,9 @@ TEST(ListOutput, AStartClefStandsBeforeTheStavesClefColumn)
     CLocalizer localizer;
     // A bass clef found at x 250 of stave 1 (page), and one beyond the
     // stave's right end, which is refused.
-    localizer.m_Clefs.AddItem(1, Rect(250, 305, 270, 335), 2);
-    localizer.m_Clefs.AddItem(0, Rect(900, 205, 920, 235), 2);
-    localizer.m_Clefs.WriteToSystem(system.context(), 0, &system.host);
+    localizer.Clefs().AddItem(1, Rect(250, 305, 270, 335), 2);
+    localizer.Clefs().AddItem(0, Rect(900, 205, 920, 235), 2);
+    localizer.Clefs().WriteToSystem(system.context(), 0, &system.host);
 
     EXPECT_EQ(system.Records(0, OT_CLEF).size(), 1u) << "the clef beyond the stave went in";
     const std::vector<std::uint8_t*> clefs = system.Records(1, OT_CLEF);
@@ -75,11 +75,11 @@ TEST(ListOutput, KeysAndTimesGoIntoTheStavesTheyName)
     CLocalizer localizer;
     // A key of three flats in stave 0 and a 3/4 time over both staves.
     const LRect flats[] = {Rect(140, 195, 146, 215), Rect(148, 205, 154, 225), Rect(156, 190, 162, 210)};
-    localizer.m_KeySignatures.Add(0, 1, 3, flats);
-    localizer.m_TimeSignatures.Add(1, 0, Rect(180, 200, 190, 240), 3, 4);
-    localizer.m_TimeSignatures.Add(0, 1, Rect(180, 300, 190, 340), 3, 4);
-    localizer.m_KeySignatures.WriteToSystem(system.context(), 0, &system.host);
-    localizer.m_TimeSignatures.WriteToSystem(system.context(), 0, &system.host);
+    localizer.KeySignatures().Add(0, 1, 3, flats);
+    localizer.TimeSignatures().Add(1, 0, Rect(180, 200, 190, 240), 3, 4);
+    localizer.TimeSignatures().Add(0, 1, Rect(180, 300, 190, 340), 3, 4);
+    localizer.KeySignatures().WriteToSystem(system.context(), 0, &system.host);
+    localizer.TimeSignatures().WriteToSystem(system.context(), 0, &system.host);
 
     const std::vector<std::uint8_t*> keys = system.Records(0, OT_KYSG);
     ASSERT_EQ(keys.size(), 1u);
@@ -101,9 +101,9 @@ TEST(ListOutput, ATimeSignatureWithoutRectanglesWritesNothing)
     CLocalizer localizer;
     // A continuation without a started item is dropped, so the list stays
     // empty; an item is only ever made with its first rectangle.
-    localizer.m_TimeSignatures.Add(0, 0, Rect(180, 200, 190, 240), 3, 4);
-    EXPECT_EQ(localizer.m_TimeSignatures.GetCount(), 0);
-    localizer.m_TimeSignatures.WriteToSystem(system.context(), 0, &system.host);
+    localizer.TimeSignatures().Add(0, 0, Rect(180, 200, 190, 240), 3, 4);
+    EXPECT_EQ(localizer.TimeSignatures().GetCount(), 0);
+    localizer.TimeSignatures().WriteToSystem(system.context(), 0, &system.host);
     EXPECT_TRUE(system.Records(0, OT_TMSG).empty());
 }
 
@@ -130,8 +130,8 @@ TEST(ListOutput, RestBoxesSnapWholeAndHalfRestsToTheirLine)
         SCOPED_TRACE(c.name);
         WrittenSystem system;
         CLocalizer localizer;
-        localizer.m_Rests.AddItem(0, Rect(160, c.top, 180, c.bottom), c.code);
-        localizer.m_Rests.WriteToSystem(system.context(), 0, &system.host);
+        localizer.Rests().AddItem(0, Rect(160, c.top, 180, c.bottom), c.code);
+        localizer.Rests().WriteToSystem(system.context(), 0, &system.host);
         const std::vector<std::uint8_t*> stems = system.Records(0, OT_STEM);
         ASSERT_EQ(stems.size(), 1u);
         const StemRecord& stem = StemView(stems[0]);
@@ -228,7 +228,7 @@ TEST_P(EngravedSignsWritten, AsEngraved)
     TransferBuffers table{};
     for (int i = 0; i < kTransferBufferCount; ++i)
         table[static_cast<std::size_t>(i)] = buffers[static_cast<std::size_t>(i)].data();
-    localizer.m_Mask.Init(page.Analysis(), page.Job(), *page.Analysis().StaffTable(), 3);
+    localizer.Mask().Init(page.Analysis(), page.Job(), *page.Analysis().StaffTable(), 3);
     for (std::size_t s = 0; s < staves; ++s) {
         const StaffRecord& staff = page.Analysis().StaffTable()->Staves[s];
         LocSetStaveParams(localizer, static_cast<int>(s), &staff, &page.Analysis().Descriptor(), 0, 0);
@@ -260,16 +260,16 @@ TEST_P(EngravedSignsWritten, AsEngraved)
         const SRect r = RoundedBox(rest["box"]);
         const int spacing = page.Analysis().StaffTable()->Staves[stave].LineSpacing;
         const int code = r.bottom - r.top > 2 * spacing ? 4 : 3;
-        localizer.m_Rests.AddItem(stave, LRect{r.left, r.top, r.right, r.bottom}, code);
+        localizer.Rests().AddItem(stave, LRect{r.left, r.top, r.right, r.bottom}, code);
         expected[static_cast<std::size_t>(stave)].rests.push_back(code);
     }
 
     ScoreContext* context = page.score.context;
     SetCurrentScoreHeader(page.score.header);
-    localizer.m_Clefs.WriteToSystem(context, 0, nullptr);
-    localizer.m_KeySignatures.WriteToSystem(context, 0, nullptr);
-    localizer.m_TimeSignatures.WriteToSystem(context, 0, nullptr);
-    localizer.m_Rests.WriteToSystem(context, 0, nullptr);
+    localizer.Clefs().WriteToSystem(context, 0, nullptr);
+    localizer.KeySignatures().WriteToSystem(context, 0, nullptr);
+    localizer.TimeSignatures().WriteToSystem(context, 0, nullptr);
+    localizer.Rests().WriteToSystem(context, 0, nullptr);
 
     const std::vector<StaveSigns> written = ReadBack(context);
     ASSERT_EQ(written.size(), staves);
@@ -325,15 +325,15 @@ TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
     TransferBuffers table{};
     for (int i = 0; i < kTransferBufferCount; ++i)
         table[static_cast<std::size_t>(i)] = buffers[static_cast<std::size_t>(i)].data();
-    localizer.m_Mask.Init(page.Analysis(), page.Job(), *page.Analysis().StaffTable(), 3);
+    localizer.Mask().Init(page.Analysis(), page.Job(), *page.Analysis().StaffTable(), 3);
     LocSetStaveParams(localizer, 0, &page.Analysis().StaffTable()->Staves[0], &page.Analysis().Descriptor(), 0, 0);
     localizer.GetStave(0).m_Params.m_pTrBuf = &table;
     for (std::size_t i = 0; i < truth.size(); ++i) {
         const SRect r = RoundedBox(truth[i]["box"]);
-        localizer.m_Rests.AddItem(0, LRect{r.left, r.top, r.right, r.bottom}, engraved[i].code);
+        localizer.Rests().AddItem(0, LRect{r.left, r.top, r.right, r.bottom}, engraved[i].code);
     }
     SetCurrentScoreHeader(page.score.header);
-    localizer.m_Rests.WriteToSystem(page.score.context, 0, nullptr);
+    localizer.Rests().WriteToSystem(page.score.context, 0, nullptr);
 
     ScoreContext* context = page.score.context;
     UnselectSystem(context, 0);

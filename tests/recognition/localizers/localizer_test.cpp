@@ -3,7 +3,11 @@
 
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/localizer.h"
+#include "recognition/pages/page/recognition_job.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/loc_exceptions.h"
+#include "images/image_record.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -32,13 +36,13 @@ TEST_F(Localizer, GetStaveAllocatesOnFirstUse)
     CLocalizer& loc = *m_pLocalizer;
     EXPECT_EQ(BadStave([&] { loc.GetStave(64); }), 64);
     EXPECT_EQ(BadStave([&] { loc.GetStave(-1); }), -1);
-    EXPECT_EQ(loc.m_nStaves, 0);
+    EXPECT_EQ(loc.AttemptedStaves(), 0);
     CLocStave& third = loc.GetStave(3);
-    EXPECT_EQ(loc.m_nStaves, 1);
+    EXPECT_EQ(loc.AttemptedStaves(), 1);
     EXPECT_EQ(third.GetStemCount(), 0);
     EXPECT_EQ(third.m_Params.m_bSet, 0);
     EXPECT_EQ(&loc.GetStave(3), &third); // no second allocation
-    EXPECT_EQ(loc.m_nStaves, 1);
+    EXPECT_EQ(loc.AttemptedStaves(), 1);
     // Staves in use are the leading slots.
     EXPECT_EQ(loc.CountStaves(), 0);
     loc.GetStave(0);
@@ -73,17 +77,27 @@ TEST_F(Localizer, FreeEmptiesThePage)
     loc.GetStave(0);
     loc.GetStave(1);
     loc.GetStaveLinkFlags(1).m_bPrevInSystem = 0;
-    loc.m_Clefs.AddItem(0, LRect{1, 2, 3, 4}, 1);
-    loc.m_RegionsB.AddKnownRegion(-1, LRect{1, 2, 3, 4});
-    loc.m_pSavedPage = ImageNewBinary(4, 4);
+    loc.Clefs().AddItem(0, LRect{1, 2, 3, 4}, 1);
+    loc.AddKnownRegion(-1, LRect{1, 2, 3, 4});
+    // A copy of a 4 by 4 page, as masking keeps one.
+    ImageRecordPtr image = ImageNewBinary(4, 4);
+    RecognitionJob job;
+    job.m_pImage = image.get();
+    CRecognitionPage page;
+    SetPageDescriptor(page.Descriptor(), 4, 4, 0);
+    auto table = std::make_unique<PageStaffTable>();
+    *table = {};
+    loc.Mask().Init(page, job, *table, 3);
+    loc.SavePageCopy();
+    ASSERT_TRUE(loc.HasSavedPage());
     loc.Free();
-    EXPECT_EQ(loc.m_nStaves, 0);
+    EXPECT_EQ(loc.AttemptedStaves(), 0);
     EXPECT_EQ(loc.CountStaves(), 0);
-    EXPECT_EQ(loc.m_pStave[1], nullptr);
+    EXPECT_EQ(loc.AllocatedStave(1), nullptr);
     EXPECT_EQ(loc.GetStaveLinkFlags(1).m_bPrevInSystem, 1);
-    EXPECT_EQ(loc.m_Clefs.GetCount(), 0);
-    EXPECT_EQ(loc.m_RegionsB.GetCount(), 0);
-    EXPECT_EQ(loc.m_pSavedPage, nullptr);
+    EXPECT_EQ(loc.Clefs().GetCount(), 0);
+    EXPECT_EQ(loc.KnownRegions().GetCount(), 0);
+    EXPECT_FALSE(loc.HasSavedPage());
 }
 
 TEST(LocInterface, AddersWidenIntoThePagesLocalizer)
@@ -92,18 +106,18 @@ TEST(LocInterface, AddersWidenIntoThePagesLocalizer)
     CLocalizer& loc = *page;
     const SRect clef{10, -20, 30, 40};
     LocAddClef(loc, 2, &clef, 0x81);
-    ASSERT_EQ(loc.m_Clefs.GetCount(), 1);
-    EXPECT_EQ(loc.m_Clefs.Get(0).m_rc.top, -20);
-    EXPECT_EQ(loc.m_Clefs.Get(0).m_nCode, 0x81);
+    ASSERT_EQ(loc.Clefs().GetCount(), 1);
+    EXPECT_EQ(loc.Clefs().Get(0).m_rc.top, -20);
+    EXPECT_EQ(loc.Clefs().Get(0).m_nCode, 0x81);
     const SRect keys[2] = {{50, 10, 56, 30}, {60, 5, 66, 25}};
     LocAddKeySignature(loc, 1, 1, 2, keys);
-    EXPECT_EQ(loc.m_KeySignatures.Get(0).m_rc.right, 66);
+    EXPECT_EQ(loc.KeySignatures().Get(0).m_rc.right, 66);
     LocAddRegionB(loc, -1, &clef);
-    EXPECT_EQ(loc.m_RegionsB.Get(0).m_rc.right, 33);
+    EXPECT_EQ(loc.KnownRegions().Get(0).m_rc.right, 33);
     LocFree(loc);
-    EXPECT_EQ(loc.m_Clefs.GetCount(), 0);
-    EXPECT_EQ(loc.m_KeySignatures.GetCount(), 0);
-    EXPECT_EQ(loc.m_RegionsB.GetCount(), 0);
+    EXPECT_EQ(loc.Clefs().GetCount(), 0);
+    EXPECT_EQ(loc.KeySignatures().GetCount(), 0);
+    EXPECT_EQ(loc.KnownRegions().GetCount(), 0);
 }
 
 } // namespace

@@ -52,8 +52,8 @@ TEST(LocMarkSystemBoundaries, SystemsOfThreeAndTwoStaves)
     const LinkFlags expected[] = {{1, 0}, {1, 1}, {0, 1}, {1, 0}, {0, 1}, {1, 1}};
     for (int s = 0; s < 6; ++s) {
         SCOPED_TRACE(s);
-        EXPECT_EQ(localizer->m_StaveLinks[static_cast<std::size_t>(s)].m_bNextInSystem, expected[s].next);
-        EXPECT_EQ(localizer->m_StaveLinks[static_cast<std::size_t>(s)].m_bPrevInSystem, expected[s].prev);
+        EXPECT_EQ(localizer->GetStaveLinkFlags(s).m_bNextInSystem, expected[s].next);
+        EXPECT_EQ(localizer->GetStaveLinkFlags(s).m_bPrevInSystem, expected[s].prev);
     }
 }
 
@@ -258,7 +258,7 @@ TEST_F(TwoStaves, AKeySignatureAStemHoldsLeavesTheList)
         head.m_nAcc = 128;
         stem.m_nNotes = 1;
         LocReconcileMarks(*m_pLocalizer);
-        EXPECT_EQ(m_pLocalizer->m_KeySignatures.GetCount(), c.keys);
+        EXPECT_EQ(m_pLocalizer->KeySignatures().GetCount(), c.keys);
     }
 }
 
@@ -359,15 +359,15 @@ TEST(StemCollector, RecognisedMarksClipTheStrokes)
     for (const Case& c : cases) {
         CLocalizer localizer;
         if (!c.mark.IsEmpty())
-            localizer.m_Dynamics.Of(DynamicsClass::Forte).AddResult(0, c.mark);
-        CLocStemCollector& collector = localizer.m_StemCollector;
+            localizer.Dynamics().Of(DynamicsClass::Forte).AddResult(0, c.mark);
+        CLocStemCollector& collector = localizer.StemCollector();
         collector.SetStave(0);
         collector.SetSignSearch(&localizer);
         std::vector<std::int16_t> counts(400);
         std::vector<std::int16_t> widths(400);
         SRect none{};
         SRect band{150, 60, 260, 240};
-        collector.Collect(built.Page(), localizer.m_RegionsB, StemCollectorStaves{nullptr, &staff, nullptr}, counts,
+        collector.Collect(built.Page(), localizer.KnownRegions(), StemCollectorStaves{nullptr, &staff, nullptr}, counts,
                           widths, none, band, none);
         ASSERT_EQ(collector.Count(), c.count) << c.name;
         if (c.count == 1) {
@@ -401,10 +401,10 @@ TEST(LocMaskRecognised, BlanksWhatItHoldsAndKeepsThePage)
     EXPECT_EQ(black(image.get(), 15, 40), 0) << "the clef";
     EXPECT_EQ(black(image.get(), 101, 50), 0) << "the barline";
     EXPECT_EQ(black(image.get(), 60, 50), 1) << "what it does not hold";
-    ASSERT_NE(localizer->m_pSavedPage, nullptr);
-    EXPECT_EQ(black(localizer->m_pSavedPage.get(), 15, 40), 1) << "the page as it was";
+    ASSERT_TRUE(localizer->HasSavedPage());
+    EXPECT_EQ(black(localizer->SavedPage(), 15, 40), 1) << "the page as it was";
     LocFree(*localizer);
-    EXPECT_EQ(localizer->m_pSavedPage, nullptr);
+    EXPECT_FALSE(localizer->HasSavedPage());
 }
 
 } // namespace

@@ -155,15 +155,15 @@ TEST_F(StemPasses, StemsWithoutHeadsGoWithTheirLinkEntries)
     CLocBeam beam;
     beam.m_x0 = 600;
     beam.m_x1 = 900;
-    m_pLocalizer->m_CrossLinks.AddLink(beam, 0, 1, 0);
-    m_pLocalizer->m_CrossLinks.GetLink(0).AddEntry(1, 2, 0);
+    m_pLocalizer->CrossLinks().AddLink(beam, 0, 1, 0);
+    m_pLocalizer->CrossLinks().GetLink(0).AddEntry(1, 2, 0);
 
     DropStemsWithoutHeads(*m_pLocalizer);
     EXPECT_EQ(m_pLocalizer->GetStave(0).GetStemCount(), 0);
     ASSERT_EQ(m_pLocalizer->GetStave(1).GetStemCount(), 2);
     EXPECT_EQ(m_pLocalizer->GetStem(1, 1).m_rcStem.left, 700);
-    ASSERT_EQ(m_pLocalizer->m_CrossLinks.GetLinkCount(), 1);
-    const CLocCrossLink& link = m_pLocalizer->m_CrossLinks.GetLink(0);
+    ASSERT_EQ(m_pLocalizer->CrossLinks().GetLinkCount(), 1);
+    const CLocCrossLink& link = m_pLocalizer->CrossLinks().GetLink(0);
     ASSERT_EQ(link.m_nStems, 1);
     EXPECT_EQ(link.GetEntry(0), (CrossLinkEntry{1, 1, 0}));
 }
@@ -292,25 +292,27 @@ TEST(FinalStemCheck, ARejectedStemLeavesTheStaveAndItsLink)
     CLocBeam beam;
     beam.m_x0 = 500;
     beam.m_x1 = 600;
-    localizer->m_CrossLinks.AddLink(beam, 0, 0, 0);
-    localizer->m_CrossLinks.GetLink(0).AddEntry(0, 1, 0);
+    localizer->CrossLinks().AddLink(beam, 0, 0, 0);
+    localizer->CrossLinks().GetLink(0).AddEntry(0, 1, 0);
 
     FinalStemCheck(*localizer, drawn.Page(), false);
     ASSERT_EQ(stave.GetStemCount(), 1);
     EXPECT_EQ(stave.GetStem(0).m_rcStem.left, 500);
     EXPECT_EQ(stave.GetStem(0).m_rcStem.bottom, HeadCentre(136) + kHandHeadHeight / 2);
-    ASSERT_EQ(localizer->m_CrossLinks.GetLinkCount(), 1);
-    const CLocCrossLink& link = localizer->m_CrossLinks.GetLink(0);
+    ASSERT_EQ(localizer->CrossLinks().GetLinkCount(), 1);
+    const CLocCrossLink& link = localizer->CrossLinks().GetLink(0);
     ASSERT_EQ(link.m_nStems, 1);
     EXPECT_EQ(link.GetEntry(0), (CrossLinkEntry{0, 0, 0}));
 }
 
-// A stave store that could not be allocated is still counted in
-// m_nStaves; the pairs are walked over the staves in use only.
+// A slot left empty, as a stave store that could not be allocated leaves
+// it, is still counted in AttemptedStaves(); the pairs are walked over the
+// staves in use only.
 TEST_F(StemPasses, AStaveThatCouldNotBeAllocatedEndsThePairs)
 {
     AddStem(1, 900, 300, 360, 350, 360);
-    m_pLocalizer->m_nStaves = 3; // slot 2 attempted, left empty
+    m_pLocalizer->GetStave(3); // slot 2 left empty below it
+    ASSERT_EQ(m_pLocalizer->AttemptedStaves(), 3);
     EXPECT_NO_THROW(ResolveCrossStaveStems(*m_pLocalizer, CRecognitionPage{}));
     EXPECT_EQ(m_pLocalizer->CountStaves(), 2);
     EXPECT_EQ(m_pLocalizer->GetStave(1).GetStemCount(), 1);
@@ -424,7 +426,7 @@ TEST_F(StemPasses, PruningLimitsAtH40)
         bool kept;
     };
     const Case cases[] = {{1, 20, false}, {1, 21, true}, {2, 14, false}, {2, 15, true}};
-    CLocCrossLinkList& table = m_pLocalizer->m_CrossLinks;
+    CLocCrossLinkList& table = m_pLocalizer->CrossLinks();
     int x = 0;
     for (const Case& c : cases) {
         CLocBeam beam;
@@ -468,7 +470,7 @@ TEST_F(StemPasses, StavesOfOnePageShareTheirBeamThicknessOnlyWhenAlike)
             params.ResetBeamThickness(k == 0 ? 6 : 9);
             params.m_nBeamWeight = 2;
         }
-        localizer.m_CrossLinks.UnifyBeamThickness();
+        localizer.CrossLinks().UnifyBeamThickness();
         EXPECT_EQ(localizer.GetStave(0).m_Params.m_nBeamThickness, c.expected0) << c.name;
         EXPECT_EQ(localizer.GetStave(1).m_Params.m_nBeamThickness, c.expected1) << c.name;
     }
@@ -486,7 +488,7 @@ TEST_F(StemPasses, AStemRefusingItsBeamLeavesTheLinkAndAnEmptiedLinkGoes)
     wide.m_x1 = 420;
     wide.m_y1 = 100;
     wide.m_nStep = 6;
-    CLocCrossLinkList& table = m_pLocalizer->m_CrossLinks;
+    CLocCrossLinkList& table = m_pLocalizer->CrossLinks();
     table.AddLink(wide, 0, 0, 0);
     table.GetLink(0).AddEntry(0, 1, 0);
     CLocBeam narrow = wide; // within the third stem's width
@@ -504,7 +506,7 @@ TEST_F(StemPasses, OfTwoLinksSharingAStemTheOuterLineTakesTheOther)
 {
     for (int i = 0; i < 4; ++i)
         AddStem(0, 400 - 100 * i, 100, 200, 190, 200);
-    CLocCrossLinkList& table = m_pLocalizer->m_CrossLinks;
+    CLocCrossLinkList& table = m_pLocalizer->CrossLinks();
     const auto beamAt = [](int x0, int x1, int y) {
         CLocBeam beam;
         beam.m_x0 = x0;
@@ -526,7 +528,7 @@ TEST_F(StemPasses, OfTwoLinksSharingAStemTheOuterLineTakesTheOther)
     EXPECT_EQ(table.GetLink(1).m_x0, 100); // reaches its new stem
 
     // Every entry of the dropped link shared: nothing is merged.
-    CLocCrossLinkList& other = m_pLocalizer->m_CrossLinks;
+    CLocCrossLinkList& other = m_pLocalizer->CrossLinks();
     other.RemoveAll();
     other.AddLink(beamAt(200, 400, 110), 0, 2, 0);
     other.AddLink(beamAt(200, 400, 100), 0, 2, 0);

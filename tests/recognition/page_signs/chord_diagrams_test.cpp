@@ -1,4 +1,4 @@
-// Chord diagrams read by the sign recognition as the program installs it,
+// Chord diagrams read by the sign recognition as the program runs it,
 // through the recognition driver: fret-diagram markups engraved by
 // LilyPond above single staves, and the same page with a barre's bracket
 // and a grid of 16 strings drawn onto it. The strings' marks are those of
@@ -213,7 +213,7 @@ TEST(ChordDiagramCancel, ACancelLeavesOnlyTheDiagrams)
     watched.m_After = [&progress] { progress.m_bArmed = false; };
     CEngravedPages list({"chord_diagrams-1"});
     RecognitionSettings settings;
-    RecognizeFiles(run.score.header, list, settings);
+    RecognizeFiles(run.score.header, list, settings, watched);
     platform::SetProgressWindow(quiet);
     EXPECT_TRUE(progress.m_bCancelled);
     EXPECT_EQ(watched.m_nResult, 0);

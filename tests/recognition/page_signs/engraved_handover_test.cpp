@@ -1,6 +1,6 @@
 // The chords of pages engraved by LilyPond as the program hands them to
 // the score: recognised through the recognition driver with the sign
-// recognition the program installs, every written chord's note value and
+// recognition the program runs, every written chord's note value and
 // head positions held against the chords LilyPond engraved, and the same
 // chords read back from the score saved as VOV; the whole notes off the
 // staff (the outside-staff note collector's chords) against the engraved

@@ -1,8 +1,8 @@
 #pragma once
 // What the page-sign tests share: a page list of engraved pages or page
 // files for the recognition driver, a progress display that shows nothing,
-// and a run of the sign recognition as the program installs it into a
-// fresh score.
+// and a run of the sign recognition as the program runs it into a fresh
+// score.
 
 #include "recognition/driver/recognition_host.h"
 #include "recognition/signs/sign_recognizer.h"
@@ -16,7 +16,6 @@
 #include "support/score_fixture.h"
 #include "support/scripted_message_box.h"
 
-#include "recognition/pages/page/sign_recognition.h"
 #include "store/object_stream.h"
 #include "store/vov_object.h"
 #include "vovdoc/emf_doc.h"
@@ -125,12 +124,7 @@ private:
 // What the recognised score part holds, counted over its pages.
 
 struct SignRun {
-    SignRun()
-    {
-        InstallSignRecognition();
-        SelectScorePart(score.context, 0, 0);
-    }
-    ~SignRun() { InstallSignRecognition(false); }
+    SignRun() { SelectScorePart(score.context, 0, 0); }
     SignRun(const SignRun&) = delete;
     SignRun& operator=(const SignRun&) = delete;
     RecordingMidiLink link;
@@ -155,14 +149,14 @@ inline ::testing::AssertionResult ReadBackThroughVov(SignRun& run, CEMFDoc& read
     return ::testing::AssertionSuccess();
 }
 
-// The program's sign recognition, with a change to the page's staff table
-// before it runs and what the page holds as it returns (the records of
-// the last page recognised, per kind and per staff).
+// The program's sign recognition, given to the driver in its place, with a
+// change to the page's staff table before it runs and what the page holds
+// as it returns (the records of the last page recognised, per kind and per
+// staff).
 class CWatchedSigns : public ISignRecognizer
 {
 public:
-    CWatchedSigns() : m_pInstalled(SetSignRecognizer(this)) {}
-    ~CWatchedSigns() override { SetSignRecognizer(m_pInstalled); }
+    CWatchedSigns() = default;
     CWatchedSigns(const CWatchedSigns&) = delete;
     CWatchedSigns& operator=(const CWatchedSigns&) = delete;
 
@@ -210,5 +204,4 @@ public:
 
 private:
     CSignRecognizer m_real;
-    ISignRecognizer* m_pInstalled;
 };

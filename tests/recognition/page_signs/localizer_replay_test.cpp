@@ -91,7 +91,7 @@ Held HeldBy(const CLocalizer& localizer)
 {
     Held held;
     for (int s = 0; s < localizer.CountStaves(); ++s) {
-        const CLocStave* stave = localizer.m_pStave[static_cast<std::size_t>(s)].get();
+        const CLocStave* stave = localizer.AllocatedStave(s);
         if (stave == nullptr)
             continue;
         for (int k = 0; k < stave->GetStemCount(); ++k) {
@@ -105,8 +105,8 @@ Held HeldBy(const CLocalizer& localizer)
                 held.heads.push_back(ToSRect(stem.GetNote(n).m_rcHead));
         }
     }
-    for (int i = 0; i < localizer.m_Rests.GetCount(); ++i)
-        held.rests.push_back(ToSRect(localizer.m_Rests.GetItem(i).m_rc));
+    for (int i = 0; i < localizer.Rests().GetCount(); ++i)
+        held.rests.push_back(ToSRect(localizer.Rests().GetItem(i).m_rc));
     return held;
 }
 
@@ -196,7 +196,7 @@ TEST_P(LocalizerReplay, MaskingBlanksWhatTheLocalizerHolds)
         }
     };
     CEngravedPages list({param.page});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, replay), 1);
     std::cout << param.page << ": head, stem and rest ink outside the strips " << heldInk << " px, of what is held "
               << heldLeft << " px left; unheld ink kept " << freeLeft << " of " << freeInk << " px; staff lines through "
               << lineBlack << " of " << lineColumns << " columns\n";
@@ -217,7 +217,7 @@ TEST_P(LocalizerReplay, WritesTheHeadsStemsAndRestsOfThePage)
     Held held;
     replay.m_BeforeWrite = [&](const CLocalizer& localizer) { held = HeldBy(localizer); };
     CEngravedPages list({param.page});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, replay), 1);
     const nlohmann::json& truth = replay.Truth();
     const double spacing = TruthLineSpacing(truth["staves"][0]["lines"]);
     const std::string page = param.page;
@@ -251,13 +251,13 @@ std::vector<SRect> HeldMarks(const CLocalizer& localizer, const std::string& cls
     std::vector<SRect> boxes;
     if (cls == "DynamicText") {
         for (int i = 0; i < kDynamicsLists; ++i)
-            for (int k = 0; k < localizer.m_Dynamics.List(i).GetCount(); ++k)
-                boxes.push_back(ToSRect(localizer.m_Dynamics.List(i).GetItem(k).m_rc));
+            for (int k = 0; k < localizer.Dynamics().List(i).GetCount(); ++k)
+                boxes.push_back(ToSRect(localizer.Dynamics().List(i).GetItem(k).m_rc));
     } else if (cls == "Arpeggio") {
-        for (int k = 0; k < localizer.m_Arpeggios.GetCount(); ++k)
-            boxes.push_back(ToSRect(localizer.m_Arpeggios.GetRect(k)));
+        for (int k = 0; k < localizer.Arpeggios().GetCount(); ++k)
+            boxes.push_back(ToSRect(localizer.Arpeggios().GetRect(k)));
     } else {
-        for (const auto& curve : localizer.m_LineSymbols.m_Curves) {
+        for (const auto& curve : localizer.LineSymbols().m_Curves) {
             const bool wanted = cls == "Hairpin" ? curve->IsHairpin()
                                 : cls == "Slur"  ? curve->m_nSymbolId == kSlurSymbolId
                                                  : curve->m_nSymbolId == kTieSymbolId;
@@ -294,7 +294,7 @@ TEST_P(LocalizerReplayMarks, AgainstTheTruth)
     CEngravedPages list({param.page});
     RecognitionSettings settings;
     settings.m_wFlags |= kRecEndings | kRecTriplets | kRecPedals;
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, settings), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, settings, replay), 1);
     const nlohmann::json& truth = replay.Truth();
     ExpectSymbolMatch(MatchSymbols(TruthSymbols(truth, param.cls), held, TruthLineSpacing(truth["staves"][0]["lines"])),
                       param.floor.recall, param.floor.precision, std::string(param.page) + " " + param.cls);

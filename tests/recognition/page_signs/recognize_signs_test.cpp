@@ -1,4 +1,4 @@
-// The sign recognition as the program installs it, over engraved pages
+// The sign recognition as the program runs it, over engraved pages
 // recognised by the recognition driver: the new score part holds chords
 // with note heads, clefs and key signatures against the page's truth, and
 // the localizer lets nothing of a page outlive it.
@@ -248,11 +248,9 @@ class LineSymbolPage : public ::testing::TestWithParam<LinePageCase>
 struct DocumentRun {
     DocumentRun()
     {
-        InstallSignRecognition();
         EXPECT_TRUE(doc.CreateScore());
         SelectScorePart(Context(), 0, 0);
     }
-    ~DocumentRun() { InstallSignRecognition(false); }
     DocumentRun(const DocumentRun&) = delete;
     DocumentRun& operator=(const DocumentRun&) = delete;
     ScoreContext* Context() { return doc.GetScore()->GetContext(); }
@@ -403,7 +401,7 @@ TEST(PageSigns, AnEscapingLocalizerFailureFailsItsPageOnly)
             results.push_back(watched.m_nResult);
         };
         CEngravedPages list({"chords_20-1", "chords_20-1"});
-        EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+        EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, watched), 1);
         EXPECT_EQ(results, (std::vector<int>{0, 1}));
         ASSERT_EQ(run.box.Calls().size(), 1u);
         EXPECT_EQ(run.box.Calls()[0].textId, IDS_REC_PAGE_FAILED);
@@ -420,7 +418,7 @@ TEST(PageSigns, AStaffOfOneBreakpointIsLeftWithoutStems)
     CWatchedSigns watched;
     watched.m_Before = [](PageStaffTable& table) { table.Staves[1].BreakCount = 1; };
     CEngravedPages list({"chords_20-1"});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, watched), 1);
     EXPECT_EQ(watched.m_nResult, 1);
     ASSERT_GT(watched.m_staffChords.size(), 2u);
     EXPECT_EQ(watched.m_staffChords[1], 0);
@@ -451,7 +449,7 @@ TEST(PageSigns, TheProgressDisplayDecidesWhetherThePassesRun)
                     ProgressEnd();
             };
         CEngravedPages list({"chords_20-1"});
-        RecognizeFiles(run.score.header, list, RecognitionSettings{});
+        RecognizeFiles(run.score.header, list, RecognitionSettings{}, watched);
         platform::SetProgressWindow(quiet);
         EXPECT_EQ(watched.m_nResult, c.result);
         EXPECT_EQ(watched.m_nChords > 0, c.result == 1);
@@ -591,20 +589,19 @@ INSTANTIATE_TEST_SUITE_P(Scans, RealScanSigns, ::testing::ValuesIn(RealScanSigns
 namespace
 {
 
-// Hands everything to the sign recognition installed before it, after
-// turning round the order numbers of every system's staff table on the
-// page, as a store that kept other numbers would hand them over.
+// Hands everything to the program's sign recognition, after turning round
+// the order numbers of every system's staff table on the page, as a store
+// that kept other numbers would hand them over.
 class CReversedStaveSlots : public ISignRecognizer
 {
 public:
-    CReversedStaveSlots() : m_pInstalled(SetSignRecognizer(this)) {}
-    ~CReversedStaveSlots() override { SetSignRecognizer(m_pInstalled); }
+    CReversedStaveSlots() = default;
     CReversedStaveSlots(const CReversedStaveSlots&) = delete;
     CReversedStaveSlots& operator=(const CReversedStaveSlots&) = delete;
 
     void AddBarline(int staff, const SRect& rect, int spaceRow) override
     {
-        m_pInstalled->AddBarline(staff, rect, spaceRow);
+        m_real.AddBarline(staff, rect, spaceRow);
     }
     int RecognizeSigns(CRecognitionPage& page, ScoreContext* context, PageStaffTable& table,
                        PageBarlines& barlines, RecognitionJob& job) override
@@ -616,12 +613,12 @@ public:
             m_nReversed += entries.m_nCount > 1 ? 1 : 0;
             UnselectSystem(context, 0);
         }
-        return m_pInstalled->RecognizeSigns(page, context, table, barlines, job);
+        return m_real.RecognizeSigns(page, context, table, barlines, job);
     }
     int m_nReversed = 0; // systems of more than one stave turned round
 
 private:
-    ISignRecognizer* m_pInstalled;
+    CSignRecognizer m_real;
 };
 
 } // namespace
@@ -634,7 +631,7 @@ TEST(PageSigns, EveryStaveEntryLeavesWithItsPositionAsItsOrderNumber)
     SignRun run;
     CReversedStaveSlots reversed;
     CEngravedPages list({"piano-1"});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}, reversed), 1);
     ASSERT_GT(reversed.m_nReversed, 0) << "the page has systems of two staves";
     ScoreContext* context = run.score.context;
     ResetCursor(context, 0);

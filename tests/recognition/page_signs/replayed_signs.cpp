@@ -57,15 +57,12 @@ constexpr int kOuterBandHeights = 2;
 } // namespace replayed_signs
 
 CReplayedSigns::CReplayedSigns(const std::string& page, int numerator, int denominator)
-    : m_pInstalled(SetSignRecognizer(this)), m_truth(replayed_signs::ReadTruth(page)), m_nNumerator(numerator),
-      m_nDenominator(denominator), m_pLocalizer(std::make_unique<CLocalizer>())
+    : m_truth(replayed_signs::ReadTruth(page)), m_nNumerator(numerator), m_nDenominator(denominator),
+      m_pLocalizer(std::make_unique<CLocalizer>())
 {
 }
 
-CReplayedSigns::~CReplayedSigns()
-{
-    SetSignRecognizer(m_pInstalled);
-}
+CReplayedSigns::~CReplayedSigns() = default;
 
 void CReplayedSigns::AddBarline(int staff, const SRect& rect, int spaceRow)
 {
@@ -144,7 +141,7 @@ int CReplayedSigns::RecognizeSigns(CRecognitionPage& page, ScoreContext* context
     if (m_BeforeHandOver)
         m_BeforeHandOver();
     CLocalizer& localizer = *m_pLocalizer;
-    localizer.m_Settings = job.m_Settings;
+    localizer.SetSettings(job.m_Settings);
     m_lists.clear();
     for (const std::size_t size : replayed_signs::WorkListSizes(page))
         m_lists.emplace_back(size, std::int16_t{0});

@@ -1,7 +1,7 @@
 #pragma once
 // The localizer's interface driven in the sign driver's order on an engraved
 // page, with what the sign searches would find taken from the page's truth:
-// installed as the sign recognizer in their place, so that the recognition
+// given to the driver as its sign recognition, so that the recognition
 // driver analyses the page, makes its systems and hands over the barlines
 // as it does for the program, and this driver then adds the truth's clefs,
 // keys and time signatures, classifies the sign candidates, collects each
@@ -11,7 +11,7 @@
 
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/key_signatures/sign_records.h"
-#include "recognition/pages/page/sign_recognition.h"
+#include "recognition/signs/sign_recognition.h"
 
 #include <nlohmann/json.hpp>
 
@@ -55,7 +55,6 @@ private:
     void AddTruthSigns(int staves);
     void CollectStems(CRecognitionPage& page, PageStaffTable& table);
 
-    ISignRecognizer* m_pInstalled;
     nlohmann::json m_truth;
     int m_nNumerator;
     int m_nDenominator;

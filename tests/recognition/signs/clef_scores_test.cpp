@@ -167,11 +167,11 @@ TEST(ClefCollecting, OverlappingCandidatesGiveOneClef)
             << "apart: the pending one goes";
         EXPECT_TRUE(collector.Offer(0.87, SRect{10, 1, 20, 40}, 129)) << "overlapping, worse";
     }
-    ASSERT_EQ(localizer.m_Clefs.GetCount(), 2);
-    EXPECT_EQ(localizer.m_Clefs.Get(0).m_nCode, 130);
-    EXPECT_EQ(localizer.m_Clefs.Get(0).m_rc.left, 60);
-    EXPECT_EQ(localizer.m_Clefs.Get(1).m_nCode, 132);
-    EXPECT_EQ(localizer.m_Clefs.Get(1).m_nStave, 3);
+    ASSERT_EQ(localizer.Clefs().GetCount(), 2);
+    EXPECT_EQ(localizer.Clefs().Get(0).m_nCode, 130);
+    EXPECT_EQ(localizer.Clefs().Get(0).m_rc.left, 60);
+    EXPECT_EQ(localizer.Clefs().Get(1).m_nCode, 132);
+    EXPECT_EQ(localizer.Clefs().Get(1).m_nStave, 3);
     ASSERT_EQ(block.End(), 12);
     EXPECT_EQ(block.RectAt(4).left, 10) << "sorted by left edge";
     EXPECT_EQ(block.RectAt(8).left, 60);

@@ -281,8 +281,8 @@ TEST(ClefChanges, EachChangeGoesOnceToTheLocalizerWithItsCode)
         const SRect gap{static_cast<std::int16_t>(gapLeft - 4), 0,
                         static_cast<std::int16_t>(gapRight), 0};
         EXPECT_EQ(RecognizeClefChange(page.Page(), localizer, gap, lists.Buffers(), c.staff), 0);
-        ASSERT_EQ(localizer.m_Clefs.GetCount(), 1);
-        const CLocCodeItem& item = localizer.m_Clefs.Get(0);
+        ASSERT_EQ(localizer.Clefs().GetCount(), 1);
+        const CLocCodeItem& item = localizer.Clefs().Get(0);
         EXPECT_EQ(item.m_nCode, kClefInsideStaff | c.kind);
         EXPECT_EQ(item.m_nStave, c.staff);
         EXPECT_LT(std::abs(item.m_rc.left - pasted.left), 8);

@@ -209,8 +209,8 @@ TEST(DrawnClefs, ClefChangesBeforeBarlinesAreHandedOver)
                 RecognizeClefChange(built.Page(), localizer, gap, lists.Buffers(), 0);
                 previous = bar + 3 + built.Page().RecUnit();
             }
-            for (int i = 0; i < localizer.m_Clefs.GetCount(); ++i) {
-                const CLocCodeItem& item = localizer.m_Clefs.Get(i);
+            for (int i = 0; i < localizer.Clefs().GetCount(); ++i) {
+                const CLocCodeItem& item = localizer.Clefs().Get(i);
                 const SRect rect{static_cast<std::int16_t>(item.m_rc.left),
                                  static_cast<std::int16_t>(item.m_rc.top),
                                  static_cast<std::int16_t>(item.m_rc.right),

@@ -23,9 +23,7 @@
 namespace
 {
 
-// The figures over the engraved pages, with the key walk's time-signature
-// check installed as the program installs it (the test main starts the
-// program's services). Precision meets its floor of 0.97;
+// The figures over the engraved pages. Precision meets its floor of 0.97;
 // recall (0.95 asked) and exact values lose to the rules, and are pinned
 // as measured: every "12" is lost to the narrow-glyph rule of the number
 // pairing (the run after a "1" must end within 5 units of it, and a 2 is
@@ -267,8 +265,8 @@ TEST(SystemTimeSignatures, TheVoteGoesToEveryStaff)
         EXPECT_EQ(system.Rects()[static_cast<std::size_t>(s)].m_Slots[kSignatureTimeSlot].left,
                   shown.left)
             << "staff " << s;
-    ASSERT_EQ(system.Localizer().m_TimeSignatures.GetCount(), 1);
-    const CLocTimeSignatureItem& item = system.Localizer().m_TimeSignatures.Get(0);
+    ASSERT_EQ(system.Localizer().TimeSignatures().GetCount(), 1);
+    const CLocTimeSignatureItem& item = system.Localizer().TimeSignatures().Get(0);
     EXPECT_EQ(item.m_nValue1, 3);
     EXPECT_EQ(item.m_nValue2, 8);
     EXPECT_EQ(item.m_nRects, 8);
@@ -280,7 +278,7 @@ TEST(SystemTimeSignatures, FewerThanAQuarterGiveNone)
 {
     CEngravedSystem system({1});
     EXPECT_EQ(system.Recognize(), 1);
-    EXPECT_EQ(system.Localizer().m_TimeSignatures.GetCount(), 0);
+    EXPECT_EQ(system.Localizer().TimeSignatures().GetCount(), 0);
     for (std::size_t s = 0; s < system.Times().size(); ++s) {
         EXPECT_EQ(system.Times()[s], 0) << "staff " << s;
         const SRect& clef = system.Rects()[s].m_Slots[kSignatureClefSlot];
@@ -317,8 +315,8 @@ TEST(SystemTimeVote, DecidesAsTheVotesSay)
 }
 
 // TimeSignatureAt as the key walk's check: it answers 0 on the sharps of a
-// key of two sharps, and the strict walk with it installed reads the two
-// sharps, not more. On LilyPond's 2/4 after them it answers 0 as well: its
+// key of two sharps, and the strict walk given it reads the two sharps, not
+// more. On LilyPond's 2/4 after them it answers 0 as well: its
 // number test asks all but a unit of the middle region's rows to hold ink
 // over the box's first quarter-staff of columns, and the 4's diagonal
 // leaves a unit of rows white there (pinned).
@@ -349,11 +347,9 @@ TEST(KeyWalkCheck, StopsAtATimeSignatureAfterTwoSharps)
     for (const auto& c : page.Truth()["clefs"])
         if (c["staff"] == s)
             clef = Box(c["box"]);
-    const KeyAccidentalCheck before = InstallTimeSignatureCheck();
     KeySignatureBoxes record{};
-    const int key =
-        FindKeySignature(page.Page(), 1, 1, clef.right, clef.bottom, record, rows, lists.Buffers());
-    SetKeyAccidentalCheck(before);
+    const int key = FindKeySignature(page.Page(), 1, 1, clef.right, clef.bottom, record, rows,
+                                     lists.Buffers(), &TimeSignatureAt);
     EXPECT_EQ(key, 2 | kKeySharps);
 }
 

@@ -262,19 +262,6 @@ TEST(WavyStroke, DrawnLinesThatAreNoArpeggioFail)
 namespace
 {
 
-// Installs a thin-symbol test and puts the one before back.
-class CThinSymbolScope
-{
-public:
-    explicit CThinSymbolScope(ThinSymbolTest test) : m_previous(SetThinSymbolTest(test)) {}
-    ~CThinSymbolScope() { SetThinSymbolTest(m_previous); }
-    CThinSymbolScope(const CThinSymbolScope&) = delete;
-    CThinSymbolScope& operator=(const CThinSymbolScope&) = delete;
-
-private:
-    ThinSymbolTest m_previous;
-};
-
 // The space rows of block `block` (left edges).
 std::vector<int> SpaceRows(const BarlineBlock& block)
 {
@@ -284,7 +271,7 @@ std::vector<int> SpaceRows(const BarlineBlock& block)
     return rows;
 }
 
-TEST(WavyStroke, InstalledAsTheThinSymbolTestItDropsAnArpeggiosWindow)
+TEST(WavyStroke, AsTheThinSymbolTestItDropsAnArpeggiosWindow)
 {
     // Two joined staves, 118 rows apart, with a barline at x 300 and an
     // arpeggio across both staves and the space at x 600.
@@ -308,9 +295,8 @@ TEST(WavyStroke, InstalledAsTheThinSymbolTestItDropsAnArpeggiosWindow)
         std::vector<int> rows;
     };
     for (const Case& c : {Case{"no test", nullptr, {300, 595}}, Case{"the wavy-line test", &IsWavyStrokeRect, {300}}}) {
-        CThinSymbolScope scope(c.test);
         CRasterAnalysis analysis(page, records);
-        FindSpaceBarlines(analysis.Page(), analysis.Counts());
+        FindSpaceBarlines(analysis.Page(), analysis.Counts(), c.test);
         EXPECT_EQ(SpaceRows(analysis.SpaceBarlines().blocks[1]), c.rows) << c.name;
     }
 }

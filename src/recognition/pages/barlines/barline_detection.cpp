@@ -143,7 +143,7 @@ int MeasureStaffStrokeBase(const CRecognitionPage& page, const StaffRecord& staf
     return FindProfileLevel(profile);
 }
 
-int GetBarlines(CRecognitionPage& page, ScoreContext* context)
+int GetBarlines(CRecognitionPage& page, ScoreContext* context, ThinSymbolTest thinSymbol)
 {
     PageStaffTable* table = PageStaves(page);
     PageBarlines* buffer = PageBarlineBuffer(page);
@@ -160,7 +160,7 @@ int GetBarlines(CRecognitionPage& page, ScoreContext* context)
     const int staves = std::min<int>(table->Count, kMaxPageStaves);
     for (int s = 0; s < staves; ++s)
         table->Staves[s].strokeBase = MeasureStaffStrokeBase(page, table->Staves[s], counts);
-    FindSpaceBarlines(page, counts);
+    FindSpaceBarlines(page, counts, thinSymbol);
     MergeSpaceBarlines(page);
     FindSystemBarlines(page, counts);
     ScanEveryStaff(page, context, *table, *buffer, counts);

@@ -8,6 +8,7 @@
 // block is the same barline of the system (AlignSystemBarlines).
 
 #include "recognition/pages/barlines/barline_rows.h"
+#include "recognition/pages/barlines/thin_symbol_test.h"
 #include "recognition/pages/page/staff_table.h"
 
 #include <span>
@@ -19,10 +20,11 @@ struct ScoreContext;
 // Runs barline detection on `page`, whose run sets, staff table and two
 // barline buffers are made. `context` is the score being built: when its
 // selected page has systems, they decide how the staves are grouped for the
-// alignment. Returns 1; 0 when the page lacks its staff table or a barline
-// buffer, or the column-count buffer cannot be allocated ("Get barlines:
-// Not enough memory", "ERROR").
-int GetBarlines(CRecognitionPage& page, ScoreContext* context);
+// alignment. `thinSymbol` is the symbol classifier's test of the
+// inter-staff candidates (FindSpaceBarlines). Returns 1; 0 when the page
+// lacks its staff table or a barline buffer, or the column-count buffer
+// cannot be allocated ("Get barlines: Not enough memory", "ERROR").
+int GetBarlines(CRecognitionPage& page, ScoreContext* context, ThinSymbolTest thinSymbol);
 
 // The typical black count of a column of `staff` that crosses only its
 // five lines: the level of the histogram of the column counts over the

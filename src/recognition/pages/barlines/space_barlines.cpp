@@ -5,7 +5,6 @@
 #include "recognition/pages/runs/barline_windows.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/systems/staff_connector.h"
-#include "recognition/pages/barlines/thin_symbol_test.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,7 +117,7 @@ int ShortLineClass(const CRecognitionPage& page, const WindowCounts& measured, i
 } // namespace
 
 int VerifySpaceBarline(const CRecognitionPage& page, int run, BarlineBlock& block, int rowIndex,
-                       int spacing, std::span<std::int16_t> counts)
+                       int spacing, std::span<std::int16_t> counts, ThinSymbolTest thinSymbol)
 {
     const PageStaffTable* table = PageStaves(page);
     const ColumnRunTable& runs = page.ScannedRuns();
@@ -143,7 +142,7 @@ int VerifySpaceBarline(const CRecognitionPage& page, int run, BarlineBlock& bloc
         return 0;
     // 3. A thin symbol of the classifier is no barline.
     const WindowCounts measured = MeasureColumns(page, window, counts);
-    if ((TestThinSymbolRect(page, ToSRect(page, measured.window)) & 0xFF) != 0)
+    if (thinSymbol != nullptr && (thinSymbol(page, ToSRect(page, measured.window)) & 0xFF) != 0)
         return 0;
     // 4. The line's height in the space.
     BarlineRow& row = block.rows[rowIndex];
@@ -163,7 +162,8 @@ int VerifySpaceBarline(const CRecognitionPage& page, int run, BarlineBlock& bloc
     return ShortLineClass(page, measured, x, w, counts);
 }
 
-void FindSpaceBarlines(CRecognitionPage& page, std::span<std::int16_t> counts)
+void FindSpaceBarlines(CRecognitionPage& page, std::span<std::int16_t> counts,
+                       ThinSymbolTest thinSymbol)
 {
     PageStaffTable* table = PageStaves(page);
     PageBarlines* space = PageSpaceBarlineBuffer(page);
@@ -195,7 +195,7 @@ void FindSpaceBarlines(CRecognitionPage& page, std::span<std::int16_t> counts)
         // Runs left of the staff start: brackets and connectors.
         for (; k <= n && runs.X(k) + runs.Width(k) <= xs - u / 2; ++k, ++row) {
             BarlineRow& r = StartRow(page, block, row, k, measured.window);
-            const int result = VerifySpaceBarline(page, k, block, row, ls, counts);
+            const int result = VerifySpaceBarline(page, k, block, row, ls, counts, thinSymbol);
             SetBarlineKind(r, result == kSpaceThin || result == kSpaceThick ? kBarConnector : kBarNone);
         }
         // The run at the staff start, cut to a narrow line on the start.
@@ -206,7 +206,7 @@ void FindSpaceBarlines(CRecognitionPage& page, std::span<std::int16_t> counts)
                 runs.fields[2 * k + 1] = static_cast<std::int16_t>(startWidth);
             }
             BarlineRow& r = StartRow(page, block, row, k, measured.window);
-            const int result = VerifySpaceBarline(page, k, block, row, ls, counts);
+            const int result = VerifySpaceBarline(page, k, block, row, ls, counts, thinSymbol);
             SetBarlineKind(r, result == 0 ? kBarShortAtStart : result);
             ++row;
             ++k;
@@ -216,7 +216,7 @@ void FindSpaceBarlines(CRecognitionPage& page, std::span<std::int16_t> counts)
             if (runs.Width(k) >= ls)
                 continue;
             BarlineRow& r = StartRow(page, block, row, k, measured.window);
-            const int result = VerifySpaceBarline(page, k, block, row, ls, counts);
+            const int result = VerifySpaceBarline(page, k, block, row, ls, counts, thinSymbol);
             if (result != 0) {
                 SetBarlineKind(r, result);
                 ++row;

@@ -4,6 +4,7 @@
 // SpaceBarlineBuffer block of the lower staff.
 
 #include "recognition/pages/barlines/barline_rows.h"
+#include "recognition/pages/barlines/thin_symbol_test.h"
 
 #include <cstdint>
 #include <span>
@@ -28,13 +29,16 @@ inline constexpr int kSpaceUneven = 6;     // a short line of uneven profile
 // Sets the block's count, and kBarFlagTwoBelow on staff s-1 and
 // kBarFlagTwoAbove on staff s when the block holds two rows or more. Makes
 // each such staff current in turn; does nothing without the page's staff
-// table or its SpaceBarlineBuffer.
-void FindSpaceBarlines(CRecognitionPage& page, std::span<std::int16_t> counts);
+// table or its SpaceBarlineBuffer. `thinSymbol` (null: none) refuses a
+// candidate whose window holds a thin symbol.
+void FindSpaceBarlines(CRecognitionPage& page, std::span<std::int16_t> counts,
+                       ThinSymbolTest thinSymbol);
 
 // Verifies run `run` of the page's ColumnRunTable, found in the space above the
 // current staff, and fills the rectangle of row `rowIndex` of `block` with
 // the line found (x, window top, x + width, window top + its height);
-// `spacing` is the mean line spacing of the two staves. Returns 0
-// (rejected) or one of the results above; the caller writes the kind.
+// `spacing` is the mean line spacing of the two staves; a window where
+// `thinSymbol` finds a thin symbol is rejected. Returns 0 (rejected) or one
+// of the results above; the caller writes the kind.
 int VerifySpaceBarline(const CRecognitionPage& page, int run, BarlineBlock& block, int rowIndex,
-                       int spacing, std::span<std::int16_t> counts);
+                       int spacing, std::span<std::int16_t> counts, ThinSymbolTest thinSymbol);

@@ -304,18 +304,20 @@ namespace
 
 // The check sets the top and bottom of the box it is given to the staff's
 // lines: it works on a copy, so that the accidental keeps its own box.
-bool IsOtherThanAccidental(const CRecognitionPage& page, const SRect& box, std::span<std::int16_t> profile,
-                           const StaffRecord& staff)
+bool IsOtherThanAccidental(KeyAccidentalCheck check, const CRecognitionPage& page, const SRect& box,
+                           std::span<std::int16_t> profile, const StaffRecord& staff)
 {
+    if (check == nullptr)
+        return false;
     SRect probe = box;
-    return CheckKeyAccidental(page, probe, profile, staff) != 0;
+    return check(page, probe, profile, staff) != 0;
 }
 
 } // namespace
 
 int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
                      const KeyPositions& positions, std::span<std::int16_t> profile,
-                     const StaffRecord& staff, bool strict)
+                     const StaffRecord& staff, bool strict, KeyAccidentalCheck check)
 {
     const bool sharps = record[0].top == kSharpKind;
     const auto find = sharps ? FindSharpAtPosition : FindFlatAtPosition;
@@ -342,7 +344,7 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
     first.right = clip(first.left + (strict ? h : (h + 1) / 2 + c));
     if (!findAt(first, positions[0]))
         return 0;
-    if (strict && IsOtherThanAccidental(page, first, profile, staff))
+    if (strict && IsOtherThanAccidental(check, page, first, profile, staff))
         return 0;
     // The walk starts again from the first accidental's left edge.
     first.right = first.left = static_cast<std::int16_t>(first.left - page.RecUnit());
@@ -352,7 +354,8 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
         entry->right = clip(entry->right + c + (h + 4) / 8);
         if (!findAt(*entry, positions[i]))
             return i;
-        if (strict && entry->left - previousLeft > h / 4 && IsOtherThanAccidental(page, *entry, profile, staff))
+        if (strict && entry->left - previousLeft > h / 4 &&
+            IsOtherThanAccidental(check, page, *entry, profile, staff))
             return 0;
         previousLeft = entry->left;
         if (i + 1 < static_cast<int>(record.size())) {
@@ -365,7 +368,7 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
 
 int FindKeySignature(const CRecognitionPage& page, int mode, int clefType, int clefRight,
                      int clefBottom, KeySignatureBoxes& record, const StaffRowSet& staff,
-                     const SignWorkBuffers& buffers)
+                     const SignWorkBuffers& buffers, KeyAccidentalCheck check)
 {
     const KeyPositions* sharpList = SharpPositions(clefType);
     const KeyPositions* flatList = FlatPositions(clefType);
@@ -387,10 +390,10 @@ int FindKeySignature(const CRecognitionPage& page, int mode, int clefType, int c
     }
     KeySignatureBoxes sharps = start(sharpX, kSharpKind);
     KeySignatureBoxes flats = start(flatX, kFlatKind);
-    int sharpCount =
-        WalkKeySignature(page, sharps, *sharpList, buffers.m_Profile, *staff.m_pStaff, mode != 0);
-    int flatCount =
-        WalkKeySignature(page, flats, *flatList, buffers.m_Profile, *staff.m_pStaff, mode != 0);
+    int sharpCount = WalkKeySignature(page, sharps, *sharpList, buffers.m_Profile, *staff.m_pStaff,
+                                      mode != 0, check);
+    int flatCount = WalkKeySignature(page, flats, *flatList, buffers.m_Profile, *staff.m_pStaff,
+                                     mode != 0, check);
     if (sharpCount > 0 && flatCount > 0) {
         if (sharps[0].left < flats[0].left + page.RecUnit())
             flatCount = 0;

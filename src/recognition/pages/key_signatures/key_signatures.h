@@ -45,21 +45,28 @@ int FindSharpAtPosition(const CRecognitionPage& page, SRect& entry, int code,
 int FindFlatAtPosition(const CRecognitionPage& page, SRect& entry, int code,
                        const StaffRecord& staff);
 
+// The sign recognition's check that a found box holds a key-signature
+// accidental: nonzero when `box` of `page` (whose top and bottom the check
+// sets one row inside the staff's top and bottom lines) holds something
+// else. The sign recognition, above these helpers, passes its own.
+using KeyAccidentalCheck = int (*)(const CRecognitionPage& page, SRect& box,
+                                   std::span<std::int16_t> profile, const StaffRecord& staff);
+
 // The number of accidentals of the record's kind found in order at
-// `positions` (0..7); `strict` lets the sign recognition's check refuse one.
+// `positions` (0..7); in a `strict` walk `check` (null: none) refuses one.
 int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
                      const KeyPositions& positions, std::span<std::int16_t> profile,
-                     const StaffRecord& staff, bool strict);
+                     const StaffRecord& staff, bool strict, KeyAccidentalCheck check);
 
 // The key signature after a clef whose right edge is `clefRight` and bottom
 // row `clefBottom`: the sharps' count | kKeySharps or the flats' count |
 // kKeyFlats, whichever found more (its record copied into `record`), 0 on a
 // tie or for a clef type without positions. `mode` 1 after each staff's
-// clef (a strict walk, starting points moved for some clefs), 0 in the key
-// change scan.
+// clef (a strict walk, where `check` may refuse a box, starting points
+// moved for some clefs), 0 in the key change scan (`check` unused).
 int FindKeySignature(const CRecognitionPage& page, int mode, int clefType, int clefRight,
                      int clefBottom, KeySignatureBoxes& record, const StaffRowSet& staff,
-                     const SignWorkBuffers& buffers);
+                     const SignWorkBuffers& buffers, KeyAccidentalCheck check);
 
 // At a key change where a new key may begin after `entry`'s right edge: the
 // number of accidentals of the key in effect (`keyCode`) that the naturals

@@ -2,26 +2,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-KeyAccidentalCheck g_keyAccidentalCheck = nullptr;
-
-} // namespace
-
-KeyAccidentalCheck SetKeyAccidentalCheck(KeyAccidentalCheck check)
-{
-    const KeyAccidentalCheck previous = g_keyAccidentalCheck;
-    g_keyAccidentalCheck = check;
-    return previous;
-}
-
-int CheckKeyAccidental(const CRecognitionPage& page, SRect& box, std::span<std::int16_t> profile,
-                       const StaffRecord& staff)
-{
-    return g_keyAccidentalCheck != nullptr ? g_keyAccidentalCheck(page, box, profile, staff) : 0;
-}
-
 void RectList::Clear()
 {
     SetEnd(kRectListHeader);

@@ -2,16 +2,13 @@
 // The records the sign recognition shares with the key-signature helpers:
 // the current staff with its neighbours, a staff-line sample, the sign
 // rectangles of a staff start or barline, the work-list form and the work
-// lists; and the check that a found box holds a key-signature accidental,
-// which the sign recognition fills (until then it answers 0, an accidental).
+// lists.
 
 #include "recognition/pages/page/staff_table.h"
 #include "store/srect.h"
 
 #include <cstdint>
 #include <span>
-
-class CRecognitionPage;
 
 // The staff the sign recognition works on, with its neighbours on the page.
 struct StaffRowSet {
@@ -123,15 +120,3 @@ struct SignWorkBuffers {
 inline constexpr int kChordDiagramRects = 40;
 // Values of list 8's and list 9's blocks.
 inline constexpr int kStaffBlockValues = 1024;
-
-// Nonzero when `box` of `page` (whose top and bottom the check sets one
-// row inside the staff's top and bottom lines) holds something other than
-// a key-signature accidental.
-using KeyAccidentalCheck = int (*)(const CRecognitionPage& page, SRect& box,
-                                   std::span<std::int16_t> profile, const StaffRecord& staff);
-
-// Installs the sign recognition's check (null: every box is an accidental)
-// and returns the one installed before.
-KeyAccidentalCheck SetKeyAccidentalCheck(KeyAccidentalCheck check);
-int CheckKeyAccidental(const CRecognitionPage& page, SRect& box, std::span<std::int16_t> profile,
-                       const StaffRecord& staff);

@@ -18,7 +18,8 @@ int Fail(int textId, int captionId)
 
 } // namespace
 
-int AnalysePage(CRecognitionPage& page, const std::uint8_t* bits, ScoreContext* context)
+int AnalysePage(CRecognitionPage& page, const std::uint8_t* bits, ScoreContext* context,
+                ThinSymbolTest thinSymbol)
 {
     if (bits == nullptr)
         return 0;
@@ -34,5 +35,5 @@ int AnalysePage(CRecognitionPage& page, const std::uint8_t* bits, ScoreContext* 
         return Fail(IDS_REC_MEMORY, 0);
     if (FindStaves(page) == 0)
         return 0;
-    return GetBarlines(page, context);
+    return GetBarlines(page, context, thinSymbol);
 }

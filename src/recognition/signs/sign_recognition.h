@@ -2,9 +2,8 @@
 // What the recognition of a page asks of the sign recognition that follows
 // its barlines: the barlines of every staff handed over one by one, then the
 // recognition of the page's clefs, signatures, notes, rests and marks. The
-// sign recognition installs itself here; until it does, the default takes
-// the barlines, recognises nothing and reports success, so a page still
-// becomes staves, systems, barlines and measures.
+// program's is CSignRecognizer (sign_recognizer.h); the recognition driver
+// is given it, or a stand-in a test gives, for its whole run.
 
 #include "recognition/pages/barlines/barline_rows.h"
 #include "recognition/pages/page/recognition_job.h"
@@ -26,8 +25,3 @@ public:
     virtual int RecognizeSigns(CRecognitionPage& page, ScoreContext* context, PageStaffTable& table,
                                PageBarlines& barlines, RecognitionJob& job) = 0;
 };
-
-// Installs `recognizer` (not owned; nullptr restores the default) and
-// returns the one installed before.
-ISignRecognizer* SetSignRecognizer(ISignRecognizer* recognizer);
-ISignRecognizer& GetSignRecognizer();
