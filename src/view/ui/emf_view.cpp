@@ -1,6 +1,5 @@
 #include "view/ui/emf_view.h"
 
-#include "view/notation_drawing.h"
 
 #include "platform/painter_dc.h"
 #include "platform/string_table.h"
@@ -58,7 +57,6 @@ constexpr std::array<ButtonSpec, 5> kButtons = {{
 CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
     : QAbstractScrollArea(parent), m_Document(document),
       m_pStaves(std::make_unique<CScoreRenderer>(*document.GetScore())),
-      m_pNotation(std::make_unique<CNotationDrawing>(*document.GetScore(), *m_pStaves)),
       m_pPages(std::make_unique<CPageRenderer>(*document.GetScore(), *m_pStaves)),
       m_pPage(std::make_unique<CPageView>(*document.GetScore(), *m_pPages, *m_pStaves)),
     m_pPageImages(std::make_unique<CPageImageFiles>(*document.GetScore(), std::string{}))
@@ -71,7 +69,6 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
         [] { TheEditorState().RefreshToolCursor(0); });
     m_pTextTool = std::make_unique<CTextTool>(*document.GetScore(), m_Interaction, *m_pTextServices);
     m_pDrags = ViewEditSeams().MakeViewDrags();
-    m_pStaves->m_pSeams = m_pNotation.get();
     m_pPage->m_pModeFlags = modeFlags;
     m_pPage->m_pPageImages = m_pPageImages.get();
     viewport()->setMouseTracking(true);

@@ -46,7 +46,6 @@ class IChordDiagramDialogs;
 class CViewTextServices;
 class CPageRenderer;
 class QMenu;
-class CNotationDrawing;
 class CScoreRenderer;
 class QTimer;
 class QToolButton;
@@ -473,8 +472,6 @@ private:
     // edits it; it outlives the tools and drags below that work on it.
     CScoreInteraction m_Interaction;
     std::unique_ptr<CScoreRenderer> m_pStaves;
-    // The chords, beams, ties and slurs of the rows m_pStaves draws.
-    std::unique_ptr<CNotationDrawing> m_pNotation;
     std::unique_ptr<CPageRenderer> m_pPages;
     std::unique_ptr<CPageView> m_pPage;
     std::unique_ptr<CPageImageFiles> m_pPageImages;
