@@ -11,6 +11,7 @@
 #include "images/image_memory.h"
 #include "images/scan_acquire.h"
 #include "layout/layout_seams.h"
+#include "midi/conversion/drum_set.h"
 #include "midi/conversion/midi_link_table.h"
 #include "midi/notation/midi_to_vov_options.h"
 #include "midi/playback/midi_input.h"
@@ -206,6 +207,9 @@ const ServiceSlotEntry kSlots[] = {
      "the program's own dialog windows answer; tests install scripted ones"},
     {"SetDefaultDrumSetFiller", isSet<&DefaultDrumSetFillerSlot>, Program,
      "the default drum set for a drum set never stored"},
+    {"SetDrumSetReader", isSet<&DrumSetReaderSlot>, Program,
+     "the keys of percussion staves from the program's DrumSet block, which Playback > "
+     "Drum Set... edits"},
     {"SetDefaultTransposeApplier", isSet<&DefaultTransposeApplierSlot>, Program,
      "the Transpose command's defaults for a settings block never stored"},
 };
