@@ -31,6 +31,7 @@
 #include "transposition/chord_library_match.h"
 #include "notation_tools/tool_dispatch.h"
 #include "view/page_renderer.h"
+#include "view/ui/emf_view_services.h"
 #include "view/ui/view_edit_seams.h"
 #include "vovdoc/commands/drum_track_command.h"
 #include "vovdoc/doc_open_save.h"
@@ -91,6 +92,11 @@ bool midiLinkTimerSet()
 bool midiInputsSet()
 {
     return installedBySetter(&SetMidiInputs);
+}
+
+template <auto Member> bool given(const CEMFViewServices& services)
+{
+    return static_cast<bool>(services.*Member);
 }
 
 using enum SlotFiller;
@@ -214,9 +220,55 @@ const ServiceSlotEntry kSlots[] = {
      "the Transpose command's defaults for a settings block never stored"},
 };
 
+const ViewServiceEntry kViewServices[] = {
+    {"onFirstPaint", given<&CEMFViewServices::onFirstPaint>, Program,
+     "the first-paint line that start-up timing and the program's tests wait for"},
+    {"onStatusPane", given<&CEMFViewServices::onStatusPane>, Program,
+     "the main frame's status panes 1 to 4"},
+    {"onActivate", given<&CEMFViewServices::onActivate>, Program,
+     "the score's MIDI binding takes the active window for its notifications"},
+    {"pGoToDialog", given<&CEMFViewServices::pGoToDialog>, TestsOnly,
+     "the view opens the program's Go To dialog (CGoToDlg) itself; tests script one"},
+    {"canOpenNewView", given<&CEMFViewServices::canOpenNewView>, Program,
+     "whether the score document may open another window"},
+    {"onOpenNewView", given<&CEMFViewServices::onOpenNewView>, Program,
+     "a new window of the score document, for Go To's target"},
+    {"onCommand", given<&CEMFViewServices::onCommand>, Program,
+     "the main frame's command route, run before the view's next key or click"},
+    {"isCommandEnabled", given<&CEMFViewServices::isCommandEnabled>, Program,
+     "the main frame's command states, for the system popup"},
+    {"onPopup", given<&CEMFViewServices::onPopup>, TestsOnly,
+     "the view runs its popup menus itself; tests choose the command"},
+    {"onEditPausesPlayback", given<&CEMFViewServices::onEditPausesPlayback>, Program,
+     "the score's MIDI binding pauses playback before an edit"},
+    {"onMidiThruTarget", given<&CEMFViewServices::onMidiThruTarget>, Program,
+     "MIDI thru's port and channel"},
+    {"pToolServices", given<&CEMFViewServices::pToolServices>, Program,
+     "the Tempo dialog and the tempo notices (app_tool_services.h)"},
+    {"pRepeatsQuestion", given<&CEMFViewServices::pRepeatsQuestion>, Program,
+     "the ending tools' Repeats dialog over the window"},
+    {"pChordDialogs", given<&CEMFViewServices::pChordDialogs>, Program,
+     "the guitar chord tool's dialogs (chord_symbol_dialogs.h)"},
+    {"pfnDrumClefNotice", given<&CEMFViewServices::pfnDrumClefNotice>, Program,
+     "the drum-clef notice"},
+    {"pfnTempoNotice", given<&CEMFViewServices::pfnTempoNotice>, Program,
+     "the tempo-controller notice"},
+    {"onShowImageRow", given<&CEMFViewServices::onShowImageRow>, Program,
+     "the window's splitter brings the image row back"},
+    {"onRemoveImageRow", given<&CEMFViewServices::onRemoveImageRow>, Program,
+     "the window's splitter removes the image row"},
+    {"onPlaybackAck", given<&CEMFViewServices::onPlaybackAck>, Program,
+     "the score's MIDI binding hears that a playback message was handled"},
+};
+
 } // namespace
 
 std::span<const ServiceSlotEntry> ServiceSlots()
 {
     return kSlots;
+}
+
+std::span<const ViewServiceEntry> ViewServices()
+{
+    return kViewServices;
 }

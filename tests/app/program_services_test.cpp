@@ -1,12 +1,17 @@
 // The program's own start-up of its services, headless: every slot in the
-// list of service slots is either filled or named as pending, and what the
-// program installs for new scores reaches them (the user's instrument
-// templates, and room for their names left of the systems).
+// list of service slots is either filled or named as pending, and so is
+// every service of the score windows it makes; what the program installs
+// for new scores reaches them (the user's instrument templates, and room
+// for their names left of the systems), and percussion staves play the drum
+// set the user stores.
 
 #include "app/app_settings.h"
+#include "app/doc_kinds.h"
+#include "app/doc_template.h"
 #include "app/error_check_host.h"
 #include "app/program_services.h"
 #include "app/score_document.h"
+#include "app/score_view.h"
 #include "app/service_slots.h"
 #include "app_fixture.h"
 #include "dialogs/instemp_file.h"
@@ -120,12 +125,31 @@ struct ConnectingDrumSetDialog : IDrumSetDialog {
 } // namespace
 
 // Every slot the program fills is filled once its services are made, and
-// every other one is named in the list with what will fill it; when the
-// services go, nothing is left installed that could point at them.
+// every other one is named in the list with what will fill it; a score
+// window the program makes gives its notation view every service but those
+// the list names as the view's own. When the services go, nothing is left
+// installed that could point at them.
 TEST_F(ProgramServicesTest, EverySlotIsInstalledOrNamedAsPending)
 {
     {
         const CProgramServices services;
+        CDocTemplate scoreTemplate{kDocKindScore, 0, {}, {}, 0};
+        std::uint32_t modes = 0;
+        CScoreDocument document{scoreTemplate, ScoreDocumentContext{&modes}};
+        NewScoreSettings record = StoredNewDocumentRecord();
+        ASSERT_EQ(CreateFromNewDocDialog(document.GetModel(), record), 1);
+        const CScoreView window(document, &modes);
+        ASSERT_NE(window.Window(), nullptr);
+        for (const ViewServiceEntry& service : ViewServices()) {
+            SCOPED_TRACE(std::string(service.name));
+            const bool given = service.isGiven(window.Window()->Services());
+            if (service.filler == SlotFiller::Program)
+                EXPECT_TRUE(given) << "left on its default: " << service.filledBy;
+            else
+                EXPECT_FALSE(given) << "given by the program: the list still names the "
+                                       "default as the program's: "
+                                    << service.filledBy;
+        }
         for (const ServiceSlotEntry& slot : ServiceSlots()) {
             SCOPED_TRACE(std::string(slot.name));
             switch (slot.filler) {

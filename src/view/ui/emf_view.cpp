@@ -54,8 +54,9 @@ constexpr std::array<ButtonSpec, 5> kButtons = {{
 
 } // namespace
 
-CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
-    : QAbstractScrollArea(parent), m_Document(document),
+CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, CEMFViewServices services,
+                   QWidget* parent)
+    : QAbstractScrollArea(parent), m_Document(document), m_Services(std::move(services)),
       m_pStaves(std::make_unique<CScoreRenderer>(*document.GetScore())),
       m_pPages(std::make_unique<CPageRenderer>(*document.GetScore(), *m_pStaves)),
       m_pPage(std::make_unique<CPageView>(*document.GetScore(), *m_pPages, *m_pStaves)),
@@ -302,8 +303,8 @@ void CEMFView::paintEvent(QPaintEvent* event)
     if (m_bPainted)
         return;
     m_bPainted = true;
-    if (m_onFirstPaint)
-        m_onFirstPaint();
+    if (m_Services.onFirstPaint)
+        m_Services.onFirstPaint();
 }
 
 void CEMFView::resizeEvent(QResizeEvent* event)
@@ -487,12 +488,13 @@ void CEMFView::OnGoTo()
         request.m_nMeasure = SystemDisplayMeasure(score, 0).value_or(span->m_nFirst);
     }
     const auto newViewAllowed = [this] {
-        return m_canOpenNewView && m_onOpenNewView && m_canOpenNewView();
+        return m_Services.canOpenNewView && m_Services.onOpenNewView &&
+               m_Services.canOpenNewView();
     };
     request.m_bNewViewAllowed = newViewAllowed();
     std::optional<GoToChoice> choice;
-    if (m_pGoToDialog != nullptr) {
-        choice = m_pGoToDialog->Ask(request);
+    if (m_Services.pGoToDialog != nullptr) {
+        choice = m_Services.pGoToDialog->Ask(request);
     } else {
         CGoToDlg dialog(m_pPage->m_pModeFlags, this);
         choice = dialog.Ask(request);
@@ -504,7 +506,7 @@ void CEMFView::OnGoTo()
     // follows it, while this one stays where it is.
     CEMFView* target = this;
     if (choice->m_bNewView && newViewAllowed()) {
-        target = m_onOpenNewView();
+        target = m_Services.onOpenNewView();
         if (target == nullptr)
             return;
     }
@@ -541,8 +543,8 @@ void CEMFView::OnTrueScrollHorizontal()
 
 void CEMFView::setPane(int pane, const QString& text)
 {
-    if (m_onStatusPane)
-        m_onStatusPane(pane, text);
+    if (m_Services.onStatusPane)
+        m_Services.onStatusPane(pane, text);
 }
 
 void CEMFView::SetPagePane(int page, int count)
@@ -585,8 +587,8 @@ void CEMFView::showStatus()
 void CEMFView::OnActivateView()
 {
     showStatus();
-    if (m_onActivate)
-        m_onActivate(IsImagePane() && m_pOtherPane != nullptr ? *m_pOtherPane : *this);
+    if (m_Services.onActivate)
+        m_Services.onActivate(IsImagePane() && m_pOtherPane != nullptr ? *m_pOtherPane : *this);
 }
 
 // ---- Marks over the page --------------------------------------------------------
@@ -723,8 +725,8 @@ void CEMFView::OnZoomWindowCommand(int id)
     if (id == ID_ZOOM_NONE || (id == ID_ZOOM_WINDOW && visible)) {
         zoom->hide();
         // The page goes back into the window, as the upper row.
-        if (m_pOtherPane == nullptr && m_onShowImageRow)
-            m_onShowImageRow(viewport()->height() / 2);
+        if (m_pOtherPane == nullptr && m_Services.onShowImageRow)
+            m_Services.onShowImageRow(viewport()->height() / 2);
         return;
     }
     if (id != ID_ZOOM_WINDOW) {
@@ -735,8 +737,8 @@ void CEMFView::OnZoomWindowCommand(int id)
         if (visible)
             return;
     }
-    if (m_pOtherPane != nullptr && m_onRemoveImageRow)
-        m_onRemoveImageRow();
+    if (m_pOtherPane != nullptr && m_Services.onRemoveImageRow)
+        m_Services.onRemoveImageRow();
     zoom->AddSource(this);
     zoom->show();
     zoom->Update(nullptr, false, true);
