@@ -9,6 +9,10 @@
 // - a velocity commit of one stave through its window's Commit (the stave
 //   edit with its undo step, the notes shifted, the stave's controller
 //   reloaded): at most 5 ms.
+//
+// Figures of the paints taken before the renderer drew the notation itself
+// left the chords out: the page's renderer draws them now, as the view's
+// did.
 
 #include "bench_run.h"
 #include "dense_page.h"

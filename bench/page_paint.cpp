@@ -13,6 +13,9 @@
 // after a resize (a view that painted before, given a client size it has not
 // had, so that a memory surface is made afresh). Each paints the whole page
 // at 100 %, straight or through the memory surface. Target: at most 10 ms.
+//
+// Figures taken before the renderer drew the notation itself left the
+// chords out: the page's renderer draws them now, as the view's did.
 
 #include "bench_score.h"
 #include "platform/painter_dc.h"

@@ -2,12 +2,24 @@
 //
 // The score: Letter at 300 dots per inch, made as a new score of four parts
 // in eight systems, then nine pages more of eight systems; every stave
-// holds 150 records drawn by the notation itself: a trill (a music-font
-// glyph) and a hairpin in turn, with a barline every tenth. Every run
-// writes the whole score into a PDF file through the print run, fonts
-// embedded, and reports the file's size. Targets in release on one core:
-// at most 1 s a score and a file under 2 MB.
+// holds 32 chords in eight beam groups of four (eighths and sixteenths, a
+// tie and a slur in each group, bench/beamed_chords.h), laid out, with a
+// barline after each group and a hairpin under it. Every run writes the
+// whole score into a PDF file through the print run, fonts embedded, as the
+// program's services have it (no view is open), and reports the file's
+// size. Targets in release on one core: at most 1 s a score and a file
+// under 2 MB.
+//
+// Figures taken before the renderer drew the notation itself measured
+// pages without their notes: their staves held only trills, hairpins and
+// barlines, and a chord, beam, tie or slur printed without a view was left
+// out.
 
+#include "beamed_chords.h"
+#include "bench_run.h"
+
+#include "app/process_services.h"
+#include "layout/note_column_layout.h"
 #include "print/pdf_export.h"
 #include "print/print_pages.h"
 #include "store/object_stream.h"
@@ -23,8 +35,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -32,7 +47,7 @@ namespace
 constexpr int kPages = 10;
 constexpr int kSystems = 8;
 constexpr int kParts = 4;
-constexpr int kRecords = 150;
+constexpr int kChords = 32;
 constexpr int kLeft = 100;
 constexpr int kRight = 2450;
 constexpr int kStaveHeight = 100;
@@ -113,22 +128,26 @@ struct DenseScore {
         return record;
     }
 
+    // The chords of the stave cursor 1 selects, laid out; after each group
+    // a barline and under it a hairpin.
     void fill()
     {
-        const int step = (kRight - kLeft - 200) / kRecords;
-        for (int n = 0; n < kRecords; ++n) {
-            const int x = 100 + n * step;
-            if (n % 10 == 9)
-                add(OT_BARL, rect(x, 0, x + 4, 40));
-            else if (n % 2 == 0)
-                add(OT_TRIL, rect(x, -60, x + 10, -30))[18] = 1;
-            else
-                add(OT_DYNA, rect(x, 40, x + 10, 90))[18] = 1;
+        const int step = (kRight - kLeft - 200) / kChords;
+        CBeamedChordWriter writer(context, 1, kStaveHeight);
+        const std::vector<int> chords = writer.Write(100, step, kChords, ++filled * 100);
+        for (int group = 0; group < kChords / kBeamGroup; ++group) {
+            const int x = 100 + (group + 1) * kBeamGroup * step - step / 2;
+            add(OT_BARL, rect(x, 0, x + 4, kStaveHeight));
+            add(OT_DYNA, rect(x - 3 * step, 140, x - step, 180))[18] = 1;
         }
+        for (int chord : chords)
+            LayoutNoteColumn(*doc.GetScore(), chord, kColumnRelayout, 1, 0);
     }
 
     CEMFDoc doc;
     ScoreContext* context = nullptr;
+    // The staves filled so far: each numbers its groups from its own hundred.
+    int filled = 0;
 };
 
 void BM_SaveDenseScoreAsPdf(benchmark::State& state)
@@ -149,3 +168,15 @@ void BM_SaveDenseScoreAsPdf(benchmark::State& state)
 BENCHMARK(BM_SaveDenseScoreAsPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The score is laid out and printed with what the program's start-up
+// installs (its placement, text styles and the rest).
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication application(argc, argv);
+    InstallProcessServices(ProcessServices{});
+    const int result = RunBenchmarks(argc, argv);
+    RemoveProcessServices();
+    return result;
+}

@@ -12,6 +12,9 @@
 // A third run draws the page with a clip that holds none of its records and
 // counts the heap allocations: records outside the clip allocate nothing, so
 // what is left is the fixed cost of a row (its fonts), reported per row.
+//
+// Figures taken before the renderer drew the notation itself left the
+// chords out: the dispatcher draws them now, as the view's did.
 
 #include "counted_heap.h"
 #include "geometry/scale_ratio.h"

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -32,6 +33,28 @@ bool controllersOverStaves()
     return mode == 2 || mode == 3;
 }
 
+// The page-image pane edits nothing: it writes the status panes, activates
+// as the notation view does (whose window takes playback's notifications)
+// and may open Go To's target in a new window.
+CEMFViewServices imagePaneServices(const CEMFViewServices& notation)
+{
+    CEMFViewServices services;
+    services.onStatusPane = notation.onStatusPane;
+    services.onActivate = notation.onActivate;
+    services.canOpenNewView = notation.canOpenNewView;
+    services.onOpenNewView = notation.onOpenNewView;
+    return services;
+}
+
+// The notation view's services with the rows of `splitter` behind its
+// Zoom Window commands.
+CEMFViewServices withImageRow(CEMFViewServices services, CEMFSplitter& splitter)
+{
+    services.onShowImageRow = [&splitter](int height) { splitter.OnShowImageRow(height); };
+    services.onRemoveImageRow = [&splitter] { splitter.DeleteView(0); };
+    return services;
+}
+
 } // namespace
 
 int IdealImageRowHeight(int height, int scrollBarHeight)
@@ -40,16 +63,16 @@ int IdealImageRowHeight(int height, int scrollBarHeight)
 }
 
 CEMFSplitter::CEMFSplitter(CEMFDoc& document, std::uint32_t* modeFlags, IScoreMidiLink& link,
-                           QWidget* parent)
+                           CEMFViewServices notation, QWidget* parent)
     : QSplitter(Qt::Vertical, parent), m_Document(document), m_pModeFlags(modeFlags),
-      m_Link(link), m_pNotationView(std::make_unique<CEMFView>(document, modeFlags))
+      m_Link(link),
+      m_pNotationView(std::make_unique<CEMFView>(document, modeFlags,
+                                                 withImageRow(std::move(notation), *this)))
 {
     m_pNotationView->setMinimumSize(kMinimumPane, kMinimumPane);
     m_pControllerPaint = std::make_unique<CControllerViewPaint>(*m_pNotationView, document);
     m_pNotationView->PageView().m_pControllers = m_pControllerPaint.get();
     addWidget(m_pNotationView.get());
-    m_pNotationView->m_onShowImageRow = [this](int height) { OnShowImageRow(height); };
-    m_pNotationView->m_onRemoveImageRow = [this] { DeleteView(0); };
     connect(this, &QSplitter::splitterMoved, this, [this] { onSplitterMoved(); });
 }
 
@@ -83,7 +106,8 @@ int CEMFSplitter::SplitRow(int heightAbove)
     if (m_pImageView != nullptr || !CanSplit())
         return GetRowCount();
     const bool wasActive = m_pNotationView->hasFocus();
-    m_pImageView = std::make_unique<CEMFView>(m_Document, m_pModeFlags);
+    m_pImageView = std::make_unique<CEMFView>(m_Document, m_pModeFlags,
+                                              imagePaneServices(m_pNotationView->Services()));
     m_pImageView->setMinimumSize(kMinimumPane, kMinimumPane);
     m_pImageView->SetImagePane(true, m_Document.m_strFolder);
     m_pImageView->PageView().m_nCursor = m_pNotationView->PageView().m_nCursor;

@@ -9,6 +9,8 @@
 // bottom (notation) view is the window of the bound MIDI document's
 // playback notifications.
 
+#include "view/ui/emf_view_services.h"
+
 #include <QSplitter>
 #include <cstdint>
 #include <functional>
@@ -27,10 +29,12 @@ int IdealImageRowHeight(int height, int scrollBarHeight);
 class CEMFSplitter : public QSplitter
 {
 public:
-    // Makes the notation view of `document` as the one row. `link` answers
-    // whether the score's MIDI document plays.
+    // Makes the notation view of `document` as the one row, with
+    // `notation` and the splitter's own image-row services; an image view
+    // takes the notation view's status panes, activation and new windows.
+    // `link` answers whether the score's MIDI document plays.
     CEMFSplitter(CEMFDoc& document, std::uint32_t* modeFlags, IScoreMidiLink& link,
-                 QWidget* parent = nullptr);
+                 CEMFViewServices notation = {}, QWidget* parent = nullptr);
     ~CEMFSplitter() override;
 
     int GetRowCount() const { return m_pImageView != nullptr ? 2 : 1; }

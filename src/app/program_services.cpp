@@ -120,6 +120,12 @@ void InstallStructureDialogHooks()
     };
 }
 
+// Percussion staves play the keys the user stored with Playback > Drum Set.
+std::span<const std::uint8_t, kDrumSetEntries> storedDrumSet()
+{
+    return g_DrumSetBlock.m_abBytes;
+}
+
 // The hint after Edit > Score Header... (string 131) with its "do not
 // display again" box; true when that was ticked.
 bool showScoreHeaderHint()
@@ -253,6 +259,7 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetPropertiesDialogs(&o.propertiesDialogs);
     SetDefaultTransposeApplier(ApplyDefaultTransposeSettings);
     SetDefaultDrumSetFiller(FillDefaultDrumSet);
+    SetDrumSetReader(storedDrumSet);
     SetErrorCheckWindow(&o.errorCheck);
     SetToolHandlers(&o.toolHandlers);
 }
@@ -264,6 +271,7 @@ CProgramServices::~CProgramServices()
     SetChordLibraryMatch(nullptr);
     SetDefaultTransposeApplier({});
     SetDefaultDrumSetFiller({});
+    SetDrumSetReader({});
     SetPropertiesDialogs(nullptr);
     SetScoreEditingDialogs(nullptr);
     SetStructureDialogs(nullptr);

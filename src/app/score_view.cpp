@@ -57,75 +57,35 @@ CMainFrame* mainFrame()
     return app != nullptr ? app->GetMainFrame() : nullptr;
 }
 
-// What the notation view's mouse and keys reach outside it: commands posted
-// to the route as a menu posts them, the route's enabling for its popup,
-// MIDI thru, and the playback paused before an edit.
-void wireEditing(CEMFView& view, CEMFDoc& model, CAppToolServices& toolServices)
-{
-    auto* commands = new CViewCommandQueue(view, view.viewport(), [](int id) {
-        if (CMainFrame* frame = mainFrame(); frame != nullptr)
-            frame->ExecuteCommand(id);
-    });
-    view.m_onCommand = [commands](int id) { commands->Post(id); };
-    view.m_isCommandEnabled = [](int id) {
-        const CMainFrame* frame = mainFrame();
-        return frame != nullptr && frame->QueryCommand(id).IsEnabled();
-    };
-    view.m_onMidiThruTarget = [](int port, int channel) { MidiThruSetTarget(port, channel); };
-    view.m_pToolServices = &toolServices;
-    view.m_pfnDrumClefNotice = ShowDrumClefNotice;
-    view.m_pfnTempoNotice = WarnTempoControllerUpdate;
-    static CChordSymbolDialogs chordDialogs;
-    view.m_pChordDialogs = &chordDialogs;
-    view.m_onPlaybackAck = [&model](std::uint32_t) {
-        if (CScore* score = model.GetScore(); score != nullptr)
-            MidiLinkAckNotification(score->GetHeader(), score->GetContext());
-    };
-    view.m_onEditPausesPlayback = [&model] {
-        if (CScore* score = model.GetScore(); score != nullptr)
-            MidiLinkPauseForEdit(score->GetHeader(), score->GetContext());
-    };
-}
-
 } // namespace
 
 CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
     : CView(document), m_pToolServices(std::make_unique<CAppToolServices>(document.GetModel())),
+      m_pRepeatsQuestion(std::make_unique<CRepeatsDialogQuestion>(this)),
       m_pSplitter(std::make_unique<CEMFSplitter>(document.GetModel(), modeFlags,
-                                                 ScoreMidiLink(), this)),
+                                                 ScoreMidiLink(), notationServices(document),
+                                                 this)),
       m_pWindow(&m_pSplitter->NotationView()),
       m_pNotifyTarget(std::make_unique<CViewMessageTarget>(
           *m_pWindow->viewport(),
           [this](std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) {
               onPlaybackMessage(message, wParam, lParam);
-          })),
-      m_pRepeatsQuestion(std::make_unique<CRepeatsDialogQuestion>(m_pWindow))
+          }))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pSplitter.get());
     setMinimumSize(120, 120);
-    m_pWindow->m_onFirstPaint = [this] { ReportFirstPaint(GetDocument()); };
-    m_pWindow->m_onStatusPane = setStatusPane;
-    wireEditing(*m_pWindow, document.GetModel(), *m_pToolServices);
-    m_pWindow->m_pRepeatsQuestion = m_pRepeatsQuestion.get();
-    m_pWindow->m_onActivate = [this](CEMFView&) { setNotifyWindow(m_pNotifyTarget.get()); };
+    // The commands the notation view posts run before its next key or
+    // click; the queue goes with the view.
+    m_pCommands = new CViewCommandQueue(*m_pWindow, m_pWindow->viewport(), [](int id) {
+        if (CMainFrame* frame = mainFrame(); frame != nullptr)
+            frame->ExecuteCommand(id);
+    });
     LoadViewOptions(*m_pWindow);
-    // Go To may open its target in a new window of the document.
-    m_pWindow->m_canOpenNewView = [&document] { return document.CanOpenWindow(); };
-    m_pWindow->m_onOpenNewView = [&document]() -> CEMFView* {
-        CScoreView* view = document.OpenWindow();
-        return view != nullptr ? view->Window() : nullptr;
-    };
-    m_pSplitter->m_onPanesChanged = [this](CEMFView& notation) {
-        notation.m_onStatusPane = setStatusPane;
-        if (CEMFView* image = m_pSplitter->ImageView(); image != nullptr) {
-            image->m_onStatusPane = setStatusPane;
-            image->m_onActivate = notation.m_onActivate;
+    m_pSplitter->m_onPanesChanged = [this](CEMFView&) {
+        if (CEMFView* image = m_pSplitter->ImageView(); image != nullptr)
             LoadViewOptions(*image);
-            image->m_canOpenNewView = notation.m_canOpenNewView;
-            image->m_onOpenNewView = notation.m_onOpenNewView;
-        }
         setNotifyWindow(m_pNotifyTarget.get());
     };
     registerCommands();
@@ -139,6 +99,47 @@ CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
         m_pWindow->PageView().m_nCursor = m_nWindowNumber;
     }
     document.Windows().NotifyViews();
+}
+
+CEMFViewServices CScoreView::notationServices(CScoreDocument& document)
+{
+    CEMFDoc& model = document.GetModel();
+    CEMFViewServices services;
+    services.onFirstPaint = [this] { ReportFirstPaint(GetDocument()); };
+    services.onStatusPane = setStatusPane;
+    services.onActivate = [this](CEMFView&) { setNotifyWindow(m_pNotifyTarget.get()); };
+    // Go To may open its target in a new window of the document.
+    services.canOpenNewView = [&document] { return document.CanOpenWindow(); };
+    services.onOpenNewView = [&document]() -> CEMFView* {
+        CScoreView* view = document.OpenWindow();
+        return view != nullptr ? view->Window() : nullptr;
+    };
+    // Commands go along the route of the main frame as a menu posts them,
+    // and the system popup asks it what is enabled.
+    services.onCommand = [this](int id) {
+        if (m_pCommands != nullptr)
+            m_pCommands->Post(id);
+    };
+    services.isCommandEnabled = [](int id) {
+        const CMainFrame* frame = mainFrame();
+        return frame != nullptr && frame->QueryCommand(id).IsEnabled();
+    };
+    services.onEditPausesPlayback = [&model] {
+        if (CScore* score = model.GetScore(); score != nullptr)
+            MidiLinkPauseForEdit(score->GetHeader(), score->GetContext());
+    };
+    services.onMidiThruTarget = [](int port, int channel) { MidiThruSetTarget(port, channel); };
+    services.pToolServices = m_pToolServices.get();
+    services.pRepeatsQuestion = m_pRepeatsQuestion.get();
+    static CChordSymbolDialogs chordDialogs;
+    services.pChordDialogs = &chordDialogs;
+    services.pfnDrumClefNotice = ShowDrumClefNotice;
+    services.pfnTempoNotice = WarnTempoControllerUpdate;
+    services.onPlaybackAck = [&model](std::uint32_t) {
+        if (CScore* score = model.GetScore(); score != nullptr)
+            MidiLinkAckNotification(score->GetHeader(), score->GetContext());
+    };
+    return services;
 }
 
 CScoreView::~CScoreView()

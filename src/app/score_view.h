@@ -1,7 +1,9 @@
 #pragma once
 // CScoreView: the score template's view, the document framework's side of
 // the score view window CEMFView, held by the splitter that fills it, which
-// handles its zoom and Zoom Window commands and writes the status panes. Its first paint writes
+// handles its zoom and Zoom Window commands and writes the status panes. It
+// makes the window with every service the program gives a score view
+// (CEMFViewServices, listed in service_slots.h). Its first paint writes
 // the first-paint line (ReportFirstPaint) that start-up timing and the
 // program's tests wait for. The window goes when the document closes, since
 // it draws the document's score.
@@ -9,6 +11,7 @@
 #include "app/view.h"
 #include "vovdoc/selection_change.h"
 
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 
@@ -20,7 +23,9 @@ class CRepeatsDialogQuestion;
 class CScoreDocument;
 class CTextEditor;
 class QImage;
+class CViewCommandQueue;
 class CViewMessageTarget;
+struct CEMFViewServices;
 
 class CScoreView : public CView
 {
@@ -46,6 +51,11 @@ public:
     int GetWindowNumber() const { return m_nWindowNumber; }
 
 private:
+    // What the notation view reaches outside it, as the program gives it:
+    // the main frame's status panes and command route, the score's MIDI
+    // binding and MIDI thru, the tools' dialogs and notices, Go To's new
+    // window and the first-paint line. The splitter adds its image row.
+    CEMFViewServices notationServices(CScoreDocument& document);
     // Previous and Next Page (32807, 32808), Go To (32876), zoom (270..281) and the Zoom Window (282..288).
     void registerCommands();
     CScoreDocument* scoreDocument() const;
@@ -104,15 +114,17 @@ private:
     // its notifications (null: none).
     void setNotifyWindow(CViewMessageTarget* target);
 
-    // What the notation view's tools ask of the program; it outlives the
-    // view, which holds it.
+    // What the notation view's tools ask of the program, and the ending
+    // tools' "Repeats" question over this window; they outlive the view,
+    // which holds them.
     std::unique_ptr<CAppToolServices> m_pToolServices;
+    std::unique_ptr<CRepeatsDialogQuestion> m_pRepeatsQuestion;
     std::unique_ptr<CEMFSplitter> m_pSplitter;
     CEMFView* m_pWindow = nullptr;
     int m_nWindowNumber = 0;
     std::unique_ptr<CViewMessageTarget> m_pNotifyTarget;
-    // The ending tools' "Repeats" question, over this window.
-    std::unique_ptr<CRepeatsDialogQuestion> m_pRepeatsQuestion;
+    // The commands the notation view posts; owned by the view.
+    QPointer<CViewCommandQueue> m_pCommands;
     // Print Preview's record, kept until Main View.
     std::unique_ptr<CPreviewLayout> m_pPreview;
     // How the score pane plays: 0 not yet, 1 as the window's one row, 2 in

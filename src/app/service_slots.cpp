@@ -11,6 +11,7 @@
 #include "images/image_memory.h"
 #include "images/scan_acquire.h"
 #include "layout/layout_seams.h"
+#include "midi/conversion/drum_set.h"
 #include "midi/conversion/midi_link_table.h"
 #include "midi/notation/midi_to_vov_options.h"
 #include "midi/playback/midi_input.h"
@@ -27,6 +28,7 @@
 #include "transposition/chord_library_match.h"
 #include "notation_tools/tool_dispatch.h"
 #include "view/page_renderer.h"
+#include "view/ui/emf_view_services.h"
 #include "view/ui/view_edit_seams.h"
 #include "vovdoc/commands/drum_track_command.h"
 #include "vovdoc/doc_open_save.h"
@@ -72,6 +74,11 @@ bool midiLinkTimerSet()
 bool midiInputsSet()
 {
     return installedBySetter(&SetMidiInputs);
+}
+
+template <auto Member> bool given(const CEMFViewServices& services)
+{
+    return static_cast<bool>(services.*Member);
 }
 
 using enum SlotFiller;
@@ -183,8 +190,52 @@ const ServiceSlotEntry kSlots[] = {
      "the program's own dialog windows answer; tests install scripted ones"},
     {"SetDefaultDrumSetFiller", isSet<&DefaultDrumSetFillerSlot>, Program,
      "the default drum set for a drum set never stored"},
+    {"SetDrumSetReader", isSet<&DrumSetReaderSlot>, Program,
+     "the keys of percussion staves from the program's DrumSet block, which Playback > "
+     "Drum Set... edits"},
     {"SetDefaultTransposeApplier", isSet<&DefaultTransposeApplierSlot>, Program,
      "the Transpose command's defaults for a settings block never stored"},
+};
+
+const ViewServiceEntry kViewServices[] = {
+    {"onFirstPaint", given<&CEMFViewServices::onFirstPaint>, Program,
+     "the first-paint line that start-up timing and the program's tests wait for"},
+    {"onStatusPane", given<&CEMFViewServices::onStatusPane>, Program,
+     "the main frame's status panes 1 to 4"},
+    {"onActivate", given<&CEMFViewServices::onActivate>, Program,
+     "the score's MIDI binding takes the active window for its notifications"},
+    {"pGoToDialog", given<&CEMFViewServices::pGoToDialog>, TestsOnly,
+     "the view opens the program's Go To dialog (CGoToDlg) itself; tests script one"},
+    {"canOpenNewView", given<&CEMFViewServices::canOpenNewView>, Program,
+     "whether the score document may open another window"},
+    {"onOpenNewView", given<&CEMFViewServices::onOpenNewView>, Program,
+     "a new window of the score document, for Go To's target"},
+    {"onCommand", given<&CEMFViewServices::onCommand>, Program,
+     "the main frame's command route, run before the view's next key or click"},
+    {"isCommandEnabled", given<&CEMFViewServices::isCommandEnabled>, Program,
+     "the main frame's command states, for the system popup"},
+    {"onPopup", given<&CEMFViewServices::onPopup>, TestsOnly,
+     "the view runs its popup menus itself; tests choose the command"},
+    {"onEditPausesPlayback", given<&CEMFViewServices::onEditPausesPlayback>, Program,
+     "the score's MIDI binding pauses playback before an edit"},
+    {"onMidiThruTarget", given<&CEMFViewServices::onMidiThruTarget>, Program,
+     "MIDI thru's port and channel"},
+    {"pToolServices", given<&CEMFViewServices::pToolServices>, Program,
+     "the Tempo dialog and the tempo notices (app_tool_services.h)"},
+    {"pRepeatsQuestion", given<&CEMFViewServices::pRepeatsQuestion>, Program,
+     "the ending tools' Repeats dialog over the window"},
+    {"pChordDialogs", given<&CEMFViewServices::pChordDialogs>, Program,
+     "the guitar chord tool's dialogs (chord_symbol_dialogs.h)"},
+    {"pfnDrumClefNotice", given<&CEMFViewServices::pfnDrumClefNotice>, Program,
+     "the drum-clef notice"},
+    {"pfnTempoNotice", given<&CEMFViewServices::pfnTempoNotice>, Program,
+     "the tempo-controller notice"},
+    {"onShowImageRow", given<&CEMFViewServices::onShowImageRow>, Program,
+     "the window's splitter brings the image row back"},
+    {"onRemoveImageRow", given<&CEMFViewServices::onRemoveImageRow>, Program,
+     "the window's splitter removes the image row"},
+    {"onPlaybackAck", given<&CEMFViewServices::onPlaybackAck>, Program,
+     "the score's MIDI binding hears that a playback message was handled"},
 };
 
 } // namespace
@@ -192,4 +243,9 @@ const ServiceSlotEntry kSlots[] = {
 std::span<const ServiceSlotEntry> ServiceSlots()
 {
     return kSlots;
+}
+
+std::span<const ViewServiceEntry> ViewServices()
+{
+    return kViewServices;
 }

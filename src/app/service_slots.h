@@ -1,6 +1,6 @@
 #pragma once
 // Every process-wide service slot of the program in one list, with what
-// fills it. A slot is a hook through which a lower layer reaches code above
+// fills it, and beside it every service of a score view. A slot is a hook through which a lower layer reaches code above
 // it (platform/service_slot.h); while nothing is installed its default
 // answers, which for most slots means the feature silently does nothing.
 // So the list says, for every slot, who installs it in the running program,
@@ -13,6 +13,8 @@
 
 #include <span>
 #include <string_view>
+
+struct CEMFViewServices;
 
 enum class SlotFiller {
     // The program's services install it before the first document
@@ -39,3 +41,21 @@ struct ServiceSlotEntry {
 };
 
 std::span<const ServiceSlotEntry> ServiceSlots();
+
+// Every service of a score view (view/ui/emf_view_services.h), with what the
+// program's window factory (the score window, CScoreView, and its splitter)
+// gives the notation view of each window it makes. A service the program
+// leaves empty is named TestsOnly with the reason: the view's own default is
+// the program's behaviour. The same test walks this list over a window the
+// program made and fails on a service left empty without such a reason.
+struct ViewServiceEntry {
+    // The member of CEMFViewServices.
+    std::string_view name;
+    bool (*isGiven)(const CEMFViewServices& services);
+    // Program or TestsOnly.
+    SlotFiller filler;
+    // What the program gives, or why the default is the program's.
+    std::string_view filledBy;
+};
+
+std::span<const ViewServiceEntry> ViewServices();

@@ -90,7 +90,7 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
         return 1;
     const bool underline = (g_VovDocBlock.OptionWord2() & kDocOpt2MelismaUnderline) != 0;
     const ScorePos rowPosition = m_Score.GetScorePos(cursor);
-    IRendererSeams& seams = installedSeams();
+    IRendererSeams& seams = notationSeams();
 
     std::array<VerseLine, kVerseLines> lines;
     for (VerseLine& line : lines)

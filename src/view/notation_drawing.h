@@ -10,8 +10,9 @@
 // head written in the staff above or below is drawn against that staff when
 // the system has one, and in its own staff otherwise.
 //
-// As the view's seams it also answers the renderer's one placement: a
-// signature re-placed when a system's signatures are aligned.
+// Every renderer owns one and draws these kinds with it (score_renderer.h);
+// it also answers the renderer's one placement: a signature re-placed when a
+// system's signatures are aligned.
 
 #include "view/renderer_seams.h"
 #include "vovdoc/played_note_queue.h"
@@ -25,7 +26,8 @@ class CStaffMetrics;
 class CNotationDrawing : public IRendererSeams
 {
 public:
-    // The renderer gives the colours, the filter and the articulations.
+    // The renderer gives the colours, the filter and the articulations; it
+    // may be under construction (only its reference is kept).
     CNotationDrawing(CScore& score, CScoreRenderer& renderer);
 
     // ---- Chords -------------------------------------------------------------------

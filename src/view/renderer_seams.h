@@ -1,12 +1,13 @@
 #pragma once
-// The drawing routines of the kinds that the staff dispatcher reaches but
-// that are drawn by later parts of the renderer (beams, chords, ties and
-// slurs), and the played-notes lookup of playback highlighting.
-// Each default draws nothing, so a kind is simply absent from the picture
-// until its routine is installed; the dispatcher never fakes one. The
-// placement of signatures, which the alignment of a system's signatures
-// goes through, likewise leaves a record as it is until the view's seams
-// (CNotationDrawing) place it.
+// The drawing routines of the kinds that the staff dispatcher hands on
+// (beams, chords, ties, slurs and chord diagrams), the placement of
+// signatures that aligning a system's signatures goes through, and the
+// played-notes lookup of playback highlighting. Every renderer draws them
+// with its own CNotationDrawing (notation_drawing.h), from the score alone,
+// so that a page printed or saved as PDF has its notes without a view; the
+// interface lets tests record the calls instead. The defaults here draw
+// nothing and leave a signature where it is: a kind is absent from the
+// picture rather than faked.
 
 #include "platform/device_context.h"
 

@@ -15,7 +15,9 @@
 #include "view/view_options.h"
 
 #include <cstdint>
+#include <memory>
 
+class CNotationDrawing;
 class CScore;
 class CStaffMetrics;
 class IRendererSeams;
@@ -54,6 +56,7 @@ class CScoreRenderer
 {
 public:
     explicit CScoreRenderer(CScore& score);
+    ~CScoreRenderer();
     CScoreRenderer(const CScoreRenderer&) = delete;
     CScoreRenderer& operator=(const CScoreRenderer&) = delete;
 
@@ -65,7 +68,9 @@ public:
     LyricEditState m_LyricEdit;
     // View > Rehearsal Marks > Letters: rehearsal marks show letters.
     bool m_bRehearsalLetters = false;
-    // The routines of the kinds drawn elsewhere; null draws none of them.
+    // The routines of chords, beams, ties and slurs, of chord diagrams and of
+    // the placement of signatures; null takes the renderer's own notation
+    // drawing (tests set routines that record their calls).
     IRendererSeams* m_pSeams = nullptr;
 
     // ---- The row ------------------------------------------------------------------
@@ -145,8 +150,8 @@ public:
     int DrawBarline(int cursor, CDC* dc, int offset, CStaffMetrics* m);
 
 private:
-    // The installed seams, or ones that draw nothing.
-    IRendererSeams& installedSeams();
+    // The routines set in m_pSeams, else the renderer's own notation drawing.
+    IRendererSeams& notationSeams();
     // The record at the offset of the cursor's row; null outside it.
     const std::uint8_t* recordAt(int cursor, int offset) const;
     // As recordAt, with the offset of the record the cursor's iteration
@@ -172,4 +177,8 @@ private:
     void drawTextItem(CDC& dc, const CStaffMetrics& m, int glyph, int x, int y, COLORREF colour);
 
     CScore& m_Score;
+    // The chords, beams, ties and slurs of the score, drawn from the score
+    // alone: a page printed or saved as PDF has them whether or not a view
+    // shows the score.
+    std::unique_ptr<CNotationDrawing> m_pNotation;
 };

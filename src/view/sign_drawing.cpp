@@ -256,7 +256,7 @@ int CScoreRenderer::DrawChordDiagram(int cursor, CDC* dc, int offset, CStaffMetr
     LRect rect;
     COLORREF colour;
     const std::uint8_t* record = openRecord(cursor, *dc, offset, *m, rect, colour);
-    if (record == nullptr || m_pSeams == nullptr)
+    if (record == nullptr)
         return 1;
     const SRect& box = objectOf(record).m_rcBox;
     LRect diagram{box.left, box.top, box.right, box.bottom};
@@ -264,8 +264,8 @@ int CScoreRenderer::DrawChordDiagram(int cursor, CDC* dc, int offset, CStaffMetr
     const int dx = m->m_nZoomOrgX;
     const int dy = m->m_nZoomOrgY - m->m_nZoomSpace;
     diagram = {diagram.left + dx, diagram.top + dy, diagram.right + dx, diagram.bottom + dy};
-    m_pSeams->DrawChordDiagram(*dc, cursor, offset, diagram, colour, m_Options.m_bChordFlags,
-                               m_Options.m_bChordValue);
+    notationSeams().DrawChordDiagram(*dc, cursor, offset, diagram, colour,
+                                     m_Options.m_bChordFlags, m_Options.m_bChordValue);
     return 1;
 }
 

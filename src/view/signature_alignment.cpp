@@ -43,7 +43,7 @@ int CScoreRenderer::alignSignatures(int offset, std::uint32_t tag)
     const int left = reinterpret_cast<const VovObject*>(record)->m_rcBox.left;
     if (m_Score.CopyCursorPosition(kWorkCursor, 0, SL_SYSTEM) == 0)
         return offset;
-    IRendererSeams& seams = installedSeams();
+    IRendererSeams& seams = notationSeams();
     const int staves = m_Score.GetStaveCount(kWorkCursor);
     for (int stave = 0; stave < staves; ++stave) {
         if (m_Score.SelectStave(kWorkCursor, stave) == 0)

@@ -11,6 +11,7 @@
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
+#include "view/notation_drawing.h"
 #include "view/record_frame.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
@@ -75,13 +76,16 @@ void drawSlurEndFrame(CDC& dc, const VovObject& object, const CStaffMetrics& m)
 
 } // namespace
 
-CScoreRenderer::CScoreRenderer(CScore& score) : m_Score(score) {}
-
-IRendererSeams& CScoreRenderer::installedSeams()
+CScoreRenderer::CScoreRenderer(CScore& score)
+    : m_Score(score), m_pNotation(std::make_unique<CNotationDrawing>(score, *this))
 {
-    // The routines not yet installed: each draws nothing.
-    static IRendererSeams none;
-    return m_pSeams != nullptr ? *m_pSeams : none;
+}
+
+CScoreRenderer::~CScoreRenderer() = default;
+
+IRendererSeams& CScoreRenderer::notationSeams()
+{
+    return m_pSeams != nullptr ? *m_pSeams : *m_pNotation;
 }
 
 const std::uint8_t* CScoreRenderer::recordAt(int cursor, int offset) const
@@ -127,7 +131,7 @@ void CScoreRenderer::dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m,
     const std::uint8_t* record = recordAt(cursor, offset);
     if (record == nullptr)
         return;
-    IRendererSeams& seams = installedSeams();
+    IRendererSeams& seams = notationSeams();
     const std::uint32_t tag = TagOfRecord(record);
     if (isLineSymbol(tag)) {
         DrawLineSymbol(tag, cursor, &dc, offset, &m);
@@ -209,7 +213,7 @@ int CScoreRenderer::DrawStaffObjects(int cursor, CDC* dc, CStaffMetrics* m)
         return 1;
     const CTextFontSel music(*dc, 0, m->m_bEntryFlag ? m->m_nZoomTypeSpace : m->m_nZoomSpace,
                              kWindowText, TRANSPARENT);
-    IRendererSeams& seams = installedSeams();
+    IRendererSeams& seams = notationSeams();
     // Beams first, so that everything else lies over them. The passes read
     // the row's stream directly; the cursor's iteration is settled once the
     // lyrics' pass is done.

@@ -1,12 +1,17 @@
 // The program's own start-up of its services, headless: every slot in the
-// list of service slots is either filled or named as pending, and what the
-// program installs for new scores reaches them (the user's instrument
-// templates, and room for their names left of the systems).
+// list of service slots is either filled or named as pending, and so is
+// every service of the score windows it makes; what the program installs
+// for new scores reaches them (the user's instrument templates, and room
+// for their names left of the systems), and percussion staves play the drum
+// set the user stores.
 
 #include "app/app_settings.h"
+#include "app/doc_kinds.h"
+#include "app/doc_template.h"
 #include "app/error_check_host.h"
 #include "app/program_services.h"
 #include "app/score_document.h"
+#include "app/score_view.h"
 #include "app/service_slots.h"
 #include "app_fixture.h"
 #include "dialogs/instemp_file.h"
@@ -14,6 +19,16 @@
 #include "dialogs/structure/structure_dialog_hooks.h"
 #include "dialogs/template_file_paths.h"
 #include "midi/conversion/drum_set.h"
+#include "midi/conversion/midi_link_table.h"
+#include "midi/conversion/note_key.h"
+#include "midi/playback/mid_doc.h"
+#include "midi/sequence/channel_events.h"
+#include "midi/sequence/midi_sequence.h"
+#include "midi/sequence/midi_track.h"
+#include "store/records/staff_records.h"
+#include "store/stave_walk.h"
+#include "support/stave_stream_fixture.h"
+#include "vovdoc/commands/drum_track_command.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "view/page_renderer.h"
@@ -75,15 +90,66 @@ InstrumentTemplateTable longNamedTemplates()
     return table;
 }
 
+// The keys of the notes the MIDI document bound to the score plays.
+std::vector<int> playedKeys(ScoreHeader* header)
+{
+    std::vector<int> keys;
+    CMidDoc* midi = MidiLinkFind(header, nullptr);
+    if (midi == nullptr)
+        return keys;
+    const CMidiSequence& song = midi->GetSequence();
+    for (int slot = 0; slot < song.GetTrackArraySize(); ++slot) {
+        const CMidiTrack* track = song.GetTrackBySlot(slot);
+        if (track == nullptr)
+            continue;
+        const CEventList& events = track->GetEvents();
+        std::uint16_t at = events.GetHead();
+        while (const auto* event = static_cast<const CMidiEvent*>(events.Step(at, true)))
+            if (event->IsNoteOn())
+                keys.push_back(static_cast<const CChannelEvent*>(event)->GetData1());
+    }
+    return keys;
+}
+
+// Playback > Drum Set's dialog connecting one staff position to a drum.
+struct ConnectingDrumSetDialog : IDrumSetDialog {
+    int position = 0;
+    std::uint8_t key = 0;
+    bool DoModal(DrumSetKeys& keys) override
+    {
+        keys[static_cast<std::size_t>(position - kFirstDrumPosition)] = key;
+        return true;
+    }
+};
+
 } // namespace
 
 // Every slot the program fills is filled once its services are made, and
-// every other one is named in the list with what will fill it; when the
-// services go, nothing is left installed that could point at them.
+// every other one is named in the list with what will fill it; a score
+// window the program makes gives its notation view every service but those
+// the list names as the view's own. When the services go, nothing is left
+// installed that could point at them.
 TEST_F(ProgramServicesTest, EverySlotIsInstalledOrNamedAsPending)
 {
     {
         const CProgramServices services;
+        CDocTemplate scoreTemplate{kDocKindScore, 0, {}, {}, 0};
+        std::uint32_t modes = 0;
+        CScoreDocument document{scoreTemplate, ScoreDocumentContext{&modes}};
+        NewScoreSettings record = StoredNewDocumentRecord();
+        ASSERT_EQ(CreateFromNewDocDialog(document.GetModel(), record), 1);
+        const CScoreView window(document, &modes);
+        ASSERT_NE(window.Window(), nullptr);
+        for (const ViewServiceEntry& service : ViewServices()) {
+            SCOPED_TRACE(std::string(service.name));
+            const bool given = service.isGiven(window.Window()->Services());
+            if (service.filler == SlotFiller::Program)
+                EXPECT_TRUE(given) << "left on its default: " << service.filledBy;
+            else
+                EXPECT_FALSE(given) << "given by the program: the list still names the "
+                                       "default as the program's: "
+                                    << service.filledBy;
+        }
         for (const ServiceSlotEntry& slot : ServiceSlots()) {
             SCOPED_TRACE(std::string(slot.name));
             switch (slot.filler) {
@@ -215,4 +281,47 @@ TEST_F(ProgramServicesTest, ScoreWindowsFollowTheStructureDialogsAndTheErrorChec
     EXPECT_EQ(page.Scroll().PixelPos().y,
               std::max(page.Ratio().Scale(first.top - (first.bottom - first.top)), 0));
     EXPECT_LT(page.Scroll().PixelPos().y, page.Ratio().Scale(last.top));
+}
+
+// Playback > Drum Set: a staff position the user connects to another drum
+// plays that drum once the dialog has rebuilt the score's MIDI, read from
+// the program's stored set rather than the built-in one.
+TEST_F(ProgramServicesTest, APercussionStaffPlaysTheDrumSetTheUserStores)
+{
+    constexpr int kPosition = 130;
+    constexpr std::uint8_t kCowbell = 56;
+    static_assert(kDefaultDrumSet[kPosition - kFirstDrumPosition] != kCowbell);
+    const CProgramServices services;
+    LoadSettings();
+    const DrumSetBlock stored = g_DrumSetBlock;
+
+    CEMFDoc doc;
+    NewScoreSettings record = StoredNewDocumentRecord();
+    ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, kWalk);
+    ASSERT_TRUE(SelectScorePart(context, kWalk, 0) != 0 && SelectPage(context, kWalk, 0) != 0 &&
+                SelectSystem(context, kWalk, 0) != 0 && SelectStave(context, kWalk, 0) != 0);
+    // The first staff becomes a percussion staff of one note.
+    int clefs = 0;
+    ForEachRecordInBlock(GetScoreCursor(context, kWalk)->m_pStave, [&](std::uint8_t* clef) {
+        if (GetObjectType(clef) == OT_CLEF) {
+            reinterpret_cast<ClefRecord*>(clef)->m_bClef = kPercussionClef;
+            ++clefs;
+        }
+    });
+    ASSERT_GT(clefs, 0);
+    StaveWriter writer(context, kWalk);
+    writer.Chord(600, {StemWithNotes({kPosition})});
+    writer.Barline(700);
+    ResetCursor(context, kWalk);
+    ResetCursor(context, 1);
+    ASSERT_NE(SelectScorePart(context, 1, 0), 0);
+
+    ConnectingDrumSetDialog dialog;
+    dialog.position = kPosition;
+    dialog.key = kCowbell;
+    ASSERT_EQ(OnDrumSet(doc, dialog, g_DrumSetBlock.m_abBytes), 1);
+    EXPECT_EQ(playedKeys(doc.GetHeader()), std::vector<int>{kCowbell});
+    g_DrumSetBlock = stored;
 }

@@ -611,12 +611,12 @@ TEST_F(ScoreViewCommands, APaletteToolBecomesTheCurrentTool)
 TEST_F(ScoreViewCommands, AScoreWindowLendsItsToolsTheirDialogs)
 {
     CEMFView& view = View();
-    ASSERT_NE(view.m_pToolServices, nullptr);
-    const std::unique_ptr<ITempoDialog> tempo = view.m_pToolServices->CreateTempoDialog();
+    ASSERT_NE(view.Services().pToolServices, nullptr);
+    const std::unique_ptr<ITempoDialog> tempo = view.Services().pToolServices->CreateTempoDialog();
     ASSERT_NE(tempo, nullptr);
     EXPECT_NE(tempo->Record(), nullptr);
-    EXPECT_NE(view.m_pRepeatsQuestion, nullptr);
-    EXPECT_NE(view.m_pfnDrumClefNotice, nullptr);
+    EXPECT_NE(view.Services().pRepeatsQuestion, nullptr);
+    EXPECT_NE(view.Services().pfnDrumClefNotice, nullptr);
 }
 
 // The voice items and Default Voices with stems selected change those stems

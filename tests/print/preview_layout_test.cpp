@@ -73,7 +73,7 @@ TEST(PreviewLayout, PagesSideBySideUntilMainView)
         const int zoom = f.view->PageView().ZoomIndex();
         CPreviewLayout preview(*f.view, hooks.Hooks());
         QString zoomPane;
-        f.view->m_onStatusPane = [&zoomPane](int pane, const QString& text) {
+        f.view->Services().onStatusPane = [&zoomPane](int pane, const QString& text) {
             if (pane == kPaneZoom)
                 zoomPane = text;
         };

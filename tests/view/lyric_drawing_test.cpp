@@ -229,6 +229,9 @@ TEST(LyricDrawing, PrintInBlackDrawsTheStyleColourBlack)
 TEST(LyricDrawing, ALyricFontThatCannotBeMadeEndsTheRowWithTheContextPutBack)
 {
     StaffDrawing d;
+    // The chord is left out: no ink is its lyric's and the text's.
+    IRendererSeams noChords;
+    d.renderer.m_pSeams = &noChords;
     d.NewImage();
     d.score.m_TextStyles.GetAt(0)->m_Font.m_szFaceName[0] = '\0';
     lyricChord(d, 100, {{"lost", kKindWordEnd}});

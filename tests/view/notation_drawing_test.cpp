@@ -330,6 +330,9 @@ TEST(VoicingDrawing, ALineJoinsACrossStaffNoteToItsVoiceUnlessBeamedOrAlone)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         StaffDrawing d;
+        // The chords themselves are left out: the ink is the line's.
+        IRendererSeams noChords;
+        d.renderer.m_pSeams = &noChords;
         d.NewImage();
         StaveWriter writer = d.Writer();
         // The neighbours' stems stand high; the cross-staff note's stem

@@ -200,6 +200,9 @@ TEST(ReferenceRenders, ALyricRow)
 {
     Picture p(3000);
     StaffDrawing& d = p.d;
+    // The reference holds the lyrics alone, without their chords.
+    IRendererSeams noChords;
+    d.renderer.m_pSeams = &noChords;
     StaveWriter writer = d.Writer();
     const struct {
         const char* first;

@@ -1,26 +1,22 @@
 #include "midi/conversion/drum_set.h"
 
 #include <algorithm>
-
-namespace
-{
-
-DrumSetReader& reader()
-{
-    static DrumSetReader installed;
-    return installed;
-}
-
-} // namespace
+#include <utility>
 
 void FillDefaultDrumSet(std::span<std::uint8_t, kDrumSetEntries> block)
 {
     std::copy(kDefaultDrumSet.begin(), kDefaultDrumSet.end(), block.begin());
 }
 
-void SetDrumSetReader(DrumSetReader source)
+platform::CServiceSlot<DrumSetReader>& DrumSetReaderSlot()
 {
-    reader() = std::move(source);
+    static platform::CServiceSlot<DrumSetReader> slot;
+    return slot;
+}
+
+DrumSetReader SetDrumSetReader(DrumSetReader reader)
+{
+    return DrumSetReaderSlot().Set(std::move(reader));
 }
 
 int DrumKeyOfPosition(int position)
@@ -28,8 +24,8 @@ int DrumKeyOfPosition(int position)
     const int entry = position - kFirstDrumPosition;
     if (entry < 0 || entry >= kDrumSetEntries)
         return 0;
-    if (reader()) {
-        const std::span<const std::uint8_t, kDrumSetEntries> block = reader()();
+    if (const DrumSetReader& reader = DrumSetReaderSlot().Installed()) {
+        const std::span<const std::uint8_t, kDrumSetEntries> block = reader();
         if (block[0] != kDefaultDrumSetMark)
             return block[static_cast<std::size_t>(entry)];
     }

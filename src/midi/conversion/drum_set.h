@@ -4,6 +4,8 @@
 // installs the reader of its block; a block whose first byte is 0xFF, or no
 // reader, gives the default set.
 
+#include "platform/service_slot.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -21,9 +23,11 @@ inline constexpr std::array<std::uint8_t, kDrumSetEntries> kDefaultDrumSet = {
 // Fills a DrumSet block with the default set (the settings loader's hook).
 void FillDefaultDrumSet(std::span<std::uint8_t, kDrumSetEntries> block);
 
-// The reader of the program's DrumSet block; an empty one removes it.
+// The reader of the program's DrumSet block; an empty one removes it. Set
+// returns the reader it replaces.
 using DrumSetReader = std::function<std::span<const std::uint8_t, kDrumSetEntries>()>;
-void SetDrumSetReader(DrumSetReader reader);
+DrumSetReader SetDrumSetReader(DrumSetReader reader);
+platform::CServiceSlot<DrumSetReader>& DrumSetReaderSlot();
 
 // The key of a percussion staff position: its entry of the drum set for
 // positions 120..144, else 0.

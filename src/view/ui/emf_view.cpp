@@ -1,6 +1,5 @@
 #include "view/ui/emf_view.h"
 
-#include "view/notation_drawing.h"
 
 #include "platform/painter_dc.h"
 #include "platform/string_table.h"
@@ -55,10 +54,10 @@ constexpr std::array<ButtonSpec, 5> kButtons = {{
 
 } // namespace
 
-CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
-    : QAbstractScrollArea(parent), m_Document(document),
+CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, CEMFViewServices services,
+                   QWidget* parent)
+    : QAbstractScrollArea(parent), m_Document(document), m_Services(std::move(services)),
       m_pStaves(std::make_unique<CScoreRenderer>(*document.GetScore())),
-      m_pNotation(std::make_unique<CNotationDrawing>(*document.GetScore(), *m_pStaves)),
       m_pPages(std::make_unique<CPageRenderer>(*document.GetScore(), *m_pStaves)),
       m_pPage(std::make_unique<CPageView>(*document.GetScore(), *m_pPages, *m_pStaves)),
     m_pPageImages(std::make_unique<CPageImageFiles>(*document.GetScore(), std::string{}))
@@ -71,7 +70,6 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
         [] { TheEditorState().RefreshToolCursor(0); });
     m_pTextTool = std::make_unique<CTextTool>(*document.GetScore(), m_Interaction, *m_pTextServices);
     m_pDrags = ViewEditSeams().MakeViewDrags();
-    m_pStaves->m_pSeams = m_pNotation.get();
     m_pPage->m_pModeFlags = modeFlags;
     m_pPage->m_pPageImages = m_pPageImages.get();
     viewport()->setMouseTracking(true);
@@ -305,8 +303,8 @@ void CEMFView::paintEvent(QPaintEvent* event)
     if (m_bPainted)
         return;
     m_bPainted = true;
-    if (m_onFirstPaint)
-        m_onFirstPaint();
+    if (m_Services.onFirstPaint)
+        m_Services.onFirstPaint();
 }
 
 void CEMFView::resizeEvent(QResizeEvent* event)
@@ -490,12 +488,13 @@ void CEMFView::OnGoTo()
         request.m_nMeasure = SystemDisplayMeasure(score, 0).value_or(span->m_nFirst);
     }
     const auto newViewAllowed = [this] {
-        return m_canOpenNewView && m_onOpenNewView && m_canOpenNewView();
+        return m_Services.canOpenNewView && m_Services.onOpenNewView &&
+               m_Services.canOpenNewView();
     };
     request.m_bNewViewAllowed = newViewAllowed();
     std::optional<GoToChoice> choice;
-    if (m_pGoToDialog != nullptr) {
-        choice = m_pGoToDialog->Ask(request);
+    if (m_Services.pGoToDialog != nullptr) {
+        choice = m_Services.pGoToDialog->Ask(request);
     } else {
         CGoToDlg dialog(m_pPage->m_pModeFlags, this);
         choice = dialog.Ask(request);
@@ -507,7 +506,7 @@ void CEMFView::OnGoTo()
     // follows it, while this one stays where it is.
     CEMFView* target = this;
     if (choice->m_bNewView && newViewAllowed()) {
-        target = m_onOpenNewView();
+        target = m_Services.onOpenNewView();
         if (target == nullptr)
             return;
     }
@@ -544,8 +543,8 @@ void CEMFView::OnTrueScrollHorizontal()
 
 void CEMFView::setPane(int pane, const QString& text)
 {
-    if (m_onStatusPane)
-        m_onStatusPane(pane, text);
+    if (m_Services.onStatusPane)
+        m_Services.onStatusPane(pane, text);
 }
 
 void CEMFView::SetPagePane(int page, int count)
@@ -591,8 +590,8 @@ void CEMFView::OnActivateView()
     if (CScore* score = m_Document.GetScore())
         score->MakeCurrent();
     showStatus();
-    if (m_onActivate)
-        m_onActivate(IsImagePane() && m_pOtherPane != nullptr ? *m_pOtherPane : *this);
+    if (m_Services.onActivate)
+        m_Services.onActivate(IsImagePane() && m_pOtherPane != nullptr ? *m_pOtherPane : *this);
 }
 
 // ---- Marks over the page --------------------------------------------------------
@@ -729,8 +728,8 @@ void CEMFView::OnZoomWindowCommand(int id)
     if (id == ID_ZOOM_NONE || (id == ID_ZOOM_WINDOW && visible)) {
         zoom->hide();
         // The page goes back into the window, as the upper row.
-        if (m_pOtherPane == nullptr && m_onShowImageRow)
-            m_onShowImageRow(viewport()->height() / 2);
+        if (m_pOtherPane == nullptr && m_Services.onShowImageRow)
+            m_Services.onShowImageRow(viewport()->height() / 2);
         return;
     }
     if (id != ID_ZOOM_WINDOW) {
@@ -741,8 +740,8 @@ void CEMFView::OnZoomWindowCommand(int id)
         if (visible)
             return;
     }
-    if (m_pOtherPane != nullptr && m_onRemoveImageRow)
-        m_onRemoveImageRow();
+    if (m_pOtherPane != nullptr && m_Services.onRemoveImageRow)
+        m_Services.onRemoveImageRow();
     zoom->AddSource(this);
     zoom->show();
     zoom->Update(nullptr, false, true);

@@ -16,12 +16,13 @@
 // host of two panes for the upper one, which shows the scanned pages.
 //
 // It writes the main frame's status panes 1 to 4 (page, position, size,
-// zoom) through m_onStatusPane, feeds the Zoom Window (CZoomWnd) as one of
+// zoom) through its onStatusPane service, feeds the Zoom Window (CZoomWnd) as one of
 // its sources and paints into it when asked.
 
 #include "view/go_to.h"
 #include "view/page_images.h"
 #include "view/page_view.h"
+#include "view/ui/emf_view_services.h"
 #include "view/ui/view_tracker.h"
 #include "store/score_tree.h"
 #include "vovdoc/document_views.h"
@@ -31,7 +32,6 @@
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,13 +40,8 @@ class CEMFDoc;
 class CTextTool;
 class IViewDrags;
 struct ToolViewExtras;
-class IToolServices;
-class IRepeatsQuestion;
-class IChordDiagramDialogs;
 class CViewTextServices;
 class CPageRenderer;
-class QMenu;
-class CNotationDrawing;
 class CScoreRenderer;
 class QTimer;
 class QToolButton;
@@ -128,61 +123,25 @@ inline constexpr int kHintTempoOnly = 3;
 class CEMFView : public QAbstractScrollArea, public IScoreView, private ITrackerCanvas
 {
 public:
-    // `modeFlags` is the application's run-time mode word (may be null).
-    CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent = nullptr);
+    // `modeFlags` is the application's run-time mode word (may be null);
+    // `services` what the view reaches outside itself (none by default).
+    CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, CEMFViewServices services = {},
+             QWidget* parent = nullptr);
     ~CEMFView() override;
 
     CPageView& PageView() { return *m_pPage; }
     CScoreRenderer& Staves() { return *m_pStaves; }
 
-    // Called once, at the first paint (start-up timing and tests wait for it).
-    std::function<void()> m_onFirstPaint;
-    // Writes the text of a status pane (kPanePage..kPaneZoom) at once.
-    std::function<void(int pane, const QString& text)> m_onStatusPane;
-    // Activation's part outside the view: the score's MIDI binding takes
-    // this view as the window of its playback notifications.
-    std::function<void(CEMFView&)> m_onActivate;
-    // The Go To dialog; null opens CGoToDlg.
-    IGoToDialog* m_pGoToDialog = nullptr;
-    // Go To's "Open target in new view": whether the document may open
-    // another window now, and the opening, which gives the new window's
-    // notation view (null when none opened). Unset, the choice is not offered.
-    std::function<bool()> m_canOpenNewView;
-    std::function<CEMFView*()> m_onOpenNewView;
+    // What the view reaches outside itself (emf_view_services.h). Its maker
+    // gives them at construction; one that wires a view already made (a
+    // test) changes them here.
+    CEMFViewServices& Services() { return m_Services; }
+    const CEMFViewServices& Services() const { return m_Services; }
     // The View > Hint Box option: the image pane shows a box about the
     // mouse position while the mouse moves over the score.
     bool m_bHintBoxOption = false;
-    // Posts a command to the view's route (view, document, frame,
-    // application), as a menu would; null: keys post nothing.
-    std::function<void(int id)> m_onCommand;
-    // Whether a command is enabled on the view's route (null: all are).
-    std::function<bool(int id)> m_isCommandEnabled;
-    // Shows a popup menu at a screen point and answers the command chosen
-    // (0 none); null runs the menu.
-    std::function<int(QMenu& menu, QPoint screen)> m_onPopup;
-    // Pauses the bound MIDI document's playback before an edit changes the
-    // notes it plays (null: nothing plays).
-    std::function<void()> m_onEditPausesPlayback;
-    // MIDI thru plays on (port, channel) of the part under the mouse.
-    std::function<void(int port, int channel)> m_onMidiThruTarget;
-    // What the program lends the tools of the view's clicks: the Tempo dialog
-    // and the tempo notices, the "Repeats" question of the ending tools and
-    // the drum-clef and tempo-controller notices. Without them those tools
-    // do nothing or stay silent.
-    IToolServices* m_pToolServices = nullptr;
-    IRepeatsQuestion* m_pRepeatsQuestion = nullptr;
-    // The guitar chord tool's dialogs; without them Insert and Change do
-    // nothing.
-    IChordDiagramDialogs* m_pChordDialogs = nullptr;
-    void (*m_pfnDrumClefNotice)() = nullptr;
-    void (*m_pfnTempoNotice)() = nullptr;
     // The other pane of a host of two, null alone.
     CEMFView* m_pOtherPane = nullptr;
-    // The splitter holding the view: with one row, add the image row of
-    // that height above; with two, remove it (the Zoom Window takes its
-    // place).
-    std::function<void(int height)> m_onShowImageRow;
-    std::function<void()> m_onRemoveImageRow;
 
     // Makes this view the upper pane of two, which shows the page images
     // and ignores hints 1 and 3; the images are found beside `scoreFolder`
@@ -242,7 +201,7 @@ public:
     void SetSizePane(int width, int height);
     void SetZoomPane(int percent);
     void ClearPositionPane();
-    // The view became the active one: panes 1, 3 and 4, then m_onActivate.
+    // The view became the active one: panes 1, 3 and 4, then onActivate.
     void OnActivateView();
 
     // ---- Marks over the page --------------------------------------------------------
@@ -309,8 +268,8 @@ public:
     void ShowLedgerLines(std::vector<LRect> lines);
 
     // ---- Playback (emf_view_playback.cpp) ----------------------------------------
-    // One playback message (kMsgPlay*), acknowledged through m_onPlaybackAck
-    // once handled.
+    // One playback message (kMsgPlay*), acknowledged through the
+    // onPlaybackAck service once handled.
     void OnPlaybackMessage(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
     // A note or event started or ended, or a syllable was sung: the score's
     // played notes take it, the view follows it and repaints its stem or
@@ -320,9 +279,6 @@ public:
     // The flush: every queued note is let go and repainted, the played notes
     // emptied, and cursor 0 left where the music stopped.
     void OnNoteQueue();
-    // Tells the score's MIDI binding that a playback message was handled.
-    std::function<void(std::uint32_t message)> m_onPlaybackAck;
-
     // ---- IScoreView ----------------------------------------------------------------
     // A context for measuring at the window's resolution.
     std::unique_ptr<CDC> GetClientDC() override;
@@ -469,12 +425,11 @@ private:
     void scrollLines(Qt::Orientation orientation, int action);
 
     CEMFDoc& m_Document;
+    CEMFViewServices m_Services;
     // The view's own interaction, attached to the score while this view
     // edits it; it outlives the tools and drags below that work on it.
     CScoreInteraction m_Interaction;
     std::unique_ptr<CScoreRenderer> m_pStaves;
-    // The chords, beams, ties and slurs of the rows m_pStaves draws.
-    std::unique_ptr<CNotationDrawing> m_pNotation;
     std::unique_ptr<CPageRenderer> m_pPages;
     std::unique_ptr<CPageView> m_pPage;
     std::unique_ptr<CPageImageFiles> m_pPageImages;

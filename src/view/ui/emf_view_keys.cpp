@@ -228,8 +228,8 @@ bool CEMFView::OnKeyDown(int key, int modifiers, bool repeat)
     if ((tool == kTextToolId || tool == tool_id::kLyric) && textBeingEdited())
         return textKeyDown(key, modifiers);
     const auto post = [this](int command) {
-        if (m_onCommand)
-            m_onCommand(command);
+        if (m_Services.onCommand)
+            m_Services.onCommand(command);
     };
     switch (key) {
     case VK_SHIFT:
@@ -353,15 +353,16 @@ void CEMFView::runSystemPopup(QPoint client)
     for (const Item& item : kItems) {
         QAction* action = system->addAction(QString::fromLatin1(item.text));
         action->setData(item.id);
-        action->setEnabled(!m_isCommandEnabled || m_isCommandEnabled(item.id));
+        action->setEnabled(!m_Services.isCommandEnabled ||
+                           m_Services.isCommandEnabled(item.id));
     }
     const QPoint screen = viewport()->mapToGlobal(client);
     int chosen = 0;
-    if (m_onPopup) {
-        chosen = m_onPopup(*system, screen);
+    if (m_Services.onPopup) {
+        chosen = m_Services.onPopup(*system, screen);
     } else if (QAction* action = system->exec(screen); action != nullptr) {
         chosen = action->data().toInt();
     }
-    if (chosen != 0 && m_onCommand)
-        m_onCommand(chosen);
+    if (chosen != 0 && m_Services.onCommand)
+        m_Services.onCommand(chosen);
 }

@@ -437,8 +437,8 @@ bool CEMFView::pressDispatch(int flags, const MousePoints& points)
 void CEMFView::OnLButtonDblClk(int flags, QPoint client)
 {
     if ((TheEditorState().ModeWord() & kModeEditShape) != 0) {
-        if (m_onCommand)
-            m_onCommand(ID_EDIT_SHAPE);
+        if (m_Services.onCommand)
+            m_Services.onCommand(ID_EDIT_SHAPE);
         return;
     }
     OnLButtonDown(flags, client);

@@ -67,8 +67,8 @@ void CEMFView::OnPlaybackMessage(std::uint32_t message, std::uint32_t wParam, st
     default:
         return;
     }
-    if (m_onPlaybackAck)
-        m_onPlaybackAck(message);
+    if (m_Services.onPlaybackAck)
+        m_Services.onPlaybackAck(message);
 }
 
 SPoint CEMFView::playedPageOrigin(ScorePos pos)

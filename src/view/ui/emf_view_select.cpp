@@ -165,19 +165,19 @@ ToolViewExtras CEMFView::toolExtras()
     extras.bRightButton = m_bRightPress;
     extras.pRunModes = m_pPage->m_pModeFlags;
     extras.bMarkKey = m_bMarkKey;
-    extras.pServices = m_pToolServices;
-    extras.pRepeats = m_pRepeatsQuestion;
-    extras.pChordDialogs = m_pChordDialogs;
-    extras.pfnDrumClefNotice = m_pfnDrumClefNotice;
-    extras.pfnTempoNotice = m_pfnTempoNotice;
+    extras.pServices = m_Services.pToolServices;
+    extras.pRepeats = m_Services.pRepeatsQuestion;
+    extras.pChordDialogs = m_Services.pChordDialogs;
+    extras.pfnDrumClefNotice = m_Services.pfnDrumClefNotice;
+    extras.pfnTempoNotice = m_Services.pfnTempoNotice;
     extras.bBeamsCrossBarlines = (Staves().m_Options.m_wOptions & kViewBeamsCrossBarlines) != 0;
     return extras;
 }
 
 void CEMFView::pausePlaybackForEdit()
 {
-    if (m_onEditPausesPlayback)
-        m_onEditPausesPlayback();
+    if (m_Services.onEditPausesPlayback)
+        m_Services.onEditPausesPlayback();
 }
 
 // ---- The tracker's overlays ----------------------------------------------------------
@@ -606,7 +606,7 @@ void CEMFView::hover(const MousePoints& points)
 
 void CEMFView::pointMidiThruAtActiveStaff()
 {
-    if (!m_onMidiThruTarget)
+    if (!m_Services.onMidiThruTarget)
         return;
     CScore& score = *m_Document.GetScore();
     ScoreContext* context = score.GetContext();
@@ -620,5 +620,5 @@ void CEMFView::pointMidiThruAtActiveStaff()
         port = 0;
         channel = 0;
     }
-    m_onMidiThruTarget(port, channel);
+    m_Services.onMidiThruTarget(port, channel);
 }

@@ -382,7 +382,7 @@ TEST(ViewMouse, EdgeCases)
              TheEditorState().SetModeWord(kModeProperties);
              std::vector<std::string> items;
              std::string title;
-             w.view->m_onPopup = [&](QMenu& menu, QPoint) {
+             w.view->Services().onPopup = [&](QMenu& menu, QPoint) {
                  title = menu.title().toStdString();
                  for (QAction* action : menu.actions())
                      items.push_back(action->text().toStdString());
@@ -420,7 +420,7 @@ TEST(ViewMouse, HoverMakesTheStaffUnderThePointerActiveAndAimsMidiThruThere)
 {
     MouseWindow window;
     std::vector<std::pair<int, int>> targets;
-    window.view->m_onMidiThruTarget = [&](int port, int channel) { targets.emplace_back(port, channel); };
+    window.view->Services().onMidiThruTarget = [&](int port, int channel) { targets.emplace_back(port, channel); };
     const QPoint second = middleOf(window, 1, 1, "clef");
     const QPoint first = middleOf(window, 0, 0, "clef");
     window.SelectStave(0, 0);
@@ -566,7 +566,7 @@ TEST(ViewMouse, ADragOrAnArticulationPausesThePlaybackFirst)
         const Seams seams(row.drag, row.articulation);
         MouseWindow window;
         int pauses = 0;
-        window.view->m_onEditPausesPlayback = [&pauses] { ++pauses; };
+        window.view->Services().onEditPausesPlayback = [&pauses] { ++pauses; };
         window.Click({300, 300});
         EXPECT_EQ(pauses, row.pauses);
         EXPECT_EQ(window.drawing.doc.IsModified(), row.articulation);

@@ -76,7 +76,7 @@ struct PlayingWindow {
         SelectScorePart(context, 0, 0);
         SelectPage(context, 0, 0);
         window.view->OnUpdate(0);
-        window.view->m_onPlaybackAck = [this](std::uint32_t message) { acks.push_back(message); };
+        window.view->Services().onPlaybackAck = [this](std::uint32_t message) { acks.push_back(message); };
     }
     void Send(std::uint32_t message, int offset, std::uint32_t packed)
     {

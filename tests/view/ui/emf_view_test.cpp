@@ -158,9 +158,9 @@ TEST(EMFView, StatusPanesFollowThePageTheSizeAndTheZoom)
     WindowFixture window(3);
     CEMFView& view = *window.view;
     std::map<int, QString> panes;
-    view.m_onStatusPane = [&panes](int pane, const QString& text) { panes[pane] = text; };
+    view.Services().onStatusPane = [&panes](int pane, const QString& text) { panes[pane] = text; };
     CEMFView* activated = nullptr;
-    view.m_onActivate = [&activated](CEMFView& window) { activated = &window; };
+    view.Services().onActivate = [&activated](CEMFView& window) { activated = &window; };
     view.OnActivateView();
     EXPECT_EQ(activated, &view);
     EXPECT_EQ(panes[kPanePage], QStringLiteral("Page 1 / 3"));
@@ -183,7 +183,7 @@ TEST(EMFView, GoToShowsTheChosenPageScorePartOrMeasure)
     WindowFixture window(3);
     CEMFView& view = *window.view;
     CScriptedGoTo dialog;
-    view.m_pGoToDialog = &dialog;
+    view.Services().pGoToDialog = &dialog;
     view.verticalScrollBar()->setValue(100);
     struct Row {
         const char* name;
@@ -237,10 +237,10 @@ TEST(EMFView, GoToOpensItsTargetInANewViewWhileTheDocumentMay)
     WindowFixture window(3);
     CEMFView& view = *window.view;
     CScriptedGoTo dialog;
-    view.m_pGoToDialog = &dialog;
+    view.Services().pGoToDialog = &dialog;
     std::unique_ptr<CEMFView> opened;
-    view.m_canOpenNewView = [&opened] { return opened == nullptr; };
-    view.m_onOpenNewView = [&window, &opened]() -> CEMFView* {
+    view.Services().canOpenNewView = [&opened] { return opened == nullptr; };
+    view.Services().onOpenNewView = [&window, &opened]() -> CEMFView* {
         opened = std::make_unique<CEMFView>(window.drawing.doc, &window.modes);
         opened->PageView().m_nCursor = 2;
         CopyCursorPath(window.drawing.Context(), 0, 2);
@@ -270,7 +270,7 @@ TEST(EMFView, GoToOpensItsTargetInANewViewWhileTheDocumentMay)
     // Allowed when asked but no longer on OK: the target shows here.
     opened.reset();
     bool allowedOnce = true;
-    view.m_canOpenNewView = [&allowedOnce] { return std::exchange(allowedOnce, false); };
+    view.Services().canOpenNewView = [&allowedOnce] { return std::exchange(allowedOnce, false); };
     dialog.m_aAnswers = {GoToChoice{kGoToPage, 3, true}};
     view.OnGoTo();
     EXPECT_TRUE(dialog.m_aAsked.back().m_bNewViewAllowed);
@@ -286,7 +286,7 @@ TEST(EMFView, HintBoxFollowsTheMouseInTheImagePane)
     WindowFixture window;
     QWidget host;
     host.resize(900, 900);
-    CEMFView images(window.drawing.doc, &window.modes, &host);
+    CEMFView images(window.drawing.doc, &window.modes, {}, &host);
     CEMFView& score = *window.view;
     images.setGeometry(0, 0, 900, 200);
     images.SetImagePane(true);
@@ -332,7 +332,7 @@ TEST(EMFView, DraggingPastTheEdgeScrollsUntilTheEnd)
     WindowFixture window;
     CEMFView& view = *window.view;
     std::map<int, QString> panes;
-    view.m_onStatusPane = [&panes](int pane, const QString& text) { panes[pane] = text; };
+    view.Services().onStatusPane = [&panes](int pane, const QString& text) { panes[pane] = text; };
     view.m_tracker.BeginTrack({100, 100}, kTrackNone);
     const int height = view.viewport()->height();
     view.StartAutoScroll(QPoint(300, height + 40));

@@ -139,7 +139,7 @@ protected:
                 m_aShown.push_back({message, wParam, lParam});
                 m_View.view->OnPlaybackMessage(message, wParam, lParam);
             });
-        view.m_onPlaybackAck = [header, context](std::uint32_t) {
+        view.Services().onPlaybackAck = [header, context](std::uint32_t) {
             MidiLinkAckNotification(header, context);
         };
         ASSERT_EQ(MidiLinkSetNotifyWindow(header, context, m_pTarget.get()), 1);

@@ -55,7 +55,7 @@ struct MouseWindow : WindowFixture {
         view->OnUpdate(0);
         pView = view.get();
         drawing.doc.SetViews(&views);
-        view->m_onCommand = [this](int id) { posted.push_back(id); };
+        view->Services().onCommand = [this](int id) { posted.push_back(id); };
         CEditorState& editor = TheEditorState();
         editor.ClearToolChecks(true);
         editor.SetModeWord(kModeInsert);

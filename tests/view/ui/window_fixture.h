@@ -12,6 +12,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace view_test
 {
@@ -49,9 +50,10 @@ struct WindowFixture {
         SelectScorePart(context, 0, 0);
         SelectPage(context, 0, 0);
         LastZoomIndex() = kZoom50;
-        view = std::make_unique<CEMFView>(drawing.doc, &modes);
+        CEMFViewServices services;
+        services.onFirstPaint = [this] { ++firstPaints; };
+        view = std::make_unique<CEMFView>(drawing.doc, &modes, std::move(services));
         view->Staves().m_Options = drawing.staves->m_Options;
-        view->m_onFirstPaint = [this] { ++firstPaints; };
         view->resize(900, 700);
         view->show();
         view->OnUpdate(0);
