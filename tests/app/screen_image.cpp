@@ -19,10 +19,32 @@ int lumaOf(QRgb pixel)
 constexpr int kHalfGreyLuma = 1275000;
 constexpr double kFullScale = 255.0;
 
+// The latest screenshot of this process and its file.
+struct KeptShot {
+    std::string file;
+    QImage image;
+};
+
+KeptShot& keptShot()
+{
+    static KeptShot kept;
+    return kept;
+}
+
 } // namespace
+
+void KeepScreenshot(const std::string& file, const QImage& image)
+{
+    // A copy of its own: the picture may be a view of pixels that go.
+    keptShot() = {file, image.convertToFormat(QImage::Format_RGB32).copy()};
+}
 
 CScreenImage::CScreenImage(const std::string& file)
 {
+    if (keptShot().file == file && !keptShot().image.isNull()) {
+        m_Image = keptShot().image;
+        return;
+    }
     QImage image(QString::fromStdString(file));
     if (!image.isNull())
         m_Image = image.convertToFormat(QImage::Format_RGB32);
