@@ -181,3 +181,17 @@ int CScreenImage::Colours(const ShotRect& rect) const
     }
     return static_cast<int>(colours.size());
 }
+
+long CScreenImage::Differing(const CScreenImage& other) const
+{
+    if (m_Image.size() != other.m_Image.size())
+        return std::max<long>(1, static_cast<long>(m_Image.width()) * m_Image.height());
+    long differing = 0;
+    for (int y = 0; y < m_Image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(m_Image.constScanLine(y));
+        const auto* otherRow = reinterpret_cast<const QRgb*>(other.m_Image.constScanLine(y));
+        for (int x = 0; x < m_Image.width(); ++x)
+            differing += (row[x] & 0xFFFFFFU) != (otherRow[x] & 0xFFFFFFU) ? 1 : 0;
+    }
+    return differing;
+}

@@ -52,6 +52,9 @@ public:
     std::optional<ShotRect> BoundsOf(unsigned colour) const;
     // How many different colours `rect` shows.
     int Colours(const ShotRect& rect) const;
+    // The pixels that differ from `other`'s; every pixel when the sizes
+    // differ.
+    long Differing(const CScreenImage& other) const;
 
 private:
     // `rect` clipped to the image; empty when it lies outside.
