@@ -32,6 +32,7 @@
 // measure stopped being moved right once its box stopped moving, 892 ms
 // per 1,000 notes.
 
+#include "bench_target.h"
 #include "midi/notation/score/midi_to_notation.h"
 
 #include "bench_run.h"
@@ -125,6 +126,9 @@ std::string WriteSong(int measures)
 
 void BM_MidiToNotation(benchmark::State& state)
 {
+    bench::DescribeRun(
+        state, "a MIDI song of " + std::to_string(state.range(0)) + " measures made a score",
+        {bench::AtMost("ms_per_1000_notes", 20, "ms"), bench::AtMost("peak_MB", 200, "MB")});
     const int measures = static_cast<int>(state.range(0));
     const std::string path = WriteSong(measures);
     CMidDoc song;
