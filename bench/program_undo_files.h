@@ -18,7 +18,9 @@
 class CProgramUndoFiles
 {
 public:
-    CProgramUndoFiles()
+    // `services` the benchmark installs besides (the progress window, the
+    // message box); the undo files are always the program's.
+    explicit CProgramUndoFiles(ProcessServices services = {})
     {
         std::string folder =
             (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
@@ -28,7 +30,6 @@ public:
             m_strBefore = before;
         if (m_Folder)
             ::setenv("TMPDIR", m_Folder->c_str(), 1);
-        ProcessServices services;
         services.bTemporaryFiles = true;
         InstallProcessServices(services);
     }
