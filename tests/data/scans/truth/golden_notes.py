@@ -116,7 +116,9 @@ def run_lilypond(source, work):
 
 
 def clef_name(glyph, position, transposition):
-    key = (glyph, int(Fraction(position)), int(Fraction(transposition)))
+    # A property never set is reported as the empty list "()".
+    key = tuple([glyph] + [0 if value == "()" else int(Fraction(value))
+                           for value in (position, transposition)])
     if key not in CLEFS:
         raise SystemExit("clef %s at position %s transposed by %s is not named" % key)
     return CLEFS[key]
