@@ -59,7 +59,7 @@ CLEFS = {
 
 # Pages whose transcription is still to come: --check lets them lack truth,
 # and fails once one has it, so that the list only ever shrinks.
-PENDING = {"carmen", "D0392410-1.256",
+PENDING = {"D0392410-1.256",
            "Dichterliebe01-1", "Dichterliebe01-2", "SchbAvMaSample-1"}
 
 # Time signatures drawn as a symbol in LilyPond's default style.
