@@ -60,7 +60,7 @@ CLEFS = {
 # Pages whose transcription is still to come: --check lets them lack truth,
 # and fails once one has it, so that the list only ever shrinks.
 PENDING = {"D0392410-1.256",
-           "Dichterliebe01-1", "Dichterliebe01-2", "SchbAvMaSample-1"}
+           "Dichterliebe01-2", "SchbAvMaSample-1"}
 
 # Time signatures drawn as a symbol in LilyPond's default style.
 TIME_SYMBOLS = {"4/4": "C", "2/2": "C|"}
@@ -99,10 +99,10 @@ def run_lilypond(source, work):
     """LilyPond's report of SOURCE, as lists of fields."""
     wrapper = os.path.join(work, "page.ly")
     with open(wrapper, "w") as out:
-        out.write('\\include "%s"\n\\include "%s"\n'
+        out.write('\\version "2.24.0"\n\\include "%s"\n\\include "%s"\n'
                   % (os.path.join(HERE, LISTENER), os.path.abspath(source)))
     result = subprocess.run(
-        ["lilypond", "-s", "-dprint-pages=#f", "-dno-point-and-click",
+        ["lilypond", "-l", "WARNING", "-dprint-pages=#f", "-dno-point-and-click",
          "-I", os.path.dirname(os.path.abspath(source)), "-o", os.path.join(work, "page"), wrapper],
         capture_output=True, text=True)
     messages = [line for line in result.stderr.splitlines() if line.strip()]
