@@ -60,7 +60,7 @@ CLEFS = {
 # Pages whose transcription is still to come: --check lets them lack truth,
 # and fails once one has it, so that the list only ever shrinks.
 PENDING = {"D0392410-1.256",
-           "Dichterliebe01-2", "SchbAvMaSample-1"}
+           "SchbAvMaSample-1"}
 
 # Time signatures drawn as a symbol in LilyPond's default style.
 TIME_SYMBOLS = {"4/4": "C", "2/2": "C|"}

@@ -46,6 +46,8 @@ BASELINE = 0.598
 # accidental, and between its accidentals.
 KEY_FIRST_GAP = 25
 KEY_GAP = 9
+# Barlines closer than this (pixels) are the lines of one double barline.
+DOUBLE_BARLINE_GAP = 30
 # Rows dark over this share of a wide band are staff lines.
 STAFF_LINE_SHARE = 0.7
 
@@ -152,8 +154,15 @@ def read_page(pdf, page):
     for _, indices in systems:
         common = [x for x in bars[indices[0]]
                   if all(any(abs(x - other) < 4 for other in bars[i]) for i in indices)]
+        # The two lines of a double barline close one measure.
+        merged = []
+        for x in common:
+            if merged and x - merged[-1] < DOUBLE_BARLINE_GAP:
+                merged[-1] = x
+            else:
+                merged.append(x)
         for i in indices:
-            bars[i] = common
+            bars[i] = merged
     per_staff = {i: [] for i in range(len(found))}
     for char, x, y in marks:
         per_staff[nearest_staff(found, y)].append((char, x, y))
