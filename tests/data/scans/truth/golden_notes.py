@@ -59,8 +59,7 @@ CLEFS = {
 
 # Pages whose transcription is still to come: --check lets them lack truth,
 # and fails once one has it, so that the list only ever shrinks.
-PENDING = {"D0392410-1.256",
-           "SchbAvMaSample-1"}
+PENDING = {"D0392410-1.256"}
 
 # Time signatures drawn as a symbol in LilyPond's default style.
 TIME_SYMBOLS = {"4/4": "C", "2/2": "C|"}
@@ -346,30 +345,48 @@ def golden_notes(page, report):
         measures = [(a, b) for a, b in zip(bounds, bounds[1:]) if first <= a and b <= last]
         system = {"staves": []}
         for staff in staves:
-            out = []
-            for index, (start, stop) in enumerate(measures):
-                time, style = in_force(report.times.get(staff, []), start)
-                measure = {"number": number + index + 1,
-                           "clef": in_force(report.clefs.get(staff, []), start),
-                           "key": in_force(report.keys.get(staff, []), start),
-                           "time": time}
-                symbol = time_symbol(report, staff, start, time, style)
-                if symbol:
-                    measure["symbol"] = symbol
-                if start in report.printed_times.get(staff, ()):
-                    measure["time_printed"] = True
-                measure["length"] = fraction_text(stop - start)
-                events = note_events(report, staff, start, stop)
-                check_lengths(page, measure["number"], staff, stop - start, events)
-                events += attribute_events(report, staff, start, stop)
-                events.sort(key=lambda e: (e["onset"], e["order"], e["voice"],
-                                           pitch_order(e["pitches"][0]) if "pitches" in e else 0))
-                measure["events"] = [event_json(e) for e in events]
-                out.append(measure)
-            system["staves"].append({"measures": out})
+            if not hidden_in(report, staff, first, last):
+                system["staves"].append({"measures": staff_measures(
+                    page, report, staff, measures, number)})
+        if not system["staves"]:
+            raise SystemExit("%s: a system without staves" % page)
         number += len(measures)
         systems.append(system)
     return {"page": page, "image": image_of(page), "systems": systems}
+
+
+def hidden_in(report, staff, first, last):
+    """A staff with no note or rest in a whole system is not printed there
+    (the transcription hides it as the page does)."""
+    return not any(e["staff"] == staff and first <= e["moment"] < last
+                   for e in report.notes + report.rests) and not any(
+        e["staff"] == staff and e["moment"] < last and first < e["moment"] + e["length"]
+        for e in report.measure_rests)
+
+
+def staff_measures(page, report, staff, measures, number):
+    """The measures of STAFF in one system, as the format's structures."""
+    out = []
+    for index, (start, stop) in enumerate(measures):
+        time, style = in_force(report.times.get(staff, []), start)
+        measure = {"number": number + index + 1,
+                   "clef": in_force(report.clefs.get(staff, []), start),
+                   "key": in_force(report.keys.get(staff, []), start),
+                   "time": time}
+        symbol = time_symbol(report, staff, start, time, style)
+        if symbol:
+            measure["symbol"] = symbol
+        if start in report.printed_times.get(staff, ()):
+            measure["time_printed"] = True
+        measure["length"] = fraction_text(stop - start)
+        events = note_events(report, staff, start, stop)
+        check_lengths(page, measure["number"], staff, stop - start, events)
+        events += attribute_events(report, staff, start, stop)
+        events.sort(key=lambda e: (e["onset"], e["order"], e["voice"],
+                                   pitch_order(e["pitches"][0]) if "pitches" in e else 0))
+        measure["events"] = [event_json(e) for e in events]
+        out.append(measure)
+    return out
 
 
 def dump(value, indent=0):

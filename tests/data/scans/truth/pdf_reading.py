@@ -46,6 +46,14 @@ BASELINE = 0.598
 # accidental, and between its accidentals.
 KEY_FIRST_GAP = 25
 KEY_GAP = 9
+# The widest (pixels) a stretch from a system's start line to a barline
+# may be and still hold only its clef and key signature.
+EMPTY_OPENING = 300
+# How far (share of the box) two outlines' points may lie apart and still
+# be one glyph at two sizes.
+SHAPE_TOLERANCE = 0.02
+# Dark pixels in a row across a head that make a ledger line.
+LEDGER_LENGTH = 30
 # Barlines closer than this (pixels) are the lines of one double barline.
 DOUBLE_BARLINE_GAP = 30
 # Rows dark over this share of a wide band are staff lines.
@@ -68,7 +76,7 @@ def raster(pdf, page, work):
 
 def staves(width, height, pixels):
     """Each staff's five line heights in pixels, top to bottom."""
-    x0, x1 = width // 2 - 200, width // 2 + 200
+    x0, x1 = width // 10, width - width // 10
     rows = [y for y in range(height)
             if sum(1 for v in pixels[y * width + x0:y * width + x1] if v < 128)
             > STAFF_LINE_SHARE * (x1 - x0)]
@@ -103,8 +111,11 @@ def glyphs(pdf, page, work):
     svg = os.path.join(work, "page.svg")
     run("pdftocairo", "-svg", "-f", str(page), "-l", str(page), pdf, svg)
     with open(svg) as data:
-        uses = [(g, float(x), float(y)) for g, x, y in re.findall(
-            r'<use xlink:href="#(glyph\d+-\d+)" x="([-\d.]+)" y="([-\d.]+)"', data.read())]
+        text = data.read()
+    uses = [(g, float(x), float(y)) for g, x, y in re.findall(
+        r'<use xlink:href="#(glyph\d+-\d+)" x="([-\d.]+)" y="([-\d.]+)"', text)]
+    shapes = {g: shape(d) for g, d in re.findall(
+        r'<symbol overflow="visible" id="(glyph\d+-\d+)">\s*<path[^>]* d="([^"]*)"', text)}
     html = run("pdftotext", "-bbox", "-f", str(page), "-l", str(page), pdf, "-").decode()
     words = [(float(a), float(b), float(d), w) for a, b, c, d, w in re.findall(
         r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>',
@@ -119,15 +130,66 @@ def glyphs(pdf, page, work):
             if abs(wx - x) < 0.05 and abs(y - (wy0 + BASELINE * (wy1 - wy0))) < 1:
                 (single if len(w) == 1 else first)[g][w[0]] += 1
     names = {g: (single[g] or first[g]).most_common(1)[0][0] for g in set(single) | set(first)}
-    # The music font: the one whose glyphs include the clefs; characters of
-    # other fonts (text) are kept apart.
-    music = {g.split("-")[0] for g, n in names.items() if n in CLEFS}
+    # Cue-sized note heads (grace notes) come from a font of their own that
+    # no word names: a glyph of the shape of a named head is a head.
+    for g, form in shapes.items():
+        if g not in names:
+            for named, char in list(names.items()):
+                if char in HEADS and same_shape(form, shapes.get(named)):
+                    names[g] = char
+                    break
+    # The music font: the one whose glyphs include the clefs or the heads;
+    # characters of other fonts (text) are kept apart.
+    music = {g.split("-")[0] for g, n in names.items() if n in CLEFS or n in HEADS}
     return [((names.get(g, "?") if g.split("-")[0] in music else "text"), x * PT, y * PT)
             for g, x, y in uses]
 
 
-def nearest_staff(all_staves, y):
-    return min(range(len(all_staves)), key=lambda i: abs(all_staves[i][2] - y))
+def shape(path):
+    """A glyph outline's points scaled into its bounding box."""
+    numbers = [float(v) for v in re.findall(r"[-\d.]+", path)]
+    xs, ys = numbers[0::2], numbers[1::2]
+    if not xs or not ys:
+        return []
+    x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
+    w, h = (x1 - x0) or 1, (y1 - y0) or 1
+    return [((x - x0) / w, (y - y0) / h) for x, y in zip(xs, ys)]
+
+
+def same_shape(a, b):
+    """Whether two outlines are one glyph at two sizes."""
+    return bool(a) and b is not None and len(a) == len(b) and all(
+        abs(p[0] - q[0]) < SHAPE_TOLERANCE and abs(p[1] - q[1]) < SHAPE_TOLERANCE
+        for p, q in zip(a, b))
+
+
+def ledgers_reach(width, pixels, staff, x, y):
+    """Whether a head at (x, y) outside STAFF has the ledger lines that join
+    it to STAFF (every line position between them dark across the head)."""
+    space = (staff[4] - staff[0]) / 4
+    if staff[0] - space / 2 <= y <= staff[4] + space / 2:
+        return True
+    direction = 1 if y > staff[4] else -1
+    edge = staff[4] if direction > 0 else staff[0]
+    k = 1
+    while (edge + direction * k * space - y) * direction <= space / 4:
+        line = round(edge + direction * k * space)
+        if not any(sum(1 for c in range(int(x) - 6, int(x) + 36)
+                       if pixels[r * width + c] < 128) >= LEDGER_LENGTH
+                   for r in range(line - 2, line + 3)):
+            return False
+        k += 1
+    return True
+
+
+def staff_of(all_staves, width, pixels, x, y):
+    """The staff a mark belongs to: the nearest one, but a head beyond a
+    staff's lines only where ledger lines join it to that staff."""
+    order = sorted(range(len(all_staves)), key=lambda i: abs(all_staves[i][2] - y))
+    for i in order[:2]:
+        if ledgers_reach(width, pixels, all_staves[i], x, y):
+            return i
+    return order[0]
 
 
 def read_page(pdf, page):
@@ -165,7 +227,11 @@ def read_page(pdf, page):
             bars[i] = merged
     per_staff = {i: [] for i in range(len(found))}
     for char, x, y in marks:
-        per_staff[nearest_staff(found, y)].append((char, x, y))
+        if char in HEADS:
+            index = staff_of(found, width, pixels, x, y)
+        else:
+            index = min(range(len(found)), key=lambda i: abs(found[i][2] - y))
+        per_staff[index].append((char, x, y))
     result = []
     for _, indices in systems:
         system = []
@@ -216,6 +282,13 @@ def read_page(pdf, page):
                 alter = in_force[number].get((letter, octave), key_alters.get(letter, 0))
                 measures[number].append((letter, alter, octave))
             system.append(measures)
+        # A barline at the start of a system (a repeat sign after the clef
+        # and key) opens no measure of its own.
+        while system and all(staff_measures and not staff_measures[0] for staff_measures in system) \
+                and len(system[0]) > 1 and bars[indices[0]][1] - bars[indices[0]][0] < EMPTY_OPENING:
+            system = [staff_measures[1:] for staff_measures in system]
+            for i in indices:
+                bars[i] = bars[i][1:]
         result.append(system)
     return result
 
