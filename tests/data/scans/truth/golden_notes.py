@@ -57,9 +57,8 @@ CLEFS = {
     ("clefs.percussion", 0, 0): "percussion",
 }
 
-# Pages whose transcription is still to come: --check lets them lack truth,
-# and fails once one has it, so that the list only ever shrinks.
-PENDING = {"D0392410-1.256"}
+# The comment that marks measures read with doubt in a transcription.
+UNCERTAIN_MARK = "%% golden-uncertain:"
 
 # Time signatures drawn as a symbol in LilyPond's default style.
 TIME_SYMBOLS = {"4/4": "C", "2/2": "C|"}
@@ -325,7 +324,21 @@ def check_lengths(page, number, staff, length, events):
                              % (page, number, staff, fraction_text(event["onset"])))
 
 
-def golden_notes(page, report):
+def uncertain_measures(source):
+    """(staff, measure) pairs a transcription marks as read with doubt, in a
+    comment line "%% golden-uncertain: STAFF:MEASURE ..." (staves numbered
+    in the source's order, measures from the page's first)."""
+    marked = set()
+    with open(source) as text:
+        for line in text:
+            if line.startswith(UNCERTAIN_MARK):
+                for pair in line[len(UNCERTAIN_MARK):].split():
+                    staff, measure = pair.split(":")
+                    marked.add((int(staff), int(measure)))
+    return marked
+
+
+def golden_notes(page, report, uncertain=frozenset()):
     """The golden notes of PAGE as the format's JSON structure."""
     staves = sorted(report.staves)
     bounds = report.boundaries(staves[0])
@@ -347,7 +360,7 @@ def golden_notes(page, report):
         for staff in staves:
             if not hidden_in(report, staff, first, last):
                 system["staves"].append({"measures": staff_measures(
-                    page, report, staff, measures, number)})
+                    page, report, staff, measures, number, uncertain)})
         if not system["staves"]:
             raise SystemExit("%s: a system without staves" % page)
         number += len(measures)
@@ -364,7 +377,7 @@ def hidden_in(report, staff, first, last):
         for e in report.measure_rests)
 
 
-def staff_measures(page, report, staff, measures, number):
+def staff_measures(page, report, staff, measures, number, uncertain):
     """The measures of STAFF in one system, as the format's structures."""
     out = []
     for index, (start, stop) in enumerate(measures):
@@ -379,6 +392,8 @@ def staff_measures(page, report, staff, measures, number):
         if start in report.printed_times.get(staff, ()):
             measure["time_printed"] = True
         measure["length"] = fraction_text(stop - start)
+        if (staff, measure["number"]) in uncertain:
+            measure["uncertain"] = True
         events = note_events(report, staff, start, stop)
         check_lengths(page, measure["number"], staff, stop - start, events)
         events += attribute_events(report, staff, start, stop)
@@ -425,12 +440,9 @@ def check():
     from the sources as they stand."""
     faults = []
     for page in expected_pages():
-        present = [os.path.exists(os.path.join(HERE, page + suffix))
-                   for suffix in (".ly", ".golden.json")]
-        if page in PENDING and any(present):
-            faults.append("%s has truth now: take it off the pending pages" % page)
-        elif page not in PENDING and not all(present):
-            faults.append("%s lacks its transcription or its golden notes" % page)
+        for suffix in (".ly", ".golden.json"):
+            if not os.path.exists(os.path.join(HERE, page + suffix)):
+                faults.append("%s%s is missing" % (page, suffix))
     recorded = {}
     with open(os.path.join(HERE, CHECKSUMS)) as sums:
         for line in sums:
@@ -465,7 +477,8 @@ def main(arguments):
     for source in sources:
         page = os.path.splitext(os.path.basename(source))[0]
         with tempfile.TemporaryDirectory() as work:
-            notes = golden_notes(page, Report(run_lilypond(source, work)))
+            notes = golden_notes(page, Report(run_lilypond(source, work)),
+                                 uncertain_measures(source))
         target = os.path.join(HERE, page + ".golden.json")
         with open(target + ".new", "w") as out:
             out.write(dump(notes) + "\n")
