@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -112,6 +114,45 @@ TEST_F(Documents, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLastWindow)
                   samples[static_cast<std::size_t>(pane)]);
         EXPECT_FALSE(Frame().GetStatusPane(pane)->isEnabled());
     }
+}
+
+// Window > Cascade gives every document window a good part of the area
+// (it made them a few hundred pixels, what their views ask for), each one
+// below and right of the one before it so that all title bars show, and
+// the active window stays in front.
+TEST_F(Documents, CascadeGivesEachWindowAGoodPartOfTheArea)
+{
+    Frame().resize(1200, 900);
+    Frame().show();
+    for (const char* name : {"one.vov", "two.vov", "three.vov"})
+        ASSERT_NE(App().OpenDocumentFile(ScoreFile(name)), nullptr);
+    QMdiArea& area = *Frame().GetDocumentArea();
+    QMdiSubWindow* active = area.activeSubWindow();
+    ASSERT_NE(active, nullptr);
+    Frame().ExecuteCommand(57650);
+    QCoreApplication::sendPostedEvents();
+    const QSize room = area.viewport()->size();
+    const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(windows.size(), 3);
+    std::vector<QRect> places;
+    for (const QMdiSubWindow* window : windows) {
+        const QRect placed = window->geometry();
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_GE(placed.width(), room.width() / 2);
+        EXPECT_GE(placed.height(), room.height() / 2);
+        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(placed)) << "inside the area";
+        places.push_back(placed);
+    }
+    // Each title bar below and right of another's, none on another.
+    std::sort(places.begin(), places.end(),
+              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    for (std::size_t n = 1; n < places.size(); ++n) {
+        EXPECT_GT(places[n].top(), places[n - 1].top());
+        EXPECT_GT(places[n].left(), places[n - 1].left());
+    }
+    EXPECT_EQ(windows.back(), active) << "the active window stays in front";
+    EXPECT_EQ(area.activeSubWindow(), active);
 }
 
 namespace
