@@ -2,6 +2,7 @@
 // active document, on the real main frame (offscreen).
 
 #include "app/app_flags.h"
+#include "app/app_settings.h"
 #include "app/child_frame.h"
 #include "app/doc_kinds.h"
 #include "app/doc_template.h"
@@ -11,6 +12,7 @@
 #include "app/score_view.h"
 #include "app_fixture.h"
 #include "editing/qt_score_clipboard.h"
+#include "platform/user_folders.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -353,6 +355,20 @@ TEST_F(Documents, FileOpenTakesTheFilterOfTheActiveViewAndOpensEveryChoice)
     m_Dialogs.CancelNext();
     App().OnFileOpen();
     EXPECT_EQ(m_Dialogs.m_aRequests.back().nFilterIndex, 1);
+}
+
+// Help > Orvanta Manual > On My Computer, with no manual installed and none
+// chosen before, lets the user find it among the user's own files: not in
+// the program's folder (it opened in the build folder).
+TEST_F(Documents, TheManualIsLookedForAmongTheUsersFiles)
+{
+    m_Dialogs.CancelNext();
+    App().OnManualOnComputer();
+    ASSERT_EQ(m_Dialogs.m_aRequests.size(), 1u);
+    const FileDialogRequest& request = m_Dialogs.m_aRequests[0];
+    EXPECT_NE(request.folder, g_strProgramFolder);
+    EXPECT_EQ(request.folder, platform::UserDocumentsFolder());
+    EXPECT_EQ(request.defaultExtension, "pdf");
 }
 
 // Kinds the program cannot open yet (here without the MIDI and image
