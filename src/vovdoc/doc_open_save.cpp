@@ -202,7 +202,10 @@ bool CEMFDoc::OnSaveDocument(const std::string& path)
     switch (m_nDocKind) {
     case kDocKindMidiFormat0:
     case kDocKindMidiFormat1: {
-        if ((host.AppFlags() & kFlagAskArticulations) != 0) {
+        // Only a score with something to leave out has a choice to make.
+        const bool articulations =
+            link == nullptr || context == nullptr || link->HasPlayedArticulations(*context);
+        if (articulations && (host.AppFlags() & kFlagAskArticulations) != 0) {
             bool dontAsk = false;
             const ArticulationAnswer answer = host.AskArticulations(dontAsk);
             host.SetAppFlag(kFlagArticulationsKept, answer == ArticulationAnswer::Leave);
@@ -211,7 +214,7 @@ bool CEMFDoc::OnSaveDocument(const std::string& path)
         }
         if (link == nullptr)
             return false;
-        const bool leaveOut = (host.AppFlags() & kFlagArticulationsKept) == 0;
+        const bool leaveOut = articulations && (host.AppFlags() & kFlagArticulationsKept) == 0;
         if (leaveOut)
             link->SetMidiWithoutArticulations(true);
         {

@@ -390,6 +390,8 @@ TEST_F(DocOpenSave, SaveAsMidiKeepsTheScoresFileAndState)
         int questions;
         std::vector<bool> withoutArticulations;
         std::uint32_t flagsAfter;
+        // Whether the score holds marks the plain MIDI leaves out.
+        bool articulations = true;
     };
     const Row rows[] = {
         {"format 1, articulations kept, not asked", kDocKindMidiFormat1, kFlagArticulationsKept,
@@ -400,6 +402,11 @@ TEST_F(DocOpenSave, SaveAsMidiKeepsTheScoresFileAndState)
          ArticulationAnswer::Remove, true, 1, {true, false}, 0},
         {"asked: leave", kDocKindMidiFormat1, kFlagAskArticulations, ArticulationAnswer::Leave, false, 1, {},
          kFlagAskArticulations | kFlagArticulationsKept},
+        // Nothing to leave out: no question, and the MIDI is made once.
+        {"no articulations: not asked", kDocKindMidiFormat1, kFlagAskArticulations,
+         ArticulationAnswer::Remove, false, 0, {}, kFlagAskArticulations, false},
+        {"no articulations: nothing left out", kDocKindMidiFormat0, 0, ArticulationAnswer::Leave, false,
+         0, {}, 0, false},
     };
     RecordingMidiLink link;
     link.m_bBind = true;
@@ -417,6 +424,7 @@ TEST_F(DocOpenSave, SaveAsMidiKeepsTheScoresFileAndState)
         m_Host.m_eArticulations = row.answer;
         m_Host.m_bTick = row.tick;
         m_Host.m_Choice = SaveAsChoice{m_Folder.path + "/song.mid", row.kind};
+        link.m_bArticulations = row.articulations;
 
         EXPECT_FALSE(m_Doc.DoSave("", true)) << "a MIDI save keeps the document as it was";
         EXPECT_EQ(link.m_aMidiSaves,
