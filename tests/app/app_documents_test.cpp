@@ -11,7 +11,9 @@
 #include "app/score_document.h"
 #include "app/score_view.h"
 #include "app_fixture.h"
+#include "editing/editor_state.h"
 #include "editing/qt_score_clipboard.h"
+#include "platform/string_table.h"
 #include "platform/user_folders.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -355,6 +358,29 @@ TEST_F(Documents, FileOpenTakesTheFilterOfTheActiveViewAndOpensEveryChoice)
     m_Dialogs.CancelNext();
     App().OnFileOpen();
     EXPECT_EQ(m_Dialogs.m_aRequests.back().nFilterIndex, 1);
+}
+
+// A click on the current tool's button leaves no tool: in Insert mode the
+// status bar then says that a click only makes a staff the active one (the
+// button up and the arrow cursor said nothing to the user), and once a tool
+// is chosen again it is ready.
+TEST_F(Documents, ChoosingNoToolIsSaidInTheStatusBar)
+{
+    constexpr int kInsertMode = 32834;
+    constexpr int kNoteQuarter = 16403;
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("tools.vov")), nullptr);
+    const auto message = [this] { return Frame().statusBar()->currentMessage().toStdString(); };
+    const std::string ready = platform::LoadString(57345).data();
+    ASSERT_TRUE(Frame().ExecuteCommand(kInsertMode));
+    if (TheEditorState().GetCurrentTool() != kNoteQuarter) {
+        ASSERT_TRUE(Frame().ExecuteCommand(kNoteQuarter));
+    }
+    ASSERT_EQ(TheEditorState().GetCurrentTool(), kNoteQuarter);
+    ASSERT_TRUE(Frame().ExecuteCommand(kNoteQuarter));
+    EXPECT_EQ(TheEditorState().GetCurrentTool(), 0);
+    EXPECT_NE(message().find("No tool is chosen"), std::string::npos) << message();
+    ASSERT_TRUE(Frame().ExecuteCommand(kNoteQuarter));
+    EXPECT_EQ(message(), ready);
 }
 
 // Help > Orvanta Manual > On My Computer, with no manual installed and none
