@@ -89,6 +89,10 @@ public:
     }
     // The converter's option to leave articulations out of the MIDI.
     virtual void SetMidiWithoutArticulations(bool /*on*/) {}
+    // Whether the score holds marks that the MIDI made without
+    // articulations would not play, so that leaving them out is a choice.
+    // A link without the conversion cannot tell, and says so.
+    virtual bool HasPlayedArticulations(ScoreContext& /*context*/) { return true; }
     // While on, converting a newly recognised score repairs the voices of
     // its stems. A link without the conversion repairs nothing.
     virtual void SetVoiceRepairMode(bool /*on*/) {}
