@@ -43,6 +43,8 @@ RUN_OPTION = re.compile(r"^(iterations|repeats|min_time|min_warmup_time|threads)
                         r"|^(real_time|manual_time|process_time)$")
 # "target <figure> <bound> <limit>", one clause of a label.
 TARGET_CLAUSE = re.compile(r"^target (?P<figure>.+?) (?P<bound><=|>=) (?P<limit>.+)$")
+# "figure <counter> <unit>": the counter a run without a target is shown by.
+FIGURE_CLAUSE = re.compile(r"^figure (?P<counter>\S+) (?P<unit>\S+)$")
 # The limits a clause can give: a value and unit, a multiple of another
 # run's figure, or another run's figure and a margin.
 LIMIT_VALUE = re.compile(r"^(?P<value>[-+0-9.e]+) (?P<unit>\S+)$")
@@ -91,15 +93,21 @@ def uses_real_time(name):
 
 
 def parse_label(label):
-    """The phrase and the (figure, bound, limit) targets of a run's label."""
+    """The phrase, the (figure, bound, limit) targets and the (counter,
+    unit) shown in place of the time (or None) of a run's label."""
     clauses = label.split("; ")
     targets = []
+    shown = None
     for clause in clauses[1:]:
         match = TARGET_CLAUSE.match(clause)
-        if not match:
+        figure = FIGURE_CLAUSE.match(clause)
+        if match:
+            targets.append((match["figure"], match["bound"], match["limit"]))
+        elif figure and shown is None:
+            shown = (figure["counter"], figure["unit"])
+        else:
             raise TableError(f"not a target: {clause!r}")
-        targets.append((match["figure"], match["bound"], match["limit"]))
-    return clauses[0], targets
+    return clauses[0], targets, shown
 
 
 def parse_limit(limit):
@@ -285,11 +293,14 @@ def rows_of(program, runs):
             rows.append(Row(benchmark, run.label, f"error: {run.error}", "—", "ERROR"))
             continue
         try:
-            what, targets = parse_label(run.label)
+            what, targets, shown = parse_label(run.label)
+            if shown is not None:
+                rows.append(Row(benchmark, f"{what} ({shown[0]})",
+                                quantity(run.figure(shown[0]), shown[1])))
         except TableError as fault:
             rows.append(Row(benchmark, run.label, f"error: {fault}", "—", "ERROR"))
             continue
-        if not targets:
+        if not targets and shown is None:
             unit = run.time_unit()
             rows.append(Row(benchmark, what, quantity(run.figure("time") / TIME_UNITS[unit], unit)))
             continue
@@ -313,9 +324,11 @@ def check(runs):
             print(f"{run.key}: skipped: {run.error}", file=sys.stderr)
             continue
         try:
-            what, targets = parse_label(run.label)
+            what, targets, shown = parse_label(run.label)
             if not what:
                 raise TableError(f"{run.key}: no phrase of what it measures")
+            if shown is not None:
+                run.figure(shown[0])
             for figure, bound, limit in targets:
                 judge(run, figure, bound, limit, others)
         except TableError as fault:

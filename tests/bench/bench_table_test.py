@@ -2,7 +2,8 @@
 """tools/bench_table.py over the JSON output of real runs of the release
 benchmarks (data/, pinned to one core of a loaded machine): the figure of
 each run on its own clock, targets against other runs, the first
-repetition, counters in seconds, and the faults --check reports."""
+repetition, counters in seconds, a counter shown in place of the time, and
+the faults --check reports."""
 
 import copy
 import json
@@ -48,6 +49,9 @@ class TableRows(unittest.TestCase):
         # A counter of seconds a note, in the target's unit.
         ("bench_note_entry", "1,000 notes deleted at their points (per_note)", "15.7 µs",
          "≤ 20 µs", "met"),
+        # No target, shown by the counter it names, not the half second it
+        # waits.
+        ("bench_midi_input", "the steady clock's own floor (p99_us)", "41.0 ns", "—", "—"),
     ]
 
     def test_rows(self):
@@ -66,6 +70,7 @@ class Check(unittest.TestCase):
         ("no unit of time", "a scan; target time <= 5 bytes", "not a unit of time"),
         ("unread limit", "a scan; target time <= five ms", "not a limit"),
         ("counter the run lacks", "a scan; target pages <= 1 pages", "no counter 'pages'"),
+        ("shown counter the run lacks", "a scan; figure pages pages", "no counter 'pages'"),
         ("run that did not run", "a scan; target time <= 2 x BM_Missing", "no run 'BM_Missing'"),
     ]
 
