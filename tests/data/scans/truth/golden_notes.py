@@ -57,10 +57,8 @@ CLEFS = {
     ("clefs.percussion", 0, 0): "percussion",
 }
 
-# Pages whose transcription is still to come: --check lets them lack truth,
-# and fails once one has it, so that the list only ever shrinks.
-PENDING = {"allegretto", "carmen", "hove", "D0392410-1.256",
-           "Dichterliebe01-1", "Dichterliebe01-2", "SchbAvMaSample-1"}
+# The comment that marks measures read with doubt in a transcription.
+UNCERTAIN_MARK = "%% golden-uncertain:"
 
 # Time signatures drawn as a symbol in LilyPond's default style.
 TIME_SYMBOLS = {"4/4": "C", "2/2": "C|"}
@@ -99,10 +97,10 @@ def run_lilypond(source, work):
     """LilyPond's report of SOURCE, as lists of fields."""
     wrapper = os.path.join(work, "page.ly")
     with open(wrapper, "w") as out:
-        out.write('\\include "%s"\n\\include "%s"\n'
+        out.write('\\version "2.24.0"\n\\include "%s"\n\\include "%s"\n'
                   % (os.path.join(HERE, LISTENER), os.path.abspath(source)))
     result = subprocess.run(
-        ["lilypond", "-s", "-dprint-pages=#f", "-dno-point-and-click",
+        ["lilypond", "-l", "WARNING", "-dprint-pages=#f", "-dno-point-and-click",
          "-I", os.path.dirname(os.path.abspath(source)), "-o", os.path.join(work, "page"), wrapper],
         capture_output=True, text=True)
     messages = [line for line in result.stderr.splitlines() if line.strip()]
@@ -326,7 +324,21 @@ def check_lengths(page, number, staff, length, events):
                              % (page, number, staff, fraction_text(event["onset"])))
 
 
-def golden_notes(page, report):
+def uncertain_measures(source):
+    """(staff, measure) pairs a transcription marks as read with doubt, in a
+    comment line "%% golden-uncertain: STAFF:MEASURE ..." (staves numbered
+    in the source's order, measures from the page's first)."""
+    marked = set()
+    with open(source) as text:
+        for line in text:
+            if line.startswith(UNCERTAIN_MARK):
+                for pair in line[len(UNCERTAIN_MARK):].split():
+                    staff, measure = pair.split(":")
+                    marked.add((int(staff), int(measure)))
+    return marked
+
+
+def golden_notes(page, report, uncertain=frozenset()):
     """The golden notes of PAGE as the format's JSON structure."""
     staves = sorted(report.staves)
     bounds = report.boundaries(staves[0])
@@ -346,30 +358,50 @@ def golden_notes(page, report):
         measures = [(a, b) for a, b in zip(bounds, bounds[1:]) if first <= a and b <= last]
         system = {"staves": []}
         for staff in staves:
-            out = []
-            for index, (start, stop) in enumerate(measures):
-                time, style = in_force(report.times.get(staff, []), start)
-                measure = {"number": number + index + 1,
-                           "clef": in_force(report.clefs.get(staff, []), start),
-                           "key": in_force(report.keys.get(staff, []), start),
-                           "time": time}
-                symbol = time_symbol(report, staff, start, time, style)
-                if symbol:
-                    measure["symbol"] = symbol
-                if start in report.printed_times.get(staff, ()):
-                    measure["time_printed"] = True
-                measure["length"] = fraction_text(stop - start)
-                events = note_events(report, staff, start, stop)
-                check_lengths(page, measure["number"], staff, stop - start, events)
-                events += attribute_events(report, staff, start, stop)
-                events.sort(key=lambda e: (e["onset"], e["order"], e["voice"],
-                                           pitch_order(e["pitches"][0]) if "pitches" in e else 0))
-                measure["events"] = [event_json(e) for e in events]
-                out.append(measure)
-            system["staves"].append({"measures": out})
+            if not hidden_in(report, staff, first, last):
+                system["staves"].append({"measures": staff_measures(
+                    page, report, staff, measures, number, uncertain)})
+        if not system["staves"]:
+            raise SystemExit("%s: a system without staves" % page)
         number += len(measures)
         systems.append(system)
     return {"page": page, "image": image_of(page), "systems": systems}
+
+
+def hidden_in(report, staff, first, last):
+    """A staff with no note or rest in a whole system is not printed there
+    (the transcription hides it as the page does)."""
+    return not any(e["staff"] == staff and first <= e["moment"] < last
+                   for e in report.notes + report.rests) and not any(
+        e["staff"] == staff and e["moment"] < last and first < e["moment"] + e["length"]
+        for e in report.measure_rests)
+
+
+def staff_measures(page, report, staff, measures, number, uncertain):
+    """The measures of STAFF in one system, as the format's structures."""
+    out = []
+    for index, (start, stop) in enumerate(measures):
+        time, style = in_force(report.times.get(staff, []), start)
+        measure = {"number": number + index + 1,
+                   "clef": in_force(report.clefs.get(staff, []), start),
+                   "key": in_force(report.keys.get(staff, []), start),
+                   "time": time}
+        symbol = time_symbol(report, staff, start, time, style)
+        if symbol:
+            measure["symbol"] = symbol
+        if start in report.printed_times.get(staff, ()):
+            measure["time_printed"] = True
+        measure["length"] = fraction_text(stop - start)
+        if (staff, measure["number"]) in uncertain:
+            measure["uncertain"] = True
+        events = note_events(report, staff, start, stop)
+        check_lengths(page, measure["number"], staff, stop - start, events)
+        events += attribute_events(report, staff, start, stop)
+        events.sort(key=lambda e: (e["onset"], e["order"], e["voice"],
+                                   pitch_order(e["pitches"][0]) if "pitches" in e else 0))
+        measure["events"] = [event_json(e) for e in events]
+        out.append(measure)
+    return out
 
 
 def dump(value, indent=0):
@@ -408,12 +440,9 @@ def check():
     from the sources as they stand."""
     faults = []
     for page in expected_pages():
-        present = [os.path.exists(os.path.join(HERE, page + suffix))
-                   for suffix in (".ly", ".golden.json")]
-        if page in PENDING and any(present):
-            faults.append("%s has truth now: take it off the pending pages" % page)
-        elif page not in PENDING and not all(present):
-            faults.append("%s lacks its transcription or its golden notes" % page)
+        for suffix in (".ly", ".golden.json"):
+            if not os.path.exists(os.path.join(HERE, page + suffix)):
+                faults.append("%s%s is missing" % (page, suffix))
     recorded = {}
     with open(os.path.join(HERE, CHECKSUMS)) as sums:
         for line in sums:
@@ -448,7 +477,8 @@ def main(arguments):
     for source in sources:
         page = os.path.splitext(os.path.basename(source))[0]
         with tempfile.TemporaryDirectory() as work:
-            notes = golden_notes(page, Report(run_lilypond(source, work)))
+            notes = golden_notes(page, Report(run_lilypond(source, work)),
+                                 uncertain_measures(source))
         target = os.path.join(HERE, page + ".golden.json")
         with open(target + ".new", "w") as out:
             out.write(dump(notes) + "\n")

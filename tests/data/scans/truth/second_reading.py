@@ -24,7 +24,9 @@ def measures(notes):
     for s, system in enumerate(notes["systems"], 1):
         for t, staff in enumerate(system["staves"], 1):
             for measure in staff["measures"]:
-                body = {k: v for k, v in measure.items() if k not in ("number", "events")}
+                # Doubt is the first reading's note about itself, not the page.
+                body = {k: v for k, v in measure.items()
+                        if k not in ("number", "events", "uncertain")}
                 # Voice numbers and ties are how a reader groups and joins,
                 # not what the page prints: they are compared apart.
                 events = [{k: v for k, v in e.items() if k not in ("voice", "tie")}
