@@ -11,12 +11,11 @@
 // --unpaired lists, page by page and kind by kind, the truth's symbols
 // missed and the found ones that stand for none.
 
+#include "app/process_services.h"
+#include "midi/conversion/score_midi_link.h"
 #include "recognition/accuracy/accuracy_pages.h"
 #include "recognition/accuracy/accuracy_report.h"
 #include "recognition/accuracy/program_recognition.h"
-
-#include "app/process_services.h"
-#include "midi/conversion/score_midi_link.h"
 
 #include <algorithm>
 #include <iostream>

@@ -46,7 +46,8 @@ bool BlackNear(const CTestPage& page, double x, double y)
     const int cx = static_cast<int>(std::lround(x));
     const int cy = static_cast<int>(std::lround(y));
     for (int dy = -kLineReach; dy <= kLineReach; ++dy)
-        if (cx >= 0 && cx < page.Width() && cy + dy >= 0 && cy + dy < page.Height() && page.Black(cx, cy + dy))
+        if (cx >= 0 && cx < page.Width() && cy + dy >= 0 && cy + dy < page.Height() &&
+            page.Black(cx, cy + dy))
             return true;
     return false;
 }
@@ -67,12 +68,15 @@ TEST(ScannedPages, TruthLiesOnTheInk)
             for (const auto& line : staff["lines"])
                 for (int k = 0; k < kLinePoints; ++k) {
                     const double t = (k + 0.5) / kLinePoints;
-                    const double x = line["x1"].get<double>() + t * (line["x2"].get<double>() - line["x1"].get<double>());
-                    const double y = line["y1"].get<double>() + t * (line["y2"].get<double>() - line["y1"].get<double>());
+                    const double x = line["x1"].get<double>() +
+                                     t * (line["x2"].get<double>() - line["x1"].get<double>());
+                    const double y = line["y1"].get<double>() +
+                                     t * (line["y2"].get<double>() - line["y1"].get<double>());
                     ++points;
                     onLine += BlackNear(page, x, y) ? 1 : 0;
                 }
-        EXPECT_GE(onLine, kLineShare * points) << onLine << " of " << points << " points on the staff lines";
+        EXPECT_GE(onLine, kLineShare * points)
+            << onLine << " of " << points << " points on the staff lines";
 
         int heads = 0;
         int inked = 0;
@@ -82,10 +86,15 @@ TEST(ScannedPages, TruthLiesOnTheInk)
             const double h = b[3].get<double>() - b[1].get<double>();
             int black = 0;
             int all = 0;
-            for (int y = static_cast<int>(b[1].get<double>() + h / 4); y < b[3].get<double>() - h / 4; ++y)
-                for (int x = static_cast<int>(b[0].get<double>() + w / 4); x < b[2].get<double>() - w / 4; ++x) {
+            for (int y = static_cast<int>(b[1].get<double>() + h / 4);
+                 y < b[3].get<double>() - h / 4; ++y)
+                for (int x = static_cast<int>(b[0].get<double>() + w / 4);
+                     x < b[2].get<double>() - w / 4; ++x) {
                     ++all;
-                    black += x >= 0 && y >= 0 && x < page.Width() && y < page.Height() && page.Black(x, y) ? 1 : 0;
+                    black += x >= 0 && y >= 0 && x < page.Width() && y < page.Height() &&
+                                     page.Black(x, y)
+                                 ? 1
+                                 : 0;
                 }
             ++heads;
             inked += all > 0 && black >= kHeadInk * all ? 1 : 0;

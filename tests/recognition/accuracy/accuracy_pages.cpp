@@ -45,8 +45,8 @@ struct VariantMark {
 constexpr VariantMark kDegradedMarks[] = {
     {"_scan200", "scan 200 dpi"}, {"_scan300", "scan 300 dpi"}, {"_scan400", "scan 400 dpi"}};
 constexpr VariantMark kEngravedMarks[] = {
-    {"_rotated", "turned"}, {"_tilt", "turned"},      {"_noisy", "noisy"},     {"_border", "borders"},
-    {"_missing", "edited"}, {"_drawn", "edited"},     {"_600", "600 dpi"},
+    {"_rotated", "turned"}, {"_tilt", "turned"},  {"_noisy", "noisy"}, {"_border", "borders"},
+    {"_missing", "edited"}, {"_drawn", "edited"}, {"_600", "600 dpi"},
 };
 
 nlohmann::json ReadJson(const std::filesystem::path& path)
@@ -109,7 +109,9 @@ std::vector<AccuracyPage> KeptPages(const std::filesystem::path& engravedFolder,
                     }
             (page.group == PageGroup::Degraded ? degraded : engraved).push_back(page);
         }
-    const auto byName = [](const AccuracyPage& a, const AccuracyPage& b) { return a.name < b.name; };
+    const auto byName = [](const AccuracyPage& a, const AccuracyPage& b) {
+        return a.name < b.name;
+    };
     std::sort(engraved.begin(), engraved.end(), byName);
     std::sort(degraded.begin(), degraded.end(), byName);
     std::vector<AccuracyPage> pages = engraved;
@@ -128,7 +130,8 @@ std::vector<AccuracyPage> KeptPages(const std::filesystem::path& engravedFolder,
     return pages;
 }
 
-std::vector<AccuracyPage> ChosenPages(const std::vector<AccuracyPage>& all, const std::vector<std::string>& names,
+std::vector<AccuracyPage> ChosenPages(const std::vector<AccuracyPage>& all,
+                                      const std::vector<std::string>& names,
                                       std::vector<std::string>& unknown)
 {
     if (names.empty())

@@ -15,11 +15,11 @@ enum class PageGroup { Engraved, Degraded, Real };
 const char* GroupName(PageGroup group);
 
 struct AccuracyPage {
-    std::string name;    // "piano-1", "piano_scan300-1", "zizi", "Dichterliebe01-2"
+    std::string name; // "piano-1", "piano_scan300-1", "zizi", "Dichterliebe01-2"
     PageGroup group = PageGroup::Engraved;
     std::string variant; // "300 dpi", "600 dpi", "turned", "scan 200 dpi", "real 300 dpi" ...
     std::filesystem::path image;
-    int page = 1; // in the image file, from 1
+    int page = 1;  // in the image file, from 1
     int dpi = 300; // of a real scan saved without one
     std::filesystem::path truth;
 };
@@ -32,7 +32,8 @@ std::vector<AccuracyPage> KeptPages(const std::filesystem::path& engravedFolder,
 
 // The pages of `all` named (a page name, or a group: "engraved", "degraded",
 // "real"); all of them for none. Unknown names are returned in `unknown`.
-std::vector<AccuracyPage> ChosenPages(const std::vector<AccuracyPage>& all, const std::vector<std::string>& names,
+std::vector<AccuracyPage> ChosenPages(const std::vector<AccuracyPage>& all,
+                                      const std::vector<std::string>& names,
                                       std::vector<std::string>& unknown);
 
 struct PageResult {

@@ -41,8 +41,8 @@ constexpr int kCellWidth = 10;
 void PrintHeading(std::ostream& out)
 {
     char line[256];
-    std::snprintf(line, sizeof line, "%-*s %-*s %7s %5s %5s %5s", kNameWidth, "page", kVariantWidth, "variant",
-                  "ms", "heads", "pitch", "p+val");
+    std::snprintf(line, sizeof line, "%-*s %-*s %7s %5s %5s %5s", kNameWidth, "page", kVariantWidth,
+                  "variant", "ms", "heads", "pitch", "p+val");
     out << line;
     for (SymbolKind kind : AllSymbolKinds()) {
         std::snprintf(line, sizeof line, " %*s", kCellWidth - 1, KindHeading(kind));
@@ -55,15 +55,16 @@ void PrintRow(std::ostream& out, const PageResult& r)
 {
     char line[256];
     if (!r.scored) {
-        std::snprintf(line, sizeof line, "%-*s %-*s   not scored: ", kNameWidth, r.page.name.c_str(), kVariantWidth,
-                      r.page.variant.c_str());
+        std::snprintf(line, sizeof line, "%-*s %-*s   not scored: ", kNameWidth,
+                      r.page.name.c_str(), kVariantWidth, r.page.variant.c_str());
         out << line << r.note << "\n";
         return;
     }
     const PageTally& t = r.tally;
-    std::snprintf(line, sizeof line, "%-*s %-*s %7.0f %5d %5s %5s", kNameWidth, r.page.name.c_str(), kVariantWidth,
-                  r.page.variant.c_str(), r.seconds * 1000, t.Of(SymbolKind::NoteHead).truth,
-                  ShareText(t.PitchShare()).c_str(), ShareText(t.PitchAndValueShare()).c_str());
+    std::snprintf(line, sizeof line, "%-*s %-*s %7.0f %5d %5s %5s", kNameWidth, r.page.name.c_str(),
+                  kVariantWidth, r.page.variant.c_str(), r.seconds * 1000,
+                  t.Of(SymbolKind::NoteHead).truth, ShareText(t.PitchShare()).c_str(),
+                  ShareText(t.PitchAndValueShare()).c_str());
     out << line;
     for (SymbolKind kind : AllSymbolKinds()) {
         std::snprintf(line, sizeof line, " %*s", kCellWidth - 1, Cell(t, kind).c_str());
@@ -87,8 +88,10 @@ PageTally SumOfGroup(const std::vector<PageResult>& results, PageGroup group)
 
 void PrintPageTable(std::ostream& out, const std::vector<PageResult>& results)
 {
-    out << "Recall/precision per kind; heads: the truth's note heads; pitch, p+val: of them found with the right\n"
-           "pitch, and with the right pitch and written value; ms: File > Recognize's time; n/m: not measured.\n";
+    out << "Recall/precision per kind; heads: the truth's note heads; pitch, p+val: of them found "
+           "with the right\n"
+           "pitch, and with the right pitch and written value; ms: File > Recognize's time; n/m: "
+           "not measured.\n";
     for (PageGroup group : kGroups) {
         bool any = false;
         for (const PageResult& r : results) {
@@ -121,7 +124,8 @@ void PrintKindSummary(std::ostream& out, const std::vector<PageResult>& results)
         if (!sum.Measured(kind))
             return "not measured";
         const KindTally& k = sum.Of(kind);
-        return ShareText(k.Recall()) + " / " + ShareText(k.Precision()) + " (" + std::to_string(k.truth) + ")";
+        return ShareText(k.Recall()) + " / " + ShareText(k.Precision()) + " (" +
+               std::to_string(k.truth) + ")";
     };
     for (SymbolKind kind : AllSymbolKinds()) {
         std::snprintf(line, sizeof line, "%-16s", KindName(kind));
@@ -137,9 +141,10 @@ void PrintKindSummary(std::ostream& out, const std::vector<PageResult>& results)
         out << line;
         for (const PageTally& sum : sums) {
             const bool pitch = std::string(what) == "pitch right";
-            const std::string text = sum.Measured(SymbolKind::NoteHead)
-                                         ? ShareText(pitch ? sum.PitchShare() : sum.PitchAndValueShare())
-                                         : "not measured";
+            const std::string text =
+                sum.Measured(SymbolKind::NoteHead)
+                    ? ShareText(pitch ? sum.PitchShare() : sum.PitchAndValueShare())
+                    : "not measured";
             std::snprintf(line, sizeof line, " %22s", text.c_str());
             out << line;
         }
@@ -163,15 +168,17 @@ void PrintVariantSummary(std::ostream& out, const std::vector<PageResult>& resul
         ++s.pages;
         s.seconds += r.seconds;
     }
-    out << "\nNote heads per variant (summed): recall / precision, pitch, pitch+value; mean ms a page\n";
+    out << "\nNote heads per variant (summed): recall / precision, pitch, pitch+value; mean ms a "
+           "page\n";
     char line[256];
     for (const auto& [key, s] : variants) {
         const KindTally& heads = s.tally.Of(SymbolKind::NoteHead);
-        std::snprintf(line, sizeof line, "%-9s %-14s %3d pages %5d heads  %5s / %-5s %5s %5s %7.0f ms\n",
-                      GroupName(static_cast<PageGroup>(key.first)), key.second.c_str(), s.pages, heads.truth,
-                      ShareText(heads.Recall()).c_str(), ShareText(heads.Precision()).c_str(),
-                      ShareText(s.tally.PitchShare()).c_str(), ShareText(s.tally.PitchAndValueShare()).c_str(),
-                      s.seconds * 1000 / s.pages);
+        std::snprintf(line, sizeof line,
+                      "%-9s %-14s %3d pages %5d heads  %5s / %-5s %5s %5s %7.0f ms\n",
+                      GroupName(static_cast<PageGroup>(key.first)), key.second.c_str(), s.pages,
+                      heads.truth, ShareText(heads.Recall()).c_str(),
+                      ShareText(heads.Precision()).c_str(), ShareText(s.tally.PitchShare()).c_str(),
+                      ShareText(s.tally.PitchAndValueShare()).c_str(), s.seconds * 1000 / s.pages);
         out << line;
     }
 }
@@ -186,7 +193,8 @@ void PrintUnpaired(std::ostream& out, const std::vector<PageResult>& results)
             for (const bool missed : {true, false})
                 for (const Unpaired& u : r.tally.unpaired)
                     if (u.kind == kind && u.missed == missed)
-                        out << "  " << KindName(kind) << (missed ? " missed at " : " found, none there, at ") << u.where
+                        out << "  " << KindName(kind)
+                            << (missed ? " missed at " : " found, none there, at ") << u.where
                             << "\n";
     }
 }

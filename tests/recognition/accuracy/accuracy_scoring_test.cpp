@@ -9,10 +9,9 @@
 #include "recognition/accuracy/recognised_score.h"
 #include "recognition/accuracy/symbol_matching.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <cmath>
 #include <string>
 #include <tuple>
 
@@ -61,18 +60,20 @@ TEST(AccuracyScoring, TolerancesByKind)
         bool pairs;
     };
     const Row rows[] = {
-        {SymbolKind::NoteHead, 0.3, 0.3, true},  {SymbolKind::NoteHead, 0.0, 0.49, true},
+        {SymbolKind::NoteHead, 0.3, 0.3, true},   {SymbolKind::NoteHead, 0.0, 0.49, true},
         {SymbolKind::NoteHead, 0.0, 0.51, false}, {SymbolKind::NoteHead, 0.4, 0.4, false},
-        {SymbolKind::Stem, 0.9, 0.0, true},      {SymbolKind::Stem, 1.05, 0.0, false},
-        {SymbolKind::Stem, 0.2, 2.5, true},      {SymbolKind::Stem, 0.2, 3.5, false},
-        {SymbolKind::Clef, 0.7, 0.6, true},      {SymbolKind::Clef, 0.8, 0.7, false},
-        {SymbolKind::Slur, 0.7, 0.7, true},      {SymbolKind::Rest, 0.6, 0.0, false},
-        {SymbolKind::Barline, 0.9, 0.0, true},   {SymbolKind::Dynamic, 0.45, 0.0, true},
+        {SymbolKind::Stem, 0.9, 0.0, true},       {SymbolKind::Stem, 1.05, 0.0, false},
+        {SymbolKind::Stem, 0.2, 2.5, true},       {SymbolKind::Stem, 0.2, 3.5, false},
+        {SymbolKind::Clef, 0.7, 0.6, true},       {SymbolKind::Clef, 0.8, 0.7, false},
+        {SymbolKind::Slur, 0.7, 0.7, true},       {SymbolKind::Rest, 0.6, 0.0, false},
+        {SymbolKind::Barline, 0.9, 0.0, true},    {SymbolKind::Dynamic, 0.45, 0.0, true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(KindName(row.kind)) + " " + std::to_string(row.dx) + "," + std::to_string(row.dy));
+        SCOPED_TRACE(std::string(KindName(row.kind)) + " " + std::to_string(row.dx) + "," +
+                     std::to_string(row.dy));
         const std::vector<PlacedSymbol> truth = {At(row.kind, 500, 300)};
-        const std::vector<PlacedSymbol> found = {At(row.kind, 500 + row.dx * kSpace, 300 + row.dy * kSpace)};
+        const std::vector<PlacedSymbol> found = {
+            At(row.kind, 500 + row.dx * kSpace, 300 + row.dy * kSpace)};
         EXPECT_EQ(MatchPlaced(truth, found, row.kind).size(), row.pairs ? 1U : 0U);
     }
 }
@@ -103,8 +104,9 @@ TEST(AccuracyScoring, PairsOneToOneClosestFirst)
 // too are counted over the truth's heads.
 TEST(AccuracyScoring, MissedAndFalseSymbolsAndPitches)
 {
-    const std::vector<PlacedSymbol> truth = {Head(100, 100, 60), Head(200, 100, 62, 3, 1), Head(300, 100, 64),
-                                             Head(350, 100, 65), At(SymbolKind::Rest, 400, 100)};
+    const std::vector<PlacedSymbol> truth = {Head(100, 100, 60), Head(200, 100, 62, 3, 1),
+                                             Head(300, 100, 64), Head(350, 100, 65),
+                                             At(SymbolKind::Rest, 400, 100)};
     const std::vector<PlacedSymbol> found = {Head(101, 101, 60), Head(199, 100, 62, 3, 0),
                                              Head(900, 100, 64), At(SymbolKind::Rest, 402, 100)};
     const PageTally tally = TallyPlaced(truth, found);
@@ -126,7 +128,8 @@ TEST(AccuracyScoring, MissedAndFalseSymbolsAndPitches)
 // reading is not known pairs by place.
 TEST(AccuracyScoring, IdentitiesMustAgree)
 {
-    const std::vector<PlacedSymbol> truth = {At(SymbolKind::Clef, 100, 100, 1), At(SymbolKind::TimeSignature, 200, 100)};
+    const std::vector<PlacedSymbol> truth = {At(SymbolKind::Clef, 100, 100, 1),
+                                             At(SymbolKind::TimeSignature, 200, 100)};
     const std::vector<PlacedSymbol> found = {At(SymbolKind::Clef, 100, 100, 2),
                                              At(SymbolKind::TimeSignature, 200, 100, 304)};
     const PageTally tally = TallyPlaced(truth, found);
@@ -148,7 +151,8 @@ TEST(AccuracyScoring, OwnedSymbolsGoWithTheirHeads)
     const PageTally tally = TallyPlaced(truth, found);
     EXPECT_EQ(tally.Of(SymbolKind::Accidental).truth, 2);
     EXPECT_EQ(tally.Of(SymbolKind::Accidental).found, 2);
-    EXPECT_EQ(tally.Of(SymbolKind::Accidental).matched, 1) << "the second accidental's head was not found there";
+    EXPECT_EQ(tally.Of(SymbolKind::Accidental).matched, 1)
+        << "the second accidental's head was not found there";
     EXPECT_EQ(tally.Of(SymbolKind::Dot).matched, 0);
     EXPECT_EQ(tally.Of(SymbolKind::Dot).found, 1);
 }
@@ -176,10 +180,14 @@ TEST(AccuracyScoring, GoldenNotesAsPlacesInTheMusic)
         seen.emplace_back(s.kind, s.measure, s.onset,
                           s.kind == SymbolKind::NoteHead ? s.note.key : s.identity);
     const std::vector<std::tuple<SymbolKind, int, int, int>> expected = {
-        {SymbolKind::Clef, 0, -1, 1},       {SymbolKind::KeySignature, 0, -1, -1},
-        {SymbolKind::TimeSignature, 0, -1, 304}, {SymbolKind::NoteHead, 0, 0, 60},
-        {SymbolKind::NoteHead, 0, 0, 63},   {SymbolKind::Rest, 0, 144, kAnyIdentity},
-        {SymbolKind::ClefChange, 0, 192, 2}, {SymbolKind::ClefChange, 1, 0, 4},
+        {SymbolKind::Clef, 0, -1, 1},
+        {SymbolKind::KeySignature, 0, -1, -1},
+        {SymbolKind::TimeSignature, 0, -1, 304},
+        {SymbolKind::NoteHead, 0, 0, 60},
+        {SymbolKind::NoteHead, 0, 0, 63},
+        {SymbolKind::Rest, 0, 144, kAnyIdentity},
+        {SymbolKind::ClefChange, 0, 192, 2},
+        {SymbolKind::ClefChange, 1, 0, 4},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(symbols[3].note.log, 2);
@@ -199,10 +207,12 @@ TEST(AccuracyScoring, MusicalPairing)
         s.note = {key, 2, 0};
         return s;
     };
-    const std::vector<MusicalSymbol> truth = {at(SymbolKind::NoteHead, 0, 0, 60), at(SymbolKind::NoteHead, 0, 96, 62),
+    const std::vector<MusicalSymbol> truth = {at(SymbolKind::NoteHead, 0, 0, 60),
+                                              at(SymbolKind::NoteHead, 0, 96, 62),
                                               at(SymbolKind::NoteHead, 1, 0, 64)};
-    const std::vector<MusicalSymbol> found = {at(SymbolKind::NoteHead, 0, 1, 60), at(SymbolKind::NoteHead, 0, 98, 62),
-                                              at(SymbolKind::NoteHead, 2, 0, 64), at(SymbolKind::Tie, 0, 0, -1)};
+    const std::vector<MusicalSymbol> found = {
+        at(SymbolKind::NoteHead, 0, 1, 60), at(SymbolKind::NoteHead, 0, 98, 62),
+        at(SymbolKind::NoteHead, 2, 0, 64), at(SymbolKind::Tie, 0, 0, -1)};
     const PageTally tally = TallyMusical(truth, found);
     EXPECT_EQ(tally.Of(SymbolKind::NoteHead).matched, 1);
     EXPECT_EQ(tally.pitchRight, 1);

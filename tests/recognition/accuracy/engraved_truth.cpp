@@ -47,7 +47,8 @@ Box BoxOf(const nlohmann::json& box)
 
 Box Union(const Box& a, const Box& b)
 {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
 }
 
 int IntegerOf(const nlohmann::json& entry, const char* key)
@@ -96,8 +97,9 @@ public:
 private:
     double spaceOf(int staff) const
     {
-        return staff >= 0 && staff < static_cast<int>(m_Staves.size()) ? m_Staves[static_cast<std::size_t>(staff)].space
-                                                                        : 1.0;
+        return staff >= 0 && staff < static_cast<int>(m_Staves.size())
+                   ? m_Staves[static_cast<std::size_t>(staff)].space
+                   : 1.0;
     }
 
     int nearestStaff(double y) const
@@ -138,7 +140,8 @@ private:
         }
     }
 
-    void add(SymbolKind kind, const nlohmann::json& entry, WrittenNote note = {}, int identity = kAnyIdentity)
+    void add(SymbolKind kind, const nlohmann::json& entry, WrittenNote note = {},
+             int identity = kAnyIdentity)
     {
         Read r;
         r.symbol.kind = kind;
@@ -160,12 +163,18 @@ private:
             return;
         const nlohmann::json& symbols = m_Truth["symbols"];
         const std::pair<const char*, SymbolKind> plain[] = {
-            {"Stem", SymbolKind::Stem},       {"Beam", SymbolKind::Beam},
-            {"Flag", SymbolKind::Flag},       {"Dots", SymbolKind::Dot},
-            {"Accidental", SymbolKind::Accidental}, {"DynamicText", SymbolKind::Dynamic},
-            {"Hairpin", SymbolKind::Hairpin}, {"Slur", SymbolKind::Slur},
-            {"Tie", SymbolKind::Tie},         {"Arpeggio", SymbolKind::Arpeggio},
-            {"SustainPedal", SymbolKind::Pedal}, {"ChordDiagram", SymbolKind::ChordDiagram},
+            {"Stem", SymbolKind::Stem},
+            {"Beam", SymbolKind::Beam},
+            {"Flag", SymbolKind::Flag},
+            {"Dots", SymbolKind::Dot},
+            {"Accidental", SymbolKind::Accidental},
+            {"DynamicText", SymbolKind::Dynamic},
+            {"Hairpin", SymbolKind::Hairpin},
+            {"Slur", SymbolKind::Slur},
+            {"Tie", SymbolKind::Tie},
+            {"Arpeggio", SymbolKind::Arpeggio},
+            {"SustainPedal", SymbolKind::Pedal},
+            {"ChordDiagram", SymbolKind::ChordDiagram},
         };
         for (const auto& [name, kind] : plain)
             if (symbols.contains(name))
@@ -174,13 +183,15 @@ private:
         for (const char* name : {"NoteHead", "Rest"})
             if (symbols.contains(name))
                 for (const auto& entry : symbols[name])
-                    add(std::string(name) == "Rest" ? SymbolKind::Rest : SymbolKind::NoteHead, entry, NoteOf(entry));
+                    add(std::string(name) == "Rest" ? SymbolKind::Rest : SymbolKind::NoteHead,
+                        entry, NoteOf(entry));
         if (symbols.contains("TimeSignature"))
             for (const auto& entry : symbols["TimeSignature"]) {
                 const int numerator = IntegerOf(entry, "numerator");
                 const int denominator = IntegerOf(entry, "denominator");
                 add(SymbolKind::TimeSignature, entry, {},
-                    numerator > 0 && denominator > 0 ? numerator * 100 + denominator : kAnyIdentity);
+                    numerator > 0 && denominator > 0 ? numerator * 100 + denominator
+                                                     : kAnyIdentity);
             }
         readTuplets(symbols);
     }
@@ -198,7 +209,8 @@ private:
             return;
         for (const auto& entry : symbols["TupletNumber"]) {
             const Box number = BoxOf(entry["box"]);
-            const double space = spaceOf(entry.contains("staff") ? entry["staff"].get<int>() : nearestStaff(number.Cy()));
+            const double space = spaceOf(entry.contains("staff") ? entry["staff"].get<int>()
+                                                                 : nearestStaff(number.Cy()));
             const bool bracketed = std::any_of(brackets.begin(), brackets.end(), [&](const Box& b) {
                 return number.Cx() > b.left && number.Cx() < b.right &&
                        std::abs(number.Cy() - b.Cy()) < kCancellationGap * space;
@@ -229,7 +241,8 @@ private:
                 Box box = BoxOf(key["accidentals"][0]["box"]);
                 for (const auto& a : key["accidentals"])
                     box = Union(box, BoxOf(a["box"]));
-                keys.push_back({box, key["staff"].get<int>(), key["sharps"].get<int>() - key["flats"].get<int>()});
+                keys.push_back({box, key["staff"].get<int>(),
+                                key["sharps"].get<int>() - key["flats"].get<int>()});
             }
             return keys;
         };
@@ -265,7 +278,8 @@ private:
             if (bar["kind"].get<std::string>() != "BarLine")
                 continue;
             const double x = bar["x"].get<double>();
-            const Box box{x, bar["top"].get<double>(), x + bar["width"].get<double>(), bar["bottom"].get<double>()};
+            const Box box{x, bar["top"].get<double>(), x + bar["width"].get<double>(),
+                          bar["bottom"].get<double>()};
             shapes.emplace_back(nearestStaff(box.Cy()), box);
         }
         std::sort(shapes.begin(), shapes.end(), [](const auto& a, const auto& b) {
@@ -334,7 +348,8 @@ private:
         double bestGap = std::numeric_limits<double>::max();
         for (std::size_t i = 0; i < m_Read.size(); ++i) {
             const Read& o = m_Read[i];
-            if (o.staff != r.staff || std::find(kinds.begin(), kinds.end(), o.symbol.kind) == kinds.end())
+            if (o.staff != r.staff ||
+                std::find(kinds.begin(), kinds.end(), o.symbol.kind) == kinds.end())
                 continue;
             double gap = 0;
             if (fits(o, gap) && gap < bestGap) {
@@ -350,18 +365,21 @@ private:
         for (Read& r : m_Read) {
             const double space = spaceOf(r.staff);
             if (r.symbol.kind == SymbolKind::Accidental) {
-                r.symbol.owner = nearest(r, {SymbolKind::NoteHead}, [&](const Read& head, double& gap) {
-                    gap = head.box.left - r.box.right;
-                    return std::abs(head.box.Cy() - r.box.Cy()) <= kAccidentalRise * space &&
-                           gap >= -kOverlap * space && gap <= kAccidentalReach * space;
-                });
+                r.symbol.owner =
+                    nearest(r, {SymbolKind::NoteHead}, [&](const Read& head, double& gap) {
+                        gap = head.box.left - r.box.right;
+                        return std::abs(head.box.Cy() - r.box.Cy()) <= kAccidentalRise * space &&
+                               gap >= -kOverlap * space && gap <= kAccidentalReach * space;
+                    });
             } else if (r.symbol.kind == SymbolKind::Dot) {
-                r.symbol.owner = nearest(r, {SymbolKind::NoteHead, SymbolKind::Rest}, [&](const Read& o, double& gap) {
-                    gap = r.box.left - o.box.right;
-                    const double rise = o.symbol.kind == SymbolKind::Rest ? kRestDotRise : kDotRise;
-                    return std::abs(o.box.Cy() - r.box.Cy()) <= rise * space && gap >= -kOverlap * space &&
-                           gap <= kDotReach * space;
-                });
+                r.symbol.owner = nearest(
+                    r, {SymbolKind::NoteHead, SymbolKind::Rest}, [&](const Read& o, double& gap) {
+                        gap = r.box.left - o.box.right;
+                        const double rise =
+                            o.symbol.kind == SymbolKind::Rest ? kRestDotRise : kDotRise;
+                        return std::abs(o.box.Cy() - r.box.Cy()) <= rise * space &&
+                               gap >= -kOverlap * space && gap <= kDotReach * space;
+                    });
             } else if (r.symbol.kind == SymbolKind::Flag) {
                 r.symbol.owner = nearest(r, {SymbolKind::Stem}, [&](const Read& stem, double& gap) {
                     gap = std::abs(r.box.left - stem.box.Cx());

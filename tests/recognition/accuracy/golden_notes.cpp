@@ -23,7 +23,8 @@ constexpr int kSemitonesPerOctave = 12;
 int KeyOf(const nlohmann::json& pitch)
 {
     const int step = StepSemitones(pitch.value("step", ""));
-    const int key = kKeyOfC0 + kSemitonesPerOctave * pitch.value("octave", 0) + step + pitch.value("alter", 0);
+    const int key =
+        kKeyOfC0 + kSemitonesPerOctave * pitch.value("octave", 0) + step + pitch.value("alter", 0);
     return step < 0 ? -1 : key;
 }
 
@@ -56,7 +57,8 @@ public:
     }
 
 private:
-    void add(SymbolKind kind, int system, int staff, int measure, int onset, int identity, WrittenNote note = {})
+    void add(SymbolKind kind, int system, int staff, int measure, int onset, int identity,
+             WrittenNote note = {})
     {
         MusicalSymbol m;
         m.kind = kind;
@@ -87,8 +89,9 @@ private:
             const int measureTime = TimeIdentityOf(m.value("time", ""));
             // A time is printed where the notes say so, else where it
             // changes (and at the page's start).
-            const bool timePrinted = m.contains("time_printed") ? m["time_printed"].get<bool>()
-                                                                 : !carried.any || measureTime != carried.time;
+            const bool timePrinted = m.contains("time_printed")
+                                         ? m["time_printed"].get<bool>()
+                                         : !carried.any || measureTime != carried.time;
             if (measureIndex == 0) {
                 add(SymbolKind::Clef, system, staff, 0, -1, measureClef);
                 if (measureKey != 0)
@@ -114,7 +117,8 @@ private:
     }
 
     // Changes inside a measure; a change at its start was counted with it.
-    void readEvent(const nlohmann::json& e, int system, int staff, int measure, int& clef, int& key, int& time)
+    void readEvent(const nlohmann::json& e, int system, int staff, int measure, int& clef, int& key,
+                   int& time)
     {
         const std::string kind = e.value("kind", "");
         const int onset = TicksOf(e.value("onset", "0/1"));
@@ -164,9 +168,9 @@ std::vector<MusicalSymbol> ReadGoldenNotes(const nlohmann::json& golden)
 int ClefCodeOfName(const std::string& name)
 {
     static const std::map<std::string, int> codes = {
-        {"treble", 1},    {"bass", 2},       {"mezzosoprano", 3}, {"alto", 4},      {"tenor", 5},
-        {"treble8va", 6}, {"treble^8", 6},   {"treble8vb", 7},    {"treble_8", 7},  {"bass8va", 8},
-        {"bass^8", 8},    {"bass8vb", 9},    {"bass_8", 9},       {"percussion", 10}};
+        {"treble", 1},    {"bass", 2},     {"mezzosoprano", 3}, {"alto", 4},       {"tenor", 5},
+        {"treble8va", 6}, {"treble^8", 6}, {"treble8vb", 7},    {"treble_8", 7},   {"bass8va", 8},
+        {"bass^8", 8},    {"bass8vb", 9},  {"bass_8", 9},       {"percussion", 10}};
     const auto at = codes.find(name);
     return at == codes.end() ? 0 : at->second;
 }
@@ -175,7 +179,8 @@ int TimeIdentityOf(const std::string& time)
 {
     int numerator = 0;
     int denominator = 0;
-    if (std::sscanf(time.c_str(), "%d/%d", &numerator, &denominator) != 2 || numerator <= 0 || denominator <= 0)
+    if (std::sscanf(time.c_str(), "%d/%d", &numerator, &denominator) != 2 || numerator <= 0 ||
+        denominator <= 0)
         return kAnyIdentity;
     return numerator * 100 + denominator;
 }

@@ -44,8 +44,14 @@ private:
 class CQuietPdfDialogs : public IPdfConversionDialogs
 {
 public:
-    ExistingTiffChoice AskExistingTiff(const std::string&) override { return ExistingTiffChoice::ConvertAgain; }
-    std::unique_ptr<CConversionNotice> ShowNotice(const std::string&, const std::string&) override { return nullptr; }
+    ExistingTiffChoice AskExistingTiff(const std::string&) override
+    {
+        return ExistingTiffChoice::ConvertAgain;
+    }
+    std::unique_ptr<CConversionNotice> ShowNotice(const std::string&, const std::string&) override
+    {
+        return nullptr;
+    }
 };
 
 std::string Lower(std::string text)
@@ -68,7 +74,8 @@ CProgramMidiLink::~CProgramMidiLink()
 }
 
 CPageFiles::CPageFiles()
-    : m_Folder(std::filesystem::temp_directory_path() / ("orvanta-accuracy-" + std::to_string(::getpid())))
+    : m_Folder(std::filesystem::temp_directory_path() /
+               ("orvanta-accuracy-" + std::to_string(::getpid())))
 {
     std::filesystem::create_directories(m_Folder);
 }
@@ -92,9 +99,9 @@ std::string CPageFiles::Ready(const std::filesystem::path& image, int dpi, std::
             return made.string();
         // A grey scan as a scanner saves it; the recognition asks for its
         // level when it reads it.
-        const std::string command = "convert '" + image.string() + "' -colorspace Gray -depth 8 -density " +
-                                    std::to_string(dpi) + " -units PixelsPerInch -compress None '" +
-                                    made.string() + "'";
+        const std::string command = "convert '" + image.string() +
+                                    "' -colorspace Gray -depth 8 -density " + std::to_string(dpi) +
+                                    " -units PixelsPerInch -compress None '" + made.string() + "'";
         if (std::system(command.c_str()) != 0) {
             failure = "ImageMagick did not make " + made.string();
             return {};

@@ -46,7 +46,8 @@ constexpr double kStaffReach = 2.0;
 int TimeIdentity(const TimeSignatureRecord& time)
 {
     if (time.m_bNumerator == 0)
-        return time.m_bDenominator == 4 || time.m_bDenominator == 2 ? time.m_bDenominator * 101 : kAnyIdentity;
+        return time.m_bDenominator == 4 || time.m_bDenominator == 2 ? time.m_bDenominator * 101
+                                                                    : kAnyIdentity;
     return time.m_bNumerator * 100 + time.m_bDenominator;
 }
 
@@ -63,7 +64,8 @@ public:
         const RecognisedStave& s = m_Score.staves[static_cast<std::size_t>(m_nStave)];
         m_dSpace = s.Space();
         m_Memory.fill(0);
-        for (std::uint8_t* o = FirstObject(m_pContext, 0); o != nullptr; o = NextObject(m_pContext, 0))
+        for (std::uint8_t* o = FirstObject(m_pContext, 0); o != nullptr;
+             o = NextObject(m_pContext, 0))
             readRecord(o);
         // Signs after the line's last note are the next line's, as a
         // cautionary clef or key is, before or after its last barline.
@@ -197,7 +199,8 @@ private:
             any = any || p.x != 0 || p.y != 0;
         if (!any)
             return box;
-        box = {curve.m_aPoints[0].x, curve.m_aPoints[0].y, curve.m_aPoints[0].x, curve.m_aPoints[0].y};
+        box = {curve.m_aPoints[0].x, curve.m_aPoints[0].y, curve.m_aPoints[0].x,
+               curve.m_aPoints[0].y};
         for (const CurvePoint& p : curve.m_aPoints) {
             box.left = std::min(box.left, p.x);
             box.top = std::min(box.top, p.y);
@@ -235,11 +238,12 @@ private:
             return;
         }
         if (value > kWholeValue) {
-            const SRect line{static_cast<std::int16_t>(m_Stem.x), m_Stem.box.top, static_cast<std::int16_t>(m_Stem.x + 1),
-                             m_Stem.box.bottom};
+            const SRect line{static_cast<std::int16_t>(m_Stem.x), m_Stem.box.top,
+                             static_cast<std::int16_t>(m_Stem.x + 1), m_Stem.box.bottom};
             m_Stem.index = add(SymbolKind::Stem, line);
             if ((stem.m_bShape & kStemFlagged) != 0)
-                m_Score.symbols[static_cast<std::size_t>(add(SymbolKind::Flag, line))].owner = m_Stem.index;
+                m_Score.symbols[static_cast<std::size_t>(add(SymbolKind::Flag, line))].owner =
+                    m_Stem.index;
         } else {
             m_Stem.index = -1;
         }
@@ -349,7 +353,8 @@ private:
 
 // The recognised stave each truth staff is laid along: nearest first, in
 // the page's order, within reach; -1 for none.
-std::vector<int> StavesAlongTruth(const RecognisedScore& score, const std::vector<TruthStaff>& truth)
+std::vector<int> StavesAlongTruth(const RecognisedScore& score,
+                                  const std::vector<TruthStaff>& truth)
 {
     std::vector<int> truthOf(score.staves.size(), -1);
     const std::vector<SymbolPair> pairs = PairCheapestFirst(
@@ -377,8 +382,9 @@ RecognisedScore ReadRecognisedScore(ScoreContext* context, int part)
         for (int s = 0; s < GetStaveCount(context, 0); ++s) {
             SelectStave(context, 0, s);
             const SRect rect = *GetStaveRect(context, 0);
-            score.staves.push_back({y, s, static_cast<double>(rect.left), static_cast<double>(rect.top),
-                                    static_cast<double>(rect.right), static_cast<double>(rect.bottom)});
+            score.staves.push_back({y, s, static_cast<double>(rect.left),
+                                    static_cast<double>(rect.top), static_cast<double>(rect.right),
+                                    static_cast<double>(rect.bottom)});
             UnselectStave(context, 0);
         }
         UnselectSystem(context, 0);
@@ -397,7 +403,8 @@ RecognisedScore ReadRecognisedScore(ScoreContext* context, int part)
     return score;
 }
 
-std::vector<PlacedSymbol> PlaceOnTruth(const RecognisedScore& score, const std::vector<TruthStaff>& staves)
+std::vector<PlacedSymbol> PlaceOnTruth(const RecognisedScore& score,
+                                       const std::vector<TruthStaff>& staves)
 {
     const std::vector<int> truthOf = StavesAlongTruth(score, staves);
     // Each stave symbol's box corners laid on the truth's page.
@@ -410,7 +417,8 @@ std::vector<PlacedSymbol> PlaceOnTruth(const RecognisedScore& score, const std::
         const double middle = (stave.bottom - stave.top) / 2;
         Laid laid{};
         if (t < 0) {
-            laid = {stave.left + s.left, stave.top + s.top, stave.left + s.right, stave.top + s.bottom, stave.Space()};
+            laid = {stave.left + s.left, stave.top + s.top, stave.left + s.right,
+                    stave.top + s.bottom, stave.Space()};
             return laid;
         }
         const TruthStaff& truth = staves[static_cast<std::size_t>(t)];
@@ -419,11 +427,13 @@ std::vector<PlacedSymbol> PlaceOnTruth(const RecognisedScore& score, const std::
         const double uy = length > 0 ? (truth.y2 - truth.y1) / length : 0.0;
         const auto point = [&](double along, double down) {
             const double across = down - middle;
-            return std::pair<double, double>{truth.x1 + along * ux - across * uy, truth.y1 + along * uy + across * ux};
+            return std::pair<double, double>{truth.x1 + along * ux - across * uy,
+                                             truth.y1 + along * uy + across * ux};
         };
         const auto [x1, y1] = point(s.left, s.top);
         const auto [x2, y2] = point(s.right, s.bottom);
-        laid = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), truth.space};
+        laid = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
+                truth.space};
         return laid;
     };
     std::vector<PlacedSymbol> placed;
@@ -435,19 +445,22 @@ std::vector<PlacedSymbol> PlaceOnTruth(const RecognisedScore& score, const std::
         Laid laid = lay(s);
         if (s.kind == SymbolKind::Arpeggio && s.group != 0) {
             const int system = score.staves[static_cast<std::size_t>(s.stave)].system;
-            const auto [at, fresh] = arpeggios.emplace(std::pair{system, s.group}, static_cast<int>(placed.size()));
+            const auto [at, fresh] =
+                arpeggios.emplace(std::pair{system, s.group}, static_cast<int>(placed.size()));
             if (!fresh) {
                 Laid& joined = boxes[static_cast<std::size_t>(at->second)];
                 joined = {std::min(joined.left, laid.left), std::min(joined.top, laid.top),
-                          std::max(joined.right, laid.right), std::max(joined.bottom, laid.bottom), joined.space};
+                          std::max(joined.right, laid.right), std::max(joined.bottom, laid.bottom),
+                          joined.space};
                 placedIndex[i] = at->second;
                 continue;
             }
         }
         PlacedSymbol p;
         p.kind = s.kind;
-        p.identity = s.kind == SymbolKind::Clef || s.kind == SymbolKind::ClefChange ? ClefFamilyOfCode(s.identity)
-                                                                                   : s.identity;
+        p.identity = s.kind == SymbolKind::Clef || s.kind == SymbolKind::ClefChange
+                         ? ClefFamilyOfCode(s.identity)
+                         : s.identity;
         p.note = s.note;
         p.owner = s.owner; // remapped below
         placedIndex[i] = static_cast<int>(placed.size());

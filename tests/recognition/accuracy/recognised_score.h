@@ -32,10 +32,10 @@ struct StaveSymbol {
     int identity = kAnyIdentity; // clefs: the clef code
     int owner = -1;              // index into RecognisedScore::symbols
     WrittenNote note;
-    int measure = 0;    // within the system line
-    int onset = -1;     // ticks; -1 at the staff's start, or unknown
-    int group = 0;      // the id joining an arpeggio's parts across staves
-    bool grace = false; // a note or rest of a grace chord
+    int measure = 0;         // within the system line
+    int onset = -1;          // ticks; -1 at the staff's start, or unknown
+    int group = 0;           // the id joining an arpeggio's parts across staves
+    bool grace = false;      // a note or rest of a grace chord
     bool cautionary = false; // a sign after a line's last note (not a change of the music)
 };
 
@@ -51,7 +51,8 @@ RecognisedScore ReadRecognisedScore(ScoreContext* context, int part);
 // truth staff nearest to it in the page's order, so that a page the
 // recognition turned straight is measured against the truth of the page as
 // it was; a symbol keeps its distances along and across its stave.
-std::vector<PlacedSymbol> PlaceOnTruth(const RecognisedScore& score, const std::vector<TruthStaff>& staves);
+std::vector<PlacedSymbol> PlaceOnTruth(const RecognisedScore& score,
+                                       const std::vector<TruthStaff>& staves);
 
 // The symbols as places in the music, the kinds the golden notes know.
 std::vector<MusicalSymbol> MusicalSymbolsOf(const RecognisedScore& score);

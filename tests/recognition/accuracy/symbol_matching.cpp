@@ -43,7 +43,8 @@ bool SameValue(const WrittenNote& truth, const WrittenNote& found)
 }
 
 // Counts the head pairs that read the truth's pitch, and its value too.
-void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth, const std::vector<WrittenNote>& found)
+void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth,
+                  const std::vector<WrittenNote>& found)
 {
     for (std::size_t i = 0; i < truth.size(); ++i) {
         if (truth[i].key < 0 || truth[i].key != found[i].key)
@@ -55,7 +56,8 @@ void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth, const
 
 } // namespace
 
-std::vector<SymbolPair> PairCheapestFirst(int truths, int founds, const std::function<double(int, int)>& cost)
+std::vector<SymbolPair> PairCheapestFirst(int truths, int founds,
+                                          const std::function<double(int, int)>& cost)
 {
     std::vector<std::tuple<double, int, int>> candidates;
     for (int t = 0; t < truths; ++t)
@@ -78,8 +80,8 @@ std::vector<SymbolPair> PairCheapestFirst(int truths, int founds, const std::fun
     return pairs;
 }
 
-std::vector<SymbolPair> MatchPlaced(const std::vector<PlacedSymbol>& truth, const std::vector<PlacedSymbol>& found,
-                                    SymbolKind kind)
+std::vector<SymbolPair> MatchPlaced(const std::vector<PlacedSymbol>& truth,
+                                    const std::vector<PlacedSymbol>& found, SymbolKind kind)
 {
     const std::vector<int> t = IndicesOf(truth, kind);
     const std::vector<int> f = IndicesOf(found, kind);
@@ -91,7 +93,8 @@ std::vector<SymbolPair> MatchPlaced(const std::vector<PlacedSymbol>& truth, cons
             if (!SameIdentity(a.identity, b.identity))
                 return -1.0;
             const bool along = KindPlacedAlongOnly(kind);
-            const double distance = (along ? std::abs(a.x - b.x) : std::hypot(a.x - b.x, a.y - b.y)) / a.space;
+            const double distance =
+                (along ? std::abs(a.x - b.x) : std::hypot(a.x - b.x, a.y - b.y)) / a.space;
             if (distance > tolerance || (along && std::abs(a.y - b.y) / a.space > kAcrossTolerance))
                 return -1.0;
             const bool otherPitch = kind == SymbolKind::NoteHead && a.note.key != b.note.key;
@@ -115,15 +118,16 @@ std::string PlaceText(const PlacedSymbol& s)
 std::string PlaceText(const MusicalSymbol& s)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "system %d staff %d measure %d onset %d", s.system + 1, s.staff + 1,
-                  s.measure + 1, s.onset);
+    std::snprintf(text, sizeof text, "system %d staff %d measure %d onset %d", s.system + 1,
+                  s.staff + 1, s.measure + 1, s.onset);
     return text;
 }
 
 // Records the symbols of both lists that `paired` leaves out.
 template <typename Symbol>
-void NoteUnpaired(PageTally& tally, const std::vector<Symbol>& truth, const std::vector<Symbol>& found,
-                  const std::vector<bool>& truthPaired, const std::vector<bool>& foundPaired)
+void NoteUnpaired(PageTally& tally, const std::vector<Symbol>& truth,
+                  const std::vector<Symbol>& found, const std::vector<bool>& truthPaired,
+                  const std::vector<bool>& foundPaired)
 {
     for (std::size_t i = 0; i < truth.size(); ++i)
         if (!truthPaired[i] && tally.Measured(truth[i].kind))
@@ -135,7 +139,8 @@ void NoteUnpaired(PageTally& tally, const std::vector<Symbol>& truth, const std:
 
 } // namespace
 
-PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth, const std::vector<PlacedSymbol>& found)
+PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
+                      const std::vector<PlacedSymbol>& found)
 {
     PageTally tally;
     tally.measured.fill(true);
@@ -187,7 +192,8 @@ PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth, const std::vector<
     for (std::size_t i = 0; i < found.size(); ++i)
         if (IsOwnedKind(found[i].kind)) {
             const auto left = foundByOwner.find({found[i].kind, found[i].owner});
-            foundPaired[i] = found[i].owner >= 0 && (left == foundByOwner.end() || left->second <= 0);
+            foundPaired[i] =
+                found[i].owner >= 0 && (left == foundByOwner.end() || left->second <= 0);
             if (!foundPaired[i] && left != foundByOwner.end())
                 --left->second;
         }
@@ -195,7 +201,8 @@ PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth, const std::vector<
     return tally;
 }
 
-PageTally TallyMusical(const std::vector<MusicalSymbol>& truth, const std::vector<MusicalSymbol>& found)
+PageTally TallyMusical(const std::vector<MusicalSymbol>& truth,
+                       const std::vector<MusicalSymbol>& found)
 {
     PageTally tally;
     for (SymbolKind kind : AllSymbolKinds())
@@ -209,8 +216,8 @@ PageTally TallyMusical(const std::vector<MusicalSymbol>& truth, const std::vecto
         static_cast<int>(truth.size()), static_cast<int>(found.size()), [&](int i, int j) {
             const MusicalSymbol& a = truth[static_cast<std::size_t>(i)];
             const MusicalSymbol& b = found[static_cast<std::size_t>(j)];
-            if (a.kind != b.kind || a.system != b.system || a.staff != b.staff || a.measure != b.measure ||
-                !SameIdentity(a.identity, b.identity))
+            if (a.kind != b.kind || a.system != b.system || a.staff != b.staff ||
+                a.measure != b.measure || !SameIdentity(a.identity, b.identity))
                 return -1.0;
             if ((a.onset < 0) != (b.onset < 0))
                 return -1.0;

@@ -68,14 +68,17 @@ struct SymbolPair {
 // Pairs of truth symbols 0..truths-1 and found ones 0..founds-1 by `cost`
 // (negative: never a pair), the cheapest first, each symbol in one pair at
 // most.
-std::vector<SymbolPair> PairCheapestFirst(int truths, int founds, const std::function<double(int, int)>& cost);
+std::vector<SymbolPair> PairCheapestFirst(int truths, int founds,
+                                          const std::function<double(int, int)>& cost);
 
 // The pairs of one kind of placed symbol (indices into the two lists).
-std::vector<SymbolPair> MatchPlaced(const std::vector<PlacedSymbol>& truth, const std::vector<PlacedSymbol>& found,
-                                    SymbolKind kind);
+std::vector<SymbolPair> MatchPlaced(const std::vector<PlacedSymbol>& truth,
+                                    const std::vector<PlacedSymbol>& found, SymbolKind kind);
 
 // Every kind counted: all are measured on an engraved page.
-PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth, const std::vector<PlacedSymbol>& found);
+PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
+                      const std::vector<PlacedSymbol>& found);
 
 // The kinds the golden notes know counted; the others are not measured.
-PageTally TallyMusical(const std::vector<MusicalSymbol>& truth, const std::vector<MusicalSymbol>& found);
+PageTally TallyMusical(const std::vector<MusicalSymbol>& truth,
+                       const std::vector<MusicalSymbol>& found);
