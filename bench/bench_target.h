@@ -14,7 +14,8 @@
 // the unit the counter already counts in), a multiple of the same figure of
 // another run of the same program ("1.2 x BM_Other"), or another run's
 // figure plus a margin ("BM_Other/0 + 5 ms"). A run without a target gives
-// its phrase only.
+// its phrase only, or its phrase and "; figure <counter> <unit>" when a
+// counter, not its time, is what it measures.
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -93,6 +94,19 @@ inline void DescribeRun(benchmark::State& state, std::string_view what,
         label += " ";
         label += target.m_strLimit;
     }
+    state.SetLabel(label);
+}
+
+// Labels a run without a target with `what` it measures, shown by the
+// counter named `counter` (counting in `unit`) in place of its time.
+inline void DescribeRunByCounter(benchmark::State& state, std::string_view what,
+                                 std::string_view counter, std::string_view unit)
+{
+    std::string label(what);
+    label += "; figure ";
+    label += counter;
+    label += " ";
+    label += unit;
     state.SetLabel(label);
 }
 

@@ -116,7 +116,7 @@ BENCHMARK(BM_InputThruToOutput)->Iterations(1)->Unit(benchmark::kMillisecond);
 // nothing but the two clock reads.
 void BM_ClockFloor(benchmark::State& state)
 {
-    bench::DescribeRun(state, "the steady clock's own floor");
+    bench::DescribeRunByCounter(state, "the steady clock's own floor", "p99_us", "us");
     std::vector<std::int64_t> times(static_cast<std::size_t>(kMessages));
     for (auto _ : state) {
         for (int i = 0; i < kMessages; ++i) {

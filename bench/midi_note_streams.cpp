@@ -70,16 +70,14 @@ long ConvertStaves(CMidiContext& doc)
 void BM_NoteStreams(benchmark::State& state)
 {
     const std::string what = "note streams of " + std::to_string(state.range(0)) + " measures";
-    // The growth with the length: 512 measures against 128.
+    // The targets are the 512 measures', their growth taken against the 128.
     if (state.range(0) == 512)
         bench::DescribeRun(state, what,
                            {bench::AtLeast("notes_per_second", 500000, "notes/s"),
                             bench::TimeAtMostTimes(4.5, "BM_NoteStreams/128"),
                             bench::AtMost("peak_MB", 64, "MB")});
     else
-        bench::DescribeRun(state, what,
-                           {bench::AtLeast("notes_per_second", 500000, "notes/s"),
-                            bench::AtMost("peak_MB", 64, "MB")});
+        bench::DescribeRun(state, what);
     const int measures = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> bytes = NotationFile(measures);
     CMidiContext doc;

@@ -346,7 +346,8 @@ public:
 
 void BM_Onsets(benchmark::State& state)
 {
-    bench::DescribeRun(state, "lateness of played onsets through the synthesizer");
+    bench::DescribeRunByCounter(state, "lateness of played onsets through the synthesizer",
+                                "median_late_ms", "ms");
     platform::QuietSoundLibraryLogs();
     const std::filesystem::path song = woodblockSong();
     const std::filesystem::path raw = std::filesystem::temp_directory_path() /

@@ -163,7 +163,7 @@ BENCHMARK(BM_TimerDispatch)->Arg(200)->Arg(10'000)->Iterations(1)->UseRealTime()
 // the same core, it tells the machine's tail from the library's.
 void BM_ClockFloor(benchmark::State& state)
 {
-    bench::DescribeRun(state, "the lateness of a thread that only waits");
+    bench::DescribeRunByCounter(state, "the lateness of a thread that only waits", "p99_us", "us");
     const auto count = static_cast<int>(state.range(0));
     const std::vector<std::int32_t> ticks = recordTicks(count);
     for (auto _ : state) {

@@ -43,6 +43,8 @@ RUN_OPTION = re.compile(r"^(iterations|repeats|min_time|min_warmup_time|threads)
                         r"|^(real_time|manual_time|process_time)$")
 # "target <figure> <bound> <limit>", one clause of a label.
 TARGET_CLAUSE = re.compile(r"^target (?P<figure>.+?) (?P<bound><=|>=) (?P<limit>.+)$")
+# "figure <counter> <unit>": the counter a run without a target is shown by.
+FIGURE_CLAUSE = re.compile(r"^figure (?P<counter>\S+) (?P<unit>\S+)$")
 # The limits a clause can give: a value and unit, a multiple of another
 # run's figure, or another run's figure and a margin.
 LIMIT_VALUE = re.compile(r"^(?P<value>[-+0-9.e]+) (?P<unit>\S+)$")
@@ -91,15 +93,21 @@ def uses_real_time(name):
 
 
 def parse_label(label):
-    """The phrase and the (figure, bound, limit) targets of a run's label."""
+    """The phrase, the (figure, bound, limit) targets and the (counter,
+    unit) shown in place of the time (or None) of a run's label."""
     clauses = label.split("; ")
     targets = []
+    shown = None
     for clause in clauses[1:]:
         match = TARGET_CLAUSE.match(clause)
-        if not match:
+        figure = FIGURE_CLAUSE.match(clause)
+        if match:
+            targets.append((match["figure"], match["bound"], match["limit"]))
+        elif figure and shown is None:
+            shown = (figure["counter"], figure["unit"])
+        else:
             raise TableError(f"not a target: {clause!r}")
-        targets.append((match["figure"], match["bound"], match["limit"]))
-    return clauses[0], targets
+    return clauses[0], targets, shown
 
 
 def parse_limit(limit):
@@ -139,6 +147,11 @@ class Run:
                 self.median_aggregate = result
         else:
             self.repetitions.append(result)
+
+    def time_unit(self):
+        """The unit the run reports its times in."""
+        results = self.repetitions or ([self.median_aggregate] if self.median_aggregate else [])
+        return results[0]["time_unit"] if results else "ms"
 
     def seconds(self, result):
         """The time of an iteration of one repetition, in seconds."""
@@ -185,12 +198,12 @@ def number(value, exact=False):
 
 
 def time_unit_for(value, unit):
-    """The unit a time of `value` `unit` reads best in: seconds below one
-    are written in ms, µs or ns."""
-    seconds = value * TIME_UNITS[unit]
-    if unit != "s" or abs(seconds) >= 1 or seconds == 0:
+    """The unit a time of `value` `unit` reads best in: the largest in
+    which it is at least one."""
+    seconds = abs(value * TIME_UNITS[unit])
+    if seconds == 0:
         return unit
-    return next(u for u in ("ms", "us", "ns") if abs(seconds) >= TIME_UNITS[u] or u == "ns")
+    return next(u for u in ("s", "ms", "us", "ns") if seconds >= TIME_UNITS[u] or u == "ns")
 
 
 def quantity(value, unit, shown_unit=None, exact=False):
@@ -204,9 +217,11 @@ def quantity(value, unit, shown_unit=None, exact=False):
         return f"{number(value / 1e6, exact)} MB/s"
     if unit == "bytes" and abs(value) >= 1e6:
         return f"{number(value / 1e6, exact)} MB"
-    if abs(value) >= 1e6:
+    if unit == "kB" and abs(value) >= 1024:
+        return f"{number(value / 1024, exact)} MB"
+    if unit.endswith("/s") and abs(value) >= 1e6:
         return f"{number(value / 1e6, exact)} M {unit}"
-    if abs(value) >= 1e4:
+    if unit.endswith("/s") and abs(value) >= 1e4:
         return f"{number(value / 1e3, exact)} k {unit}"
     if unit == "x":
         return f"{number(value, exact)} ×"
@@ -238,24 +253,24 @@ def judge(run, figure, bound, limit, others):
             if unit not in TIME_UNITS:
                 raise TableError(f"{run.key}: {unit!r} is not a unit of time")
             value /= TIME_UNITS[unit]
-        shown_unit = time_unit_for(limit_value, unit) if unit in TIME_UNITS else None
         target = (f"{bound.replace('<=', '≤').replace('>=', '≥')} "
-                  f"{quantity(limit_value, unit, shown_unit, exact=True)}")
-        shown = quantity(value, unit, shown_unit)
+                  f"{quantity(limit_value, unit, exact=True)}")
+        shown = quantity(value, unit)
     else:
         other = others.get(kind[-1])
         if other is None:
             raise TableError(f"{run.key}: no run {kind[-1]!r} to compare with")
         reference = other.figure(figure)
         if figure in ("time", "first time"):
-            unit = run.repetitions[0]["time_unit"] if run.repetitions else "ms"
+            unit = run.time_unit()
             scale = TIME_UNITS[unit]
         else:
             unit, scale = "", 1.0
         sign = bound.replace("<=", "≤").replace(">=", "≥")
         if kind[0] == "times":
             limit_value = kind[1] * reference
-            target = f"{sign} {number(kind[1])} × {kind[2]} ({quantity(limit_value / scale, unit)})"
+            target = (f"{sign} {number(kind[1], exact=True)} × {kind[2]} "
+                      f"({quantity(limit_value / scale, unit)})")
         else:
             margin = kind[1] * TIME_UNITS.get(kind[2], 1.0)
             limit_value = reference + margin
@@ -278,12 +293,15 @@ def rows_of(program, runs):
             rows.append(Row(benchmark, run.label, f"error: {run.error}", "—", "ERROR"))
             continue
         try:
-            what, targets = parse_label(run.label)
+            what, targets, shown = parse_label(run.label)
+            if shown is not None:
+                rows.append(Row(benchmark, f"{what} ({shown[0]})",
+                                quantity(run.figure(shown[0]), shown[1])))
         except TableError as fault:
             rows.append(Row(benchmark, run.label, f"error: {fault}", "—", "ERROR"))
             continue
-        if not targets:
-            unit = run.repetitions[0]["time_unit"] if run.repetitions else "ms"
+        if not targets and shown is None:
+            unit = run.time_unit()
             rows.append(Row(benchmark, what, quantity(run.figure("time") / TIME_UNITS[unit], unit)))
             continue
         for figure, bound, limit in targets:
@@ -306,9 +324,11 @@ def check(runs):
             print(f"{run.key}: skipped: {run.error}", file=sys.stderr)
             continue
         try:
-            what, targets = parse_label(run.label)
+            what, targets, shown = parse_label(run.label)
             if not what:
                 raise TableError(f"{run.key}: no phrase of what it measures")
+            if shown is not None:
+                run.figure(shown[0])
             for figure, bound, limit in targets:
                 judge(run, figure, bound, limit, others)
         except TableError as fault:
@@ -352,7 +372,8 @@ def invocations(program, chosen, repetitions):
                   else re.search(pattern, n) is not None)]
         if not names:
             continue
-        arguments = [program, "--benchmark_filter=^(" + "|".join(re.escape(n) for n in names) + ")$"]
+        exact = "|".join(re.escape(n) for n in names)
+        arguments = [program, f"--benchmark_filter=^({exact})$"]
         count = repetitions if own is None else own
         if count:
             arguments.append(f"--benchmark_repetitions={count}")
@@ -367,7 +388,8 @@ def smf_rows(build, core, out):
                os.path.join(ROOT, "bench", "smf_compare.py"), "--loader", loader, "--json", out]
     subprocess.run(command, stdout=subprocess.DEVNULL)
     if not os.path.exists(out):
-        return [Row(SMF_COMPARE, "whole process against midicsv", "error: no results", "—", "ERROR")]
+        return [Row(SMF_COMPARE, "whole process against midicsv", "error: no results", "—",
+                    "ERROR")]
     with open(out, encoding="utf-8") as text:
         document = json.load(text)
     rows = []
@@ -384,7 +406,8 @@ def smf_rows(build, core, out):
         peak_target = line.get("peak_target")
         if peak_target is not None:
             per_event = line["peak_bytes_per_event"]
-            rows.append(Row(benchmark, f"{what} (peak bytes an event)", quantity(per_event, "bytes"),
+            rows.append(Row(benchmark, f"{what} (peak bytes an event)",
+                            quantity(per_event, "bytes"),
                             f"≤ {quantity(peak_target, 'bytes', exact=True)}",
                             "met" if per_event <= peak_target else "MISSED"))
     return rows
@@ -458,7 +481,8 @@ def table(args):
     print(f"Measured {started:%Y-%m-%d %H:%M %Z} on {machine()} ({os.cpu_count()} cores), "
           f"a release build of {commit()}, every program pinned to core {args.core}; "
           f"load average {load_before} before, {load()} after. Figures are medians of "
-          f"{args.repetitions} repetitions unless the benchmark keeps its own; times are "
+          f"{args.repetitions} repetition{'s' if args.repetitions != 1 else ''} unless the "
+          f"benchmark keeps its own; times are "
           f"processor time unless the benchmark runs on the wall clock.")
     print()
     print(markdown(rows))
