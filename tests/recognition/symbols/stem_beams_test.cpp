@@ -251,6 +251,12 @@ TEST(StemBeams, FindStemBreak)
     // Stem 4 stands at the page's right edge, cut by a gap of 4 rows.
     FillBlack(page.Pixels(), 1197, 100, 1200, 200);
     FillWhite(page.Pixels(), 1197, 140, 1200, 144);
+    // Stems 5 and 6 reach the page's foot and head, each cut by a gap of 4
+    // rows.
+    FillBlack(page.Pixels(), 600, 600, 604, 700);
+    FillWhite(page.Pixels(), 600, 640, 604, 644);
+    FillBlack(page.Pixels(), 700, 0, 704, 100);
+    FillWhite(page.Pixels(), 700, 40, 704, 44);
     page.Build();
     struct Case {
         const char* name;
@@ -267,9 +273,10 @@ TEST(StemBeams, FindStemBreak)
         {"a whole stem", 400, 0, 100, 199, 0, -1, -1},
         {"the gap at the walk's start is no break", 200, 0, 141, 199, 0, -1, -1},
         // Rows off the page read as white runs that end at the page's left
-        // edge: no break in either pass.
-        {"a walk past the page's foot", 200, 0, 190, 720, 0, -1, -1},
-        {"a walk past the page's head", 200, 0, 110, -20, 0, -1, -1},
+        // edge: they end a break and are none themselves.
+        {"a walk past the page's foot", 600, 0, 610, 720, 1, 640, 643},
+        {"a walk past the page's head", 700, 0, 90, -20, 1, 43, 40},
+        {"white rows up to the page's head", 200, 0, 110, -20, 1, 99, 0},
         // A stem over the page's right edge: its rows' runs end at the
         // page's edge, short of the stem's right side, so only the second
         // pass sees the gap.
