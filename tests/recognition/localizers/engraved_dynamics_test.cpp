@@ -28,10 +28,10 @@ const char* const kDynamicsPages[] = {"dynamics_16-1", "dynamics_20-1", "dynamic
 constexpr double kDynamicsRecallFloor = 0.80;
 // Right marks of all the marks taken, other symbols included (measured 1.0).
 constexpr double kDynamicsPrecisionFloor = 1.0;
-// Pedal marks read right of all (measured 5/10: every Ped. is refused
-// because its tallest column, the d's ascender, lies beyond the first
-// third of its width), and of those taken (measured 1.0).
-constexpr double kPedalRecallFloor = 0.5;
+// Pedal marks read right of all (measured 9/10 on every page: the Ped.
+// whose box reaches into other ink is refused), and of those taken
+// (measured 1.0).
+constexpr double kPedalRecallFloor = 0.85;
 constexpr double kPedalPrecisionFloor = 1.0;
 
 // Marks read right per class and page, as measured. Missed: sfz always (its
