@@ -308,8 +308,7 @@ void BM_NiffLoadAndIndex(benchmark::State& state)
     const std::string path = folder() + "/load.nif";
     {
         const std::unique_ptr<CEMFDoc> doc = benchScore(pagesPerPart);
-        // An importer refuses a file without parts: the score gets one
-        // instrument template for its setup section.
+        // One part, as a score made in the program has.
         AddInstrumentTemplate(doc->GetScore()->GetContext()->m_Templates);
         CNiffExport exporter(*doc->GetScore());
         if (exporter.ExportParts(path, true, false, false, false) != 0) {

@@ -1,7 +1,8 @@
 // File > Import in the real program: a two-page NIFF file the tests' tool
 // wrote opens a score window named after it with its staves on the page; a
 // file of 65 pages is refused with its message and opens no window; a file
-// with notes shows them.
+// with notes shows them; a file of thousands of staves imports under a
+// progress window whose Cancel leaves no score.
 
 #include "program_window.h"
 
@@ -175,4 +176,32 @@ TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)
     Quit(*running);
 }
 
+// A file of 16 pages of 36 systems of 36 staves takes seconds to import: a
+// progress window with Cancel shows meanwhile, and Escape (its Cancel) ends
+// the import without a word and without a score; the program then ends as
+// it does with no score open, asking nothing.
+TEST_F(NiffImportWindow, ALargeFileShowsProgressWhoseCancelLeavesNoScore)
+{
+    const std::string file = PathOf("niff/large.nif");
+    Shell(std::string(ORVANTA_PYTHON) + " '" + ORVANTA_IMPORT_CASES + "' --full 16 '" + file + "'");
+    ASSERT_FALSE(Shell("test -s " + file + " && echo made").empty()) << "the tool wrote no file";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({});
+    ASSERT_FALSE(WaitForMainWindow().empty());
+    importThroughTheMenu(file);
+    // The progress window bears the program's name, as a question does.
+    const std::string progress = WaitForQuestion();
+    ASSERT_FALSE(progress.empty()) << "no progress window while the file is imported";
+    Screenshot("niff_import_progress.png");
+    ASSERT_TRUE(Focus(progress));
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "the progress window stayed after its Cancel";
+    EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '\\[large\\]$' 2>/dev/null").empty())
+        << "a window was opened for the cancelled import";
+    Screenshot("niff_import_cancelled.png");
+    Quit(*running);
+}
+
 } // namespace
+
