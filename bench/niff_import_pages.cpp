@@ -88,9 +88,9 @@ std::string writeEmptyStaves(int pages)
                     "system");
             for (int t = 0; t < kStaves; ++t) {
                 const int y = top + t * kStavePitch;
-                require(InsertStave(context, t == 0 ? 0 : kSelectNext,
-                                    {kLeft, std::int16_t(y), kRight, std::int16_t(y + kStaveHeight)}) !=
-                            0,
+                require(InsertStave(
+                            context, t == 0 ? 0 : kSelectNext,
+                            {kLeft, std::int16_t(y), kRight, std::int16_t(y + kStaveHeight)}) != 0,
                         "stave");
             }
         }

@@ -170,7 +170,8 @@ int CompareChordDiagrams(const GuitarChord& a, const GuitarChord& b)
 int ChordLibrary::LoadChordFile(const std::filesystem::path& path, ChordFileFault* fault)
 {
     platform::CFileBytes bytes;
-    const platform::InputFileError error = platform::ReadInputFile(path.string(), kChordFileLimit, bytes);
+    const platform::InputFileError error =
+        platform::ReadInputFile(path.string(), kChordFileLimit, bytes);
     if (error != platform::InputFileError::None) {
         if (fault != nullptr)
             *fault = error == platform::InputFileError::TooLarge ? ChordFileFault::TooLarge

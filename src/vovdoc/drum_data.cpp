@@ -1,10 +1,9 @@
 // One entry of the automatic drum track: its style file and its list line.
 
-#include "vovdoc/drum_pattern_list.h"
-#include "vovdoc/drum_style_files.h"
-
 #include "platform/input_file.h"
 #include "platform/message_box.h"
+#include "vovdoc/drum_pattern_list.h"
+#include "vovdoc/drum_style_files.h"
 
 #include <algorithm>
 #include <array>

@@ -176,14 +176,18 @@ TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)
     Quit(*running);
 }
 
-// A file of 16 pages of 36 systems of 36 staves takes seconds to import: a
+// A window at least this tall holds a progress bar and a button (pixels); the
+// chooser's completion list is one line.
+constexpr int kLeastProgressHeight = 60;
+
+// A file of 32 pages of 36 systems of 36 staves takes seconds to import: a
 // progress window with Cancel shows meanwhile, and Escape (its Cancel) ends
 // the import without a word and without a score; the program then ends as
 // it does with no score open, asking nothing.
 TEST_F(NiffImportWindow, ALargeFileShowsProgressWhoseCancelLeavesNoScore)
 {
     const std::string file = PathOf("niff/large.nif");
-    Shell(std::string(ORVANTA_PYTHON) + " '" + ORVANTA_IMPORT_CASES + "' --full 16 '" + file + "'");
+    Shell(std::string(ORVANTA_PYTHON) + " '" + ORVANTA_IMPORT_CASES + "' --full 32 '" + file + "'");
     ASSERT_FALSE(Shell("test -s " + file + " && echo made").empty()) << "the tool wrote no file";
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -191,10 +195,23 @@ TEST_F(NiffImportWindow, ALargeFileShowsProgressWhoseCancelLeavesNoScore)
     const auto running = Run({});
     ASSERT_FALSE(WaitForMainWindow().empty());
     importThroughTheMenu(file);
-    // The progress window bears the program's name, as a question does.
-    const std::string progress = WaitForQuestion();
+    // The progress window bears the program's name, as a question does, and
+    // as the chooser's completion list does, which may still be closing: the
+    // progress window is the one tall enough for its bar and its button.
+    std::string progress;
+    for (int tries = 0; tries < 3 && progress.empty(); ++tries) {
+        const std::string window = WaitForQuestion();
+        if (window.empty())
+            break;
+        const std::string box =
+            Shell("xdotool getwindowgeometry --shell " + window + " 2>/dev/null");
+        if (ShellValue(box, "HEIGHT") >= kLeastProgressHeight)
+            progress = window;
+        else
+            WaitForWindowGone(window);
+    }
     ASSERT_FALSE(progress.empty()) << "no progress window while the file is imported";
-    Screenshot("niff_import_progress.png");
+    ScreenshotShowingDialog("niff_import_progress.png", progress);
     ASSERT_TRUE(Focus(progress));
     ASSERT_TRUE(KeyClosingAWindow("Escape")) << "the progress window stayed after its Cancel";
     EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '\\[large\\]$' 2>/dev/null").empty())
@@ -204,4 +221,3 @@ TEST_F(NiffImportWindow, ALargeFileShowsProgressWhoseCancelLeavesNoScore)
 }
 
 } // namespace
-

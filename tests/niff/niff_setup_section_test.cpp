@@ -24,7 +24,8 @@ using nlohmann::json;
 NiffSetupSource twoInstruments()
 {
     NiffSetupSource source;
-    source.instruments = {{"Flute", "Fl.", 0, 73}, {"Piano", "Pno.", -12, 0}, {"Harp", "Hp.", 0, 46}};
+    source.instruments = {
+        {"Flute", "Fl.", 0, 73}, {"Piano", "Pno.", -12, 0}, {"Harp", "Hp.", 0, 46}};
     source.styles = {{"Times New Roman", 12, 700, true, false}, {"Arial", 10, 600, false, true}};
     return source;
 }

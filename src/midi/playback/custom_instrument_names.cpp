@@ -158,7 +158,8 @@ int LoadCustomNames(const std::string& path)
     if (path.empty())
         return 0;
     platform::CFileBytes bytes;
-    if (platform::ReadInputFile(path, kCustomNamesFileLimit, bytes) != platform::InputFileError::None)
+    if (platform::ReadInputFile(path, kCustomNamesFileLimit, bytes) !=
+        platform::InputFileError::None)
         return 0;
     std::optional<CustomInstrumentNames> names = ParseCustomNames(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -193,8 +193,8 @@ std::uint16_t CMidiTrack::SetName(CMidiContext& ctx, const std::string& text, bo
     // score names every track again for each system, and a new name event
     // replaces the old one only after passing every event at tick 0.
     if (const CMetaEvent* named = AsMetaEvent(EventAt(m_wNameHandle));
-        named != nullptr && named->GetType() == kMetaTrackName &&
-        named->GetAbsoluteTime() == 0 && named->GetLength() == text.size() &&
+        named != nullptr && named->GetType() == kMetaTrackName && named->GetAbsoluteTime() == 0 &&
+        named->GetLength() == text.size() &&
         std::equal(text.begin(), text.end(), named->GetDataBlock())) {
         h = m_wNameHandle;
     } else {

@@ -94,7 +94,8 @@ SPoint NiffStemAnchor(const std::uint8_t* record, int height, bool grace)
     const bool up = (stem.m_bShape & kStemUp) != 0;
     int x = box.left + stem.m_Header.m_nAnchorDx;
     if (up)
-        x += (GlyphWidthPercent(NoteGlyphsOf(stem.m_bValue & 0x0F, grace).m_nHead) * height + 50) / 100;
+        x += (GlyphWidthPercent(NoteGlyphsOf(stem.m_bValue & 0x0F, grace).m_nHead) * height + 50) /
+             100;
     return SPoint{x, up ? box.top : box.bottom};
 }
 

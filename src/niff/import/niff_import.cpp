@@ -326,7 +326,8 @@ std::int64_t CNiffImport::systemReach(int cursor)
     if (walk < 0)
         return 0;
     std::int64_t reach = 0;
-    for (int staff = m_File.SelectStaff(walk, 0); staff >= 0; staff = m_File.SelectStaff(walk, -2)) {
+    for (int staff = m_File.SelectStaff(walk, 0); staff >= 0;
+         staff = m_File.SelectStaff(walk, -2)) {
         NiffSlicePosition position;
         for (NiffChunk c = m_File.NextStaffChunk(walk, 0); !c.IsNone();
              c = m_File.NextStaffChunk(walk, 1)) {
@@ -348,7 +349,8 @@ NiffRect CNiffImport::MappedStaff(const NiffRect& staff) const
     // or a barline, none wider than the staff is high.
     const std::int64_t room = std::max<std::int64_t>(std::int64_t(staff.bottom) - staff.top, 1);
     NiffRect mapped = staff;
-    mapped.right = std::int32_t(std::min<std::int64_t>(staff.left + m_nSystemReach + room, INT32_MAX));
+    mapped.right =
+        std::int32_t(std::min<std::int64_t>(staff.left + m_nSystemReach + room, INT32_MAX));
     return mapped;
 }
 

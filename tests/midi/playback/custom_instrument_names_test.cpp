@@ -183,11 +183,11 @@ TEST(CustomInstrumentNames, SavingWritesEveryKeyAndReadsBackByteForByte)
     std::string xs; // the 62 x's, as the reader writes them in hexadecimal
     for (int i = 0; i < 62; ++i)
         xs += "78";
-    EXPECT_EQ(named, (std::vector<std::string>{
-                         "InstrumentNames 3=5069616e6f20e96c6563747269717565",
-                         "InstrumentNames 4=" + xs,
-                         "InstrumentNames 5=4f7267616e", "DrumNames 36=4b69636b",
-                         "DrumNames 127=4c6173743b2077697468203d207369676e73"}));
+    EXPECT_EQ(named,
+              (std::vector<std::string>{"InstrumentNames 3=5069616e6f20e96c6563747269717565",
+                                        "InstrumentNames 4=" + xs, "InstrumentNames 5=4f7267616e",
+                                        "DrumNames 36=4b69636b",
+                                        "DrumNames 127=4c6173743b2077697468203d207369676e73"}));
 
     const CustomInstrumentNames saved = CustomNames();
     for (int i = 0; i < kCustomNameCount; ++i) {

@@ -103,7 +103,8 @@ TEST(NiffExportSigns, AClefChangeRestatesTheKeyInForce)
 {
     CTempFolder folder;
     ExportedScore score;
-    score.Append(0, 0, Concat({{Key(60, 1, 3)}, QuarterNote(200), {Clef(300, 0x82)}, QuarterNote(400)}));
+    score.Append(0, 0,
+                 Concat({{Key(60, 1, 3)}, QuarterNote(200), {Clef(300, 0x82)}, QuarterNote(400)}));
     const std::vector<NiffChunkRead> keys = OfKind(ExportStaff(score, folder), "keys");
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].fields["key code"].toInt(), 10) << "three flats";

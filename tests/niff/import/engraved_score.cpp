@@ -19,8 +19,8 @@
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/stem_walks.h"
 #include "store/stave_walk.h"
+#include "store/stem_walks.h"
 #include "vovdoc/default_tables.h"
 #include "vovdoc/instrument_templates.h"
 #include "vovdoc/score_object.h"
@@ -88,9 +88,13 @@ std::vector<Event> measureEvents(bool threeFour, int measure, int stave)
     const int first = tiedStep(measure - 1, stave);
     const int last = tiedStep(measure, stave);
     if (threeFour)
-        return {{kQuarter, first, 0}, {kEighth, -1, 0}, {kEighth, 3 + measure % 3, accidental},
+        return {{kQuarter, first, 0},
+                {kEighth, -1, 0},
+                {kEighth, 3 + measure % 3, accidental},
                 {kQuarter, last, 0}};
-    return {{kHalf, first, 0}, {kEighth, 2 + measure % 4, accidental}, {kEighth, -1, 0},
+    return {{kHalf, first, 0},
+            {kEighth, 2 + measure % 4, accidental},
+            {kEighth, -1, 0},
             {kQuarter, last, 0}};
 }
 
@@ -156,7 +160,8 @@ void addSlur(CScore& score, int fromX, int toX, const SRect& stave)
             ChordView(record).m_Header.m_bFlags &= std::uint8_t(~kChordMarked);
     });
     ASSERT_GE(pair, 0) << "no slur from " << fromX << " to " << toX;
-    ASSERT_GE(LayoutSlur(score, pair & 0xFFFF, (pair >> 16) & 0xFFFF, kSlurBelow, nullptr, nullptr), 0);
+    ASSERT_GE(LayoutSlur(score, pair & 0xFFFF, (pair >> 16) & 0xFFFF, kSlurBelow, nullptr, nullptr),
+              0);
 }
 
 void addChordSymbol(CScore& score, int x, const SRect& stave, int measure)
@@ -231,7 +236,8 @@ void EngravedScore::write()
                       std::end(table.m_aEntries[0].m_abVoiceTemplates), std::uint8_t(violin));
         };
         give(*master);
-        score.GetContext()->m_aCursors[0].m_pScorePart->m_aParts[0].m_nTemplate = std::int16_t(violin);
+        score.GetContext()->m_aCursors[0].m_pScorePart->m_aParts[0].m_nTemplate =
+            std::int16_t(violin);
         for (int page = 0; score.SelectPage(0, page) != 0; ++page)
             for (int system = 0; score.SelectSystem(0, system) != 0; ++system)
                 give(*score.GetStaffTable(0));
@@ -261,7 +267,8 @@ void EngravedScore::write()
                 const SRect rect = staveRect(score);
                 ASSERT_GE(InsertKeySignatureAt(context, 110, kKeySharps, 1), 0);
                 if (stave + 1 == shape.nStaves && (first || systemNumber == 1)) {
-                    ASSERT_GE(InsertTimeSignatureAt(context, SPoint{std::int16_t(rect.left + 220), rect.top},
+                    ASSERT_GE(InsertTimeSignatureAt(context,
+                                                    SPoint{std::int16_t(rect.left + 220), rect.top},
                                                     first ? 3 : 4, 4, 0),
                               0);
                 }
@@ -269,18 +276,20 @@ void EngravedScore::write()
             selectStave(score, page, system, 0);
             const SRect top = staveRect(score);
             for (int m = 0; m < shape.nMeasures; ++m)
-                ASSERT_GE(InsertBarlineAt(context,
-                                          SPoint{std::int16_t(measureLeft(top, shape.nMeasures, m + 1) - 5),
-                                                 top.top},
-                                          kBarlineSingle),
-                          0);
+                ASSERT_GE(
+                    InsertBarlineAt(
+                        context,
+                        SPoint{std::int16_t(measureLeft(top, shape.nMeasures, m + 1) - 5), top.top},
+                        kBarlineSingle),
+                    0);
             for (int stave = 0; stave < shape.nStaves; ++stave) {
                 selectStave(score, page, system, stave);
                 const SRect rect = staveRect(score);
                 // A treble clef in the bass staff's second system, and the
                 // bass clef back in its third.
                 if (stave == 1 && (systemNumber == 1 || systemNumber == 2)) {
-                    const SPoint at{std::int16_t(measureLeft(rect, shape.nMeasures, 1) + 5), rect.top};
+                    const SPoint at{std::int16_t(measureLeft(rect, shape.nMeasures, 1) + 5),
+                                    rect.top};
                     ASSERT_GE(InsertClefAt(context, at, systemNumber == 1 ? kTreble : kBass), 0);
                 }
                 for (int m = 0; m < shape.nMeasures; ++m) {
@@ -296,15 +305,18 @@ void EngravedScore::write()
                         NoteEntry entry;
                         entry.m_bValue = events[e].value;
                         entry.m_bNote = events[e].step >= 0;
-                        entry.m_bFlags = events[e].value >= kEighth && entry.m_bNote ? kFlaggedUp : 0;
+                        entry.m_bFlags =
+                            events[e].value >= kEighth && entry.m_bNote ? kFlaggedUp : 0;
                         const SPoint point{std::int16_t(x),
                                            stepY(rect, entry.m_bNote ? events[e].step : 4)};
                         ASSERT_GE(InsertNoteAt(context, point, entry), 0)
                             << "no event at " << x << " in measure " << number;
                         if (events[e].accidental != 0) {
-                            ASSERT_EQ(SetNoteMarkAt(context, point, NMK_ACCIDENTAL, events[e].accidental),
-                                      1);
-                            LayoutNoteColumn(score, GetCurrentChord(context, 0), kColumnRelayout, 0, 0);
+                            ASSERT_EQ(
+                                SetNoteMarkAt(context, point, NMK_ACCIDENTAL, events[e].accidental),
+                                1);
+                            LayoutNoteColumn(score, GetCurrentChord(context, 0), kColumnRelayout, 0,
+                                             0);
                         }
                     }
                     // The score's last notes have nothing to be tied to.
@@ -349,8 +361,8 @@ std::vector<StaveOutline> ScoreOutline(CScore& score)
                 int chord = -1; // the chord's number in its measure
                 int chordX = 0;
                 const auto add = [&](std::string what, int x, int y, bool placed) {
-                    out.aItems.push_back({"m" + std::to_string(measure) + " " + what, x - measureX, y,
-                                          placed});
+                    out.aItems.push_back(
+                        {"m" + std::to_string(measure) + " " + what, x - measureX, y, placed});
                 };
                 // A mark's chord: the stave's chord (counted from its
                 // first) nearest to the mark's x.
@@ -381,23 +393,24 @@ std::vector<StaveOutline> ScoreOutline(CScore& score)
                         add("chord #" + std::to_string(chord), box.left, 0, true);
                     } else if (std::memcmp(record, "stem", 4) == 0) {
                         const StemRecord& stem = StemView(record);
-                        add("#" + std::to_string(chord) + (StemNoteCount(stem) == 0 ? " rest" : " stem") +
-                                " value " + std::to_string(stem.m_bValue & 0x8F) + " dots " +
+                        add("#" + std::to_string(chord) +
+                                (StemNoteCount(stem) == 0 ? " rest" : " stem") + " value " +
+                                std::to_string(stem.m_bValue & 0x8F) + " dots " +
                                 std::to_string(stem.m_bDots & 0x0F),
                             box.left, 0, false);
                     } else if (std::memcmp(record, "not~", 4) == 0) {
                         const NoteRecord& note = NoteView(record);
                         std::ostringstream text;
                         text << "#" << chord << " head " << int(note.m_bPosition) << " accidental "
-                             << int(note.m_bAccidental) << " tie " << std::hex
-                             << int(note.m_bTies);
+                             << int(note.m_bAccidental) << " tie " << std::hex << int(note.m_bTies);
                         add(text.str(), chordX, 0, false);
                     } else if (std::memcmp(record, "clef", 4) == 0) {
                         add("clef " + std::to_string(ClefView(record).m_bClef & 0x7F), box.left, 0,
                             false);
                     } else if (std::memcmp(record, "kysg", 4) == 0) {
                         const KeySignatureRecord& key = KeySignatureView(record);
-                        add("key " + std::to_string(key.m_bCount) + " of " + std::to_string(key.m_bKind),
+                        add("key " + std::to_string(key.m_bCount) + " of " +
+                                std::to_string(key.m_bKind),
                             box.left, 0, false);
                     } else if (std::memcmp(record, "tmsg", 4) == 0) {
                         const TimeSignatureRecord& time = TimeSignatureView(record);
@@ -406,8 +419,8 @@ std::vector<StaveOutline> ScoreOutline(CScore& score)
                             box.left, 0, false);
                     } else if (std::memcmp(record, "dyns", 4) == 0) {
                         const int near = nearestChord(box.left);
-                        add("dynamic " + std::to_string(DynamicView(record).m_bMark) + " at chord " +
-                                std::to_string(near),
+                        add("dynamic " + std::to_string(DynamicView(record).m_bMark) +
+                                " at chord " + std::to_string(near),
                             box.left, box.top, true);
                     } else if (std::memcmp(record, "guch", 4) == 0) {
                         const GuitarChord& symbol = ChordDiagramView(record).m_Chord;

@@ -50,11 +50,11 @@ std::vector<std::string> OutlineDifferences(const std::vector<StaveOutline>& bef
 
 // The shape of an engraved score.
 struct EngravedShape {
-    int nStaves = 2;         // staves a system: treble, then bass
-    int nSystems = 14;       // laid out over as many pages as they need
-    int nMeasures = 3;       // measures a system
-    bool bTemplates = true;  // the parts have their instrument templates
-    int nProgram = 40;       // the first part's instrument (the second's is the piano)
+    int nStaves = 2;        // staves a system: treble, then bass
+    int nSystems = 14;      // laid out over as many pages as they need
+    int nMeasures = 3;      // measures a system
+    bool bTemplates = true; // the parts have their instrument templates
+    int nProgram = 40;      // the first part's instrument (the second's is the piano)
 };
 
 // A new score of the shape with something of every kind in every measure:

@@ -106,7 +106,8 @@ TEST(NiffScoreRoundTrip, AScoreOfManyPagesComesBackMeasureByMeasureThroughEveryV
         EXPECT_TRUE(imported.box.Calls().empty()) << "the score holds no text or lyric";
         const std::vector<std::string> differences =
             OutlineDifferences(before, ScoreOutline(imported.Score()), kPlaceSlack);
-        EXPECT_TRUE(differences.empty()) << differences.size() << " differences:" << joined(differences);
+        EXPECT_TRUE(differences.empty())
+            << differences.size() << " differences:" << joined(differences);
         // Each staff keeps its instrument.
         EXPECT_EQ(StaffInstruments(imported.Score()), instruments);
     }
@@ -152,14 +153,19 @@ struct ViolinMelody {
         SRect stave{};
         score.GetStaveRect(0, stave);
         EXPECT_GE(InsertKeySignatureAt(context, 110, kKeyFlats, 1), 0);
-        EXPECT_GE(InsertTimeSignatureAt(context, SPoint{std::int16_t(stave.left + 220), stave.top}, 4, 4, 0), 0);
-        EXPECT_GE(InsertBarlineAt(context, SPoint{std::int16_t(stave.left + 1100), stave.top}, kBarlineSingle), 0);
+        EXPECT_GE(InsertTimeSignatureAt(context, SPoint{std::int16_t(stave.left + 220), stave.top},
+                                        4, 4, 0),
+                  0);
+        EXPECT_GE(InsertBarlineAt(context, SPoint{std::int16_t(stave.left + 1100), stave.top},
+                                  kBarlineSingle),
+                  0);
         // F G A B(natural) | B, the last two tied.
         const int steps[] = {1, 2, 3, 4, 4};
         SPoint tied{};
         for (int n = 0; n < 5; ++n) {
             const std::int16_t x = std::int16_t(stave.left + 400 + n * 170 + (n == 4 ? 100 : 0));
-            const SPoint point{x, std::int16_t(stave.bottom - (stave.bottom - stave.top) * steps[n] / 8)};
+            const SPoint point{
+                x, std::int16_t(stave.bottom - (stave.bottom - stave.top) * steps[n] / 8)};
             NoteEntry entry;
             // Quarters, and a whole note closes the melody.
             entry.m_bValue = n == 4 ? kWhole : kQuarter;
@@ -305,7 +311,8 @@ TEST(NiffScoreRoundTrip, EveryStaffOfASystemKeepsItsMeasures)
         ClefRecord clef = Boxed<ClefRecord>("clef", 10, 0, 50, 100);
         clef.m_bClef = std::uint8_t(stave == 0 ? 1 : 2);
         // The bass staff's key stands 60 units right of the treble's.
-        KeySignatureRecord key = Boxed<KeySignatureRecord>("kysg", 60 + 60 * stave, 0, 85 + 60 * stave, 100);
+        KeySignatureRecord key =
+            Boxed<KeySignatureRecord>("kysg", 60 + 60 * stave, 0, 85 + 60 * stave, 100);
         key.m_bKind = 16;
         key.m_bCount = 1;
         const StemRecord whole = Stem(150, 2, 1);
@@ -319,9 +326,9 @@ TEST(NiffScoreRoundTrip, EveryStaffOfASystemKeepsItsMeasures)
         RecordBytes second = Note(130);
         NoteView(second.data()).m_bTies = 0x08;
         score.Append(0, stave,
-                     {BytesOf(clef), BytesOf(key), TimeSignature(125, 4, 4), Chord(150), BytesOf(whole), first,
-                      BytesOf(tie), Barline(300, 1), Chord(315), BytesOf(tied), second, BytesOf(tieEnd),
-                      Barline(600, 2)});
+                     {BytesOf(clef), BytesOf(key), TimeSignature(125, 4, 4), Chord(150),
+                      BytesOf(whole), first, BytesOf(tie), Barline(300, 1), Chord(315),
+                      BytesOf(tied), second, BytesOf(tieEnd), Barline(600, 2)});
     }
     const std::vector<StaveOutline> before = ScoreOutline(score.doc.Score());
     CTempFolder folder;
@@ -338,4 +345,3 @@ TEST(NiffScoreRoundTrip, EveryStaffOfASystemKeepsItsMeasures)
 }
 
 } // namespace
-
