@@ -350,8 +350,8 @@ void BM_NiffLoadAndIndex(benchmark::State& state)
 BENCHMARK(BM_NiffLoadAndIndex)->Arg(kPagesPerPart)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same file imported whole into a fresh document bound to its MIDI
-// document: the frame, every stave's content with its MIDI refresh, the
-// ties, and the final MIDI rebuild. Milliseconds a page.
+// document: the frame, every stave's content, the ties, and the MIDI image
+// built once at the end. Milliseconds a page.
 void BM_NiffImport(benchmark::State& state)
 {
     bench::DescribeRun(state,

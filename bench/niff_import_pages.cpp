@@ -5,6 +5,7 @@
 // time a stave within 1.5 times of the one-page file's from 1 to 64 pages,
 // and the 64-page file (82,944 staves) in under 5 s, release, one core.
 
+#include "bench_target.h"
 #include "midi/conversion/score_midi_link.h"
 #include "niff/export/niff_export.h"
 #include "niff/import/niff_import.h"
@@ -111,9 +112,31 @@ const std::string& emptyStavesFile(int pages)
     return found->second;
 }
 
+// The largest file's import, processor time on one core (s).
+constexpr double kLargestFileSeconds = 5;
+// How far the time a stave may grow over the one-page file's.
+constexpr double kPerStaveGrowth = 1.5;
+// The pages of the largest file the score store holds, and of the file
+// every other is compared with.
+constexpr int kMostPages = 64;
+constexpr int kReferencePages = 1;
+
 void BM_NiffImportEmptyStaves(benchmark::State& state)
 {
     const int pages = int(state.range(0));
+    const std::string what = "a NIFF file of " + std::to_string(pages) +
+                             (pages == 1 ? " page" : " pages") + " of empty staves imported";
+    // Each file's time a stave, against the one-page file's.
+    const bench::STarget perStave{"us_per_stave", "<=",
+                                  bench::TargetNumber(kPerStaveGrowth) +
+                                      " x BM_NiffImportEmptyStaves/" +
+                                      std::to_string(kReferencePages)};
+    if (pages == kReferencePages)
+        bench::DescribeRunByCounter(state, what, "us_per_stave", "us");
+    else if (pages == kMostPages)
+        bench::DescribeRun(state, what, {bench::TimeAtMost(kLargestFileSeconds, "s"), perStave});
+    else
+        bench::DescribeRun(state, what, {perStave});
     const std::string& file = emptyStavesFile(pages);
     CScoreMidiLink link;
     IMidiLink* before = SetMidiLink(&link);
@@ -137,11 +160,11 @@ void BM_NiffImportEmptyStaves(benchmark::State& state)
 }
 // The test build's smoke pass imports one page.
 BENCHMARK(BM_NiffImportEmptyStaves)
-    ->Arg(1)
+    ->Arg(kReferencePages)
     ->Arg(8)
     ->Arg(16)
     ->Arg(32)
-    ->Arg(64)
+    ->Arg(kMostPages)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
