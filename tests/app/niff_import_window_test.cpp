@@ -135,8 +135,7 @@ TEST_F(NiffImportWindow, AFileWithNotesShowsThemOverItsStaves)
             running->WaitForLine(std::string("first-paint ") + files[f], kProgramStartTimeout))
             << "no score window painted after File > Import";
         const std::string shot = ScreenshotShowing(
-            std::string("niff_import_") + files[f] + ".png",
-            [&](const std::string& taken) {
+            std::string("niff_import_") + files[f] + ".png", [&](const std::string& taken) {
                 const int painted = pageInk(taken);
                 // The notes' page waits for more ink than the bare staves had.
                 const int least = f == 0 ? kStavesPainted : ink[0] + ink[0] / 10 + 1;
@@ -151,6 +150,16 @@ TEST_F(NiffImportWindow, AFileWithNotesShowsThemOverItsStaves)
     EXPECT_GT(ink[1], ink[0] + ink[0] / 10)
         << "the notes added little ink: " << ink[0] << " " << ink[1];
 }
+
+// A grey at least this light is a dialog's or a page's paper (0..255); the
+// workspace behind the windows is darker, and a message's face too.
+constexpr int kPaper = 240;
+// White: a chooser's list and fields, a page.
+constexpr int kWhite = 255;
+// A window's area drawn over shows at most this share (one part in it) of
+// what stood there: the paper of a dialog gone, the white of a chooser
+// covered.
+constexpr int kMostPaperShare = 100;
 
 TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)
 {
@@ -169,7 +178,18 @@ TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)
             message.clear();
     }
     ASSERT_FALSE(message.empty()) << "the file was not refused";
-    Screenshot("niff_import_65_pages.png");
+    // The message is drawn over the chooser that was there: its area no
+    // longer shows the chooser's white list and fields.
+    const std::string box = Shell("xdotool getwindowgeometry --shell " + message + " 2>/dev/null");
+    const int width = ShellValue(box, "WIDTH");
+    const int height = ShellValue(box, "HEIGHT");
+    ScreenshotShowing("niff_import_65_pages.png", [&](const std::string& taken) {
+        int white = 0;
+        for (const int grey :
+             ImageGreys(taken, ShellValue(box, "X"), ShellValue(box, "Y"), width, height))
+            white += grey >= kWhite ? 1 : 0;
+        return white <= width * height / kMostPaperShare;
+    });
     ASSERT_TRUE(KeyClosingAWindow("Return"));
     EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '\\[pages_65\\]$' 2>/dev/null").empty())
         << "a window was opened for the refused file";
@@ -212,11 +232,27 @@ TEST_F(NiffImportWindow, ALargeFileShowsProgressWhoseCancelLeavesNoScore)
     }
     ASSERT_FALSE(progress.empty()) << "no progress window while the file is imported";
     ScreenshotShowingDialog("niff_import_progress.png", progress);
+    const std::string box = Shell("xdotool getwindowgeometry --shell " + progress + " 2>/dev/null");
+    const int left = ShellValue(box, "X");
+    const int top = ShellValue(box, "Y");
+    const int width = ShellValue(box, "WIDTH");
+    const int height = ShellValue(box, "HEIGHT");
     ASSERT_TRUE(Focus(progress));
     ASSERT_TRUE(KeyClosingAWindow("Escape")) << "the progress window stayed after its Cancel";
     EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '\\[large\\]$' 2>/dev/null").empty())
         << "a window was opened for the cancelled import";
-    Screenshot("niff_import_cancelled.png");
+    // Where the progress window stood the workspace's grey is drawn again,
+    // and no score window took its place.
+    int white = 0;
+    const std::string shot =
+        ScreenshotShowing("niff_import_cancelled.png", [&](const std::string& taken) {
+            white = 0;
+            for (const int grey : ImageGreys(taken, left, top, width, height))
+                white += grey >= kPaper ? 1 : 0;
+            return white <= width * height / kMostPaperShare;
+        });
+    EXPECT_LE(white, width * height / kMostPaperShare)
+        << "the progress window, or a page, is still drawn: " << shot;
     Quit(*running);
 }
 

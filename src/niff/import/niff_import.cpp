@@ -90,15 +90,33 @@ bool CNiffImport::Import(const std::string& path, NiffFileInfo* info)
     m_strPath = path;
     m_Report = NiffImportReport{};
     m_bCancelled = false;
-    if (m_pScore == nullptr)
+    m_bNoGraphics = false;
+    // A file refused says so before any progress shows: its message is the
+    // only window the user then has to answer.
+    if (m_pScore == nullptr || !m_File.Load(path) || !CheckLimits())
         return false;
-    // The whole import runs under one display with Cancel: a file of
-    // thousands of staves takes seconds. A Cancel fails the import without
-    // a word, and the caller drops the half-made score.
-    const CProgressScope display(IDS_NIFF_IMPORTING, true);
-    ProgressSetRange(0, kProgressRange);
-    if (!m_File.Load(path) || !CheckLimits())
+    bool converted = false;
+    {
+        // The conversion runs under one display with Cancel: a file of
+        // thousands of staves takes seconds. A Cancel fails the import
+        // without a word, and the caller drops the half-made score.
+        const CProgressScope display(IDS_NIFF_IMPORTING, true);
+        ProgressSetRange(0, kProgressRange);
+        converted = convertScore();
+    }
+    // What the import has to say comes once the display is gone.
+    if (m_bNoGraphics)
+        m_File.ReportError(kNiffNoGraphics, m_strPath);
+    if (!converted)
         return false;
+    reportLeftOut();
+    if (info != nullptr)
+        m_File.FormatInfo(*info);
+    return true;
+}
+
+bool CNiffImport::convertScore()
+{
     m_nProgressTotal = 0;
     for (int page = 0; page < m_File.GetPageCount(); ++page)
         for (int system = 0; system < m_File.GetSystemCount(page); ++system)
@@ -140,12 +158,7 @@ bool CNiffImport::Import(const std::string& path, NiffFileInfo* info)
     if (ScorePart* imported = score.GetContext()->m_aCursors[0].m_pScorePart)
         imported->m_bFlags &= std::uint8_t(~kImportingScorePart);
     g_VovDocBlock.SetOptionWord2((g_VovDocBlock.OptionWord2() & 0xFFFF0000u) | (options & 0xFFFFu));
-    if (!converted)
-        return false;
-    reportLeftOut();
-    if (info != nullptr)
-        m_File.FormatInfo(*info);
-    return true;
+    return converted;
 }
 
 bool CNiffImport::StepProgress()
@@ -361,7 +374,7 @@ bool CNiffImport::ConvertSystem(int cursor)
     const int system = score.GetSystemIndex(0);
     m_nSystemReach = systemReach(cursor);
     if (!ConvertBarlines(cursor)) {
-        m_File.ReportError(kNiffNoGraphics, m_strPath);
+        m_bNoGraphics = true;
         return false;
     }
     score.SelectPage(0, page);

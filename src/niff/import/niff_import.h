@@ -142,6 +142,10 @@ private:
     int staffTypeFor(int height);
     int gapBelow(int cursor, const NiffRatio& ratio, const SRect& stave);
     std::string text(std::int64_t offset, std::size_t longest) const;
+    // Everything after the file is loaded and checked, under the progress
+    // display: the score part, the pages and the MIDI image; false when
+    // the conversion failed or the user cancelled.
+    bool convertScore();
     void reportLeftOut() const;
     // One stave of the import done: the progress display is stepped; false
     // once the user has cancelled.
@@ -225,6 +229,9 @@ private:
     std::int64_t m_nProgressTotal = 0;
     std::int64_t m_nProgressDone = 0;
     bool m_bCancelled = false;
+    // A system's first staff had a time-slice without placement: said
+    // once the progress display is gone.
+    bool m_bNoGraphics = false;
 };
 
 // The importer a new score document runs: the file at `path` converted into
