@@ -20,6 +20,7 @@
 #include "layout/symbol_placement.h"
 #include "layout/tie_notes.h"
 #include "midi/conversion/score_midi_link.h"
+#include "notation_tools/tool_dispatch.h"
 #include "niff/import/niff_import.h"
 #include "niff_export_fixture.h"
 #include "niff_import_content.h"
@@ -30,6 +31,7 @@
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/stem_walks.h"
+#include "support/edit_mode_scope.h"
 #include "support/scripted_message_box.h"
 #include "transposition/transpose_job.h"
 #include "vovdoc/default_tables.h"
@@ -178,10 +180,12 @@ struct ViolinMelody {
             }
             CChordCursor(&score, 0, GetCurrentChord(context, 0)).SetLyric("\x04\x0dla");
             if (n == 0) {
-                const int mark = InsertDynamicsAt(
-                    context, SPoint{x, std::int16_t(stave.bottom + 90)}, kMezzoForte);
-                EXPECT_GE(mark, 0);
-                PlaceDynamicsMark(score, mark);
+                // "mf" under the first note, put in with its tool as the
+                // user does.
+                CEditModeScope mode(kModeInsert);
+                LRect rect{x, stave.bottom + 90, x, stave.bottom + 90};
+                EXPECT_EQ(ApplyToolAt(score, kMezzoForteTool, rect, ToolViewExtras{}), 1);
+                score.SelectStave(0, 0);
             }
         }
         StemWalk first;
@@ -193,7 +197,8 @@ struct ViolinMelody {
     static constexpr int kViolin = 40;
     static constexpr std::uint8_t kWhole = 2;
     static constexpr std::uint8_t kQuarter = 4;
-    static constexpr int kMezzoForte = 7;
+    // The palette's "mf".
+    static constexpr int kMezzoForteTool = 16512;
     static constexpr std::uint8_t kNatural = 0x08;
     LayoutDoc doc;
 };
