@@ -319,8 +319,7 @@ void BM_NiffLoadAndIndex(benchmark::State& state)
     const std::string path = folder() + "/load.nif";
     {
         const std::unique_ptr<CEMFDoc> doc = benchScore(pagesPerPart);
-        // An importer refuses a file without parts: the score gets one
-        // instrument template for its setup section.
+        // One part, as a score made in the program has.
         AddInstrumentTemplate(doc->GetScore()->GetContext()->m_Templates);
         CNiffExport exporter(*doc->GetScore());
         if (exporter.ExportParts(path, true, false, false, false) != 0) {
@@ -351,8 +350,8 @@ void BM_NiffLoadAndIndex(benchmark::State& state)
 BENCHMARK(BM_NiffLoadAndIndex)->Arg(kPagesPerPart)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same file imported whole into a fresh document bound to its MIDI
-// document: the frame, every stave's content with its MIDI refresh, the
-// ties, and the final MIDI rebuild. Milliseconds a page.
+// document: the frame, every stave's content, the ties, and the MIDI image
+// built once at the end. Milliseconds a page.
 void BM_NiffImport(benchmark::State& state)
 {
     bench::DescribeRun(state,

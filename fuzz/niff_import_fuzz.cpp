@@ -1,10 +1,11 @@
 // Feeds arbitrary bytes to the whole NIFF import, into a fresh document
-// whose MIDI link only records; whatever is imported must then write as a
-// score file and read back.
+// bound to its MIDI document through the program's own link, as File >
+// Import runs it; whatever is imported must then write as a score file and
+// read back.
 
 #include "fuzz_support.h"
+#include "midi/conversion/score_midi_link.h"
 #include "niff/import/niff_import.h"
-#include "support/recording_midi_link.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_io.h"
@@ -18,7 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CMemoryInput input(data, size);
     if (input.Path().empty())
         return 0;
-    RecordingMidiLink link;
+    static CScoreMidiLink link;
+    static IMidiLink* const installed = [] {
+        SetMidiLink(&link);
+        return &link;
+    }();
+    (void)installed;
     CEMFDoc doc;
     if (!doc.CreateScore())
         return 0;

@@ -249,6 +249,9 @@ bool CNewScoreModes::BuildFromVisibleStaves(CEMFDoc& doc)
 
 bool CNewScoreModes::ImportNiff(CEMFDoc& doc, const std::string& path)
 {
+    // The import's progress display lets events in: a close or an end
+    // request waits until it ends.
+    const CFileBusyScope busy(doc);
     return CanImportNiff() && CreateFromNiff(doc, m_fnImportNiff, path) != 0;
 }
 

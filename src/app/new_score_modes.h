@@ -74,7 +74,8 @@ public:
     void SetMidiConversion(MidiConversion conversion) { m_MidiConversion = std::move(conversion); }
 
     // File > Import: the NIFF file imported into a fresh score
-    // (CreateFromNiff); offered once an importer is set.
+    // (CreateFromNiff), under a progress display with Cancel during which
+    // the document's file stays busy; offered once an importer is set.
     bool CanImportNiff() override { return static_cast<bool>(m_fnImportNiff); }
     bool ImportNiff(CEMFDoc& doc, const std::string& path) override;
     void SetNiffImporter(NiffImporter importer) { m_fnImportNiff = std::move(importer); }

@@ -1,6 +1,7 @@
 #include "chord_library.h"
 
 #include "dialogs/chord_symbol.h"
+#include "platform/input_file.h"
 #include "platform/replacement_file.h"
 #include "platform/resource_blob.h"
 
@@ -168,21 +169,13 @@ int CompareChordDiagrams(const GuitarChord& a, const GuitarChord& b)
 
 int ChordLibrary::LoadChordFile(const std::filesystem::path& path, ChordFileFault* fault)
 {
-    std::ifstream file{path, std::ios::binary | std::ios::ate};
-    if (!file) {
+    platform::CFileBytes bytes;
+    const platform::InputFileError error =
+        platform::ReadInputFile(path.string(), kChordFileLimit, bytes);
+    if (error != platform::InputFileError::None) {
         if (fault != nullptr)
-            *fault = ChordFileFault::Unreadable;
-        return -1;
-    }
-    // The whole file in one read.
-    const std::streamoff size = file.tellg();
-    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    file.seekg(0);
-    if (!bytes.empty())
-        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad() || size < 0 || file.gcount() != static_cast<std::streamsize>(bytes.size())) {
-        if (fault != nullptr)
-            *fault = ChordFileFault::Unreadable;
+            *fault = error == platform::InputFileError::TooLarge ? ChordFileFault::TooLarge
+                                                                 : ChordFileFault::Unreadable;
         return -1;
     }
     return LoadChordBytes(bytes, fault);

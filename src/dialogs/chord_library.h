@@ -23,13 +23,19 @@ enum class ChordFileFault {
     None,
     Unreadable, // missing, unreadable, cut short or with a count it cannot hold
     Foreign,    // not a chord library, or a newer version
+    TooLarge,   // larger than a chord library can be (kChordFileLimit)
 };
+
+// The largest chord library file read: 4 MB, some 75,000 chords, a hundred
+// times every chord a library of every root, kind and fingering lists.
+inline constexpr std::uint64_t kChordFileLimit = std::uint64_t{4} << 20;
 
 class ChordLibrary
 {
 public:
     // Reads a ".GCL" file over the list: the number of chords read, or -1
-    // when it cannot be read. A cut version 3 file empties the list (0); a
+    // when it cannot be read (a file over kChordFileLimit is refused before
+    // it is read: TooLarge). A cut version 3 file empties the list (0); a
     // cut older file keeps the whole records before the cut. A negative
     // count, or one larger than the file holds, is unreadable and leaves the
     // list as it was. A foreign or newer file leaves the list as it was and

@@ -26,11 +26,14 @@ void warn(int textId, std::vector<std::string> args = {})
 }
 
 // The reason a library file was refused, for the message naming it.
-std::string faultText(const std::filesystem::path& path)
+std::string faultText(const std::filesystem::path& path, ChordFileFault fault)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return "it is not a regular file";
+    if (fault == ChordFileFault::TooLarge)
+        return "it is larger than a chord library can be (at most " +
+               std::to_string(kChordFileLimit) + " bytes)";
     return "it is damaged: cut short, or its chord count does not fit the file";
 }
 
@@ -51,7 +54,7 @@ CopyRead readCopy(ChordLibrary& library, const std::filesystem::path& path)
     if (fault == ChordFileFault::Foreign)
         warn(IDS_NOT_A_CHORD_LIBRARY);
     else
-        warn(IDS_CHORD_FILE_NOT_READ, {path.string(), faultText(path)});
+        warn(IDS_CHORD_FILE_NOT_READ, {path.string(), faultText(path, fault)});
     return CopyRead::Refused;
 }
 
@@ -114,7 +117,7 @@ bool ImportChordFile(ChordLibrary& library, const std::filesystem::path& path)
         warn(IDS_NOT_A_CHORD_LIBRARY);
         loadBuiltIn(library);
     } else {
-        warn(IDS_CHORD_FILE_NOT_READ, {path.string(), faultText(path)});
+        warn(IDS_CHORD_FILE_NOT_READ, {path.string(), faultText(path, fault)});
     }
     return false;
 }

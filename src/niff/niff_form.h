@@ -132,7 +132,7 @@ public:
     CNiffGlissando* NewGlissando(CNiffListChunk* parent);
 
     // Tags, by id: 1, 2, 3, 5, 6, 13, 14, 17, 18, 19, 22, 23, 25, 26, 27, 28,
-    // 32, 33, 35, 37, 38, 41, 44, 45, 47, 48, 160, 161.
+    // 32, 33, 35, 37, 38, 41, 44, 45, 47, 48, 160, 161, 162.
     CNiffTagOf<4>* AddAbsolutePlacement(CNiffDataChunk* chunk);
     CNiffTagOf<1>* AddAlternateEnding(CNiffDataChunk* chunk);
     CNiffTagOf<4>* AddAnchorOverride(CNiffDataChunk* chunk);
@@ -162,6 +162,9 @@ public:
     CNiffTagOf<2>* AddScorePartCount(CNiffDataChunk* chunk);
     CNiffTagOf<4>* AddScorePartInfo(CNiffDataChunk* chunk);
     CNiffTagOf<6>* AddScorePartInfoLong(CNiffDataChunk* chunk);
+    // A tag of this program's own on a "part": the MIDI program of its
+    // instrument (readers that do not know it pass over it).
+    CNiffTagOf<2>* AddPartProgram(CNiffDataChunk* chunk);
 
     // Writes the file: "RIFX", the form size, the form type, then both
     // sections with everything under them. False, with the reason in

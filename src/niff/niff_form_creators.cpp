@@ -481,3 +481,8 @@ CNiffTagOf<6>* CNiffForm::AddScorePartInfoLong(CNiffDataChunk* chunk)
 {
     return addTag<CNiffTagOf<6>>(chunk, 161);
 }
+
+CNiffTagOf<2>* CNiffForm::AddPartProgram(CNiffDataChunk* chunk)
+{
+    return addTag<CNiffTagOf<2>>(chunk, 162);
+}

@@ -44,7 +44,7 @@ bool buildInfo(CNiffForm& form, const NiffSetupSource& source, const NiffSetupVa
 }
 
 // One "part" chunk with its fields and, outside the single file, its four
-// per-voice tags.
+// per-voice tags and its instrument's program.
 bool buildPart(CNiffForm& form, CNiffListChunk* parts, CNiffStringTable& strings,
                const NiffInstrument& instrument, int id, const NiffSetupVariant& variant)
 {
@@ -87,6 +87,10 @@ bool buildPart(CNiffForm& form, CNiffListChunk* parts, CNiffStringTable& strings
         tag->SetByte(0, voice);
         tag->SetShortAt(1, (voice - 1) * 10);
     }
+    auto* program = form.AddPartProgram(chunk);
+    if (!program)
+        return false;
+    program->SetShort(instrument.nProgram);
     return true;
 }
 

@@ -16,6 +16,9 @@ struct NiffInstrument {
     std::string strName;
     std::string strAbbreviation;
     int nTransposition = 0;
+    // The template's MIDI program (its instrument), written in a tag of the
+    // program's own so that the part keeps its sound when read back.
+    int nProgram = 0;
 };
 
 struct NiffTextStyle {

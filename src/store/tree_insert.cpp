@@ -39,15 +39,17 @@ void inheritPageFormat(ScoreContext* context)
 int freeBand(const ScorePage& page)
 {
     std::bitset<kMaxStaves> used;
-    ForEachLockedChild<ScoreSystem>(
-        page.m_ahSystems, page.m_nSystemCount, [&used](ScoreSystem& system) {
-            ForEachLockedChild<std::uint8_t>(system.m_ahStaves, system.m_nStaveCount,
-                                             [&used](std::uint8_t& block) {
-                                                 const StaveHeader* stave = StaveHeaderOf(&block);
-                                                 const int band = stave->m_nBandCounter / 1024;
-                                                 if (stave->m_nLastObject != 0 && band < kMaxStaves)
-                                                     used.set(band);
-                                             });
+    // Once every band is taken the rest of the page cannot free one: a page
+    // of a thousand staves is not walked whole for each stave put on it.
+    for (int s = 0; s < page.m_nSystemCount && !used.all(); ++s)
+        WithLockedNode<ScoreSystem>(page.m_ahSystems[s], [&used](ScoreSystem& system) {
+            for (int k = 0; k < system.m_nStaveCount && !used.all(); ++k)
+                WithLockedNode<std::uint8_t>(system.m_ahStaves[k], [&used](std::uint8_t& block) {
+                    const StaveHeader* stave = StaveHeaderOf(&block);
+                    const int band = stave->m_nBandCounter / 1024;
+                    if (stave->m_nLastObject != 0 && band < kMaxStaves)
+                        used.set(band);
+                });
         });
     for (int band = 0; band < kMaxStaves; ++band)
         if (!used.test(band))

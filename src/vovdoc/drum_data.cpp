@@ -1,12 +1,13 @@
 // One entry of the automatic drum track: its style file and its list line.
 
+#include "platform/input_file.h"
+#include "platform/message_box.h"
 #include "vovdoc/drum_pattern_list.h"
 #include "vovdoc/drum_style_files.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 namespace
@@ -39,24 +40,20 @@ constexpr std::array<const char*, 24> kGenreNames = {"Rock",
 
 constexpr char kStyleMagic[4] = {'O', 'V', 'D', 'P'};
 constexpr std::uint16_t kHighestStyleVersion = 1;
-constexpr std::streamoff kStrokeSize = 9; // bytes of one stroke in the file
+constexpr std::size_t kStrokeSize = 9; // bytes of one stroke in the file
 
-// Little-endian reads that throw at the end of the file.
+// Little-endian reads over the file's bytes that throw at their end.
 class CStyleReader
 {
 public:
-    explicit CStyleReader(std::ifstream& in) : m_In(in) {}
+    explicit CStyleReader(std::span<const std::uint8_t> bytes) : m_Bytes(bytes) {}
 
-    void Read(char* data, std::size_t size)
-    {
-        if (!m_In.read(data, static_cast<std::streamsize>(size)))
-            throw CDrumData::LoadError{"the file ends early"};
-    }
+    std::size_t Left() const { return m_Bytes.size() - m_nAt; }
     std::uint8_t Byte()
     {
-        char c = 0;
-        Read(&c, 1);
-        return static_cast<std::uint8_t>(c);
+        if (m_nAt >= m_Bytes.size())
+            throw CDrumData::LoadError{"the file ends early"};
+        return m_Bytes[m_nAt++];
     }
     std::uint16_t Word()
     {
@@ -70,7 +67,8 @@ public:
     }
 
 private:
-    std::ifstream& m_In;
+    std::span<const std::uint8_t> m_Bytes;
+    std::size_t m_nAt = 0;
 };
 
 } // namespace
@@ -108,15 +106,31 @@ bool CDrumData::LoadStyle(bool withNotes)
 bool CDrumData::LoadStyleFile(const std::filesystem::path& path, bool withNotes)
 {
     m_aNotes.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (m_bRefused)
         return false;
+    platform::CFileBytes bytes;
+    const platform::InputFileError error =
+        platform::ReadInputFile(path.string(), kStyleFileLimit, bytes);
+    if (error == platform::InputFileError::TooLarge) {
+        m_bRefused = true;
+        platform::Message message;
+        message.textId = IDS_STYLE_FILE_TOO_LARGE;
+        message.icon = platform::MsgIcon::Warning;
+        message.args = {path.string(), std::to_string(kStyleFileLimit)};
+        platform::ShowMessage(message);
+        return false;
+    }
+    return error == platform::InputFileError::None && LoadStyleBytes(bytes, withNotes);
+}
+
+bool CDrumData::LoadStyleBytes(std::span<const std::uint8_t> bytes, bool withNotes)
+{
+    m_aNotes.clear();
     try {
-        CStyleReader reader(in);
-        char magic[4] = {};
-        reader.Read(magic, sizeof magic);
-        if (!std::equal(std::begin(magic), std::end(magic), std::begin(kStyleMagic)))
-            throw LoadError{"not a style file"};
+        CStyleReader reader(bytes);
+        for (const char expected : kStyleMagic)
+            if (reader.Byte() != static_cast<std::uint8_t>(expected))
+                throw LoadError{"not a style file"};
         if (reader.Word() > kHighestStyleVersion)
             throw LoadError{"a later version"};
         m_bGenre = reader.Byte();
@@ -128,12 +142,8 @@ bool CDrumData::LoadStyleFile(const std::filesystem::path& path, bool withNotes)
             return true;
         const auto count = static_cast<std::int32_t>(reader.Long());
         // The count is checked against what the file holds before anything
-        // is read or reserved for it.
-        const std::streamoff here = in.tellg();
-        in.seekg(0, std::ios::end);
-        const std::streamoff left = in.tellg() - here;
-        in.seekg(here);
-        if (count < 0 || count > left / kStrokeSize)
+        // is reserved for it.
+        if (count < 0 || static_cast<std::size_t>(count) > reader.Left() / kStrokeSize)
             throw LoadError{"a stroke count the file does not hold"};
         std::vector<CDrumNote> notes(static_cast<std::size_t>(count));
         for (CDrumNote& note : notes) {

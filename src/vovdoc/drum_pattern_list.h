@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ struct CDrumNote {
     bool operator==(const CDrumNote&) const = default;
 };
 
+// The largest style file read: 1 MB, some 116,000 strokes; a style of 64
+// bars of 16 beats with a stroke every sixteenth on seven drums takes a
+// quarter of it.
+inline constexpr std::uint64_t kStyleFileLimit = std::uint64_t{1} << 20;
+// "The drum style file %1 was not read: it is larger than a style file can
+// be (at most %2 bytes)."
+inline constexpr int IDS_STYLE_FILE_TOO_LARGE = 46125;
+
 // The name of genre byte `genre`; "Unknown" past the table.
 const char* GetDrumGenreName(int genre);
 
@@ -44,6 +53,9 @@ struct CDrumData {
     std::vector<CDrumNote> m_aNotes; // loaded from the style file on demand
     std::int32_t m_nBegin = 0;
     std::int32_t m_nEnd = kDrumOpenEnd;
+    // The style's file was refused as too large, which was said once: it is
+    // not read again for this entry.
+    bool m_bRefused = false;
 
     bool IsSilent() const { return m_strName.empty(); }
     // Makes the entry silent.
@@ -62,9 +74,13 @@ struct CDrumData {
     // Reads the style's genre, beats and bars, and with `withNotes` its
     // strokes, from its file. True on success and for a silent entry; false
     // when the file is missing or not a style file, the entry then keeping
-    // what was read before the failure (and no strokes).
+    // what was read before the failure (and no strokes). A file larger than
+    // kStyleFileLimit is refused unread with IDS_STYLE_FILE_TOO_LARGE, once
+    // for the entry.
     bool LoadStyle(bool withNotes);
     bool LoadStyleFile(const std::filesystem::path& path, bool withNotes);
+    // The same from the file's bytes.
+    bool LoadStyleBytes(std::span<const std::uint8_t> bytes, bool withNotes);
     // The pattern list's line: "  1 - 4  \tRock", or "  5 - ...\tRock" for
     // an open end (measures 1-based).
     std::string FormatRange() const;

@@ -167,6 +167,23 @@ bool CScoreCore::UpdateControllerWindows(CScoreCore* score, int first, int secon
 
 void CScoreCore::refreshAfterStructure(int result)
 {
-    if (result != 0)
+    if (result == 0)
+        return;
+    if (m_nStructureBatches > 0)
+        m_bControllersStale = true;
+    else
         RefreshControllers(true);
+}
+
+CScoreCore::CStructureBatch::CStructureBatch(CScoreCore& score) : m_Score(score)
+{
+    ++m_Score.m_nStructureBatches;
+}
+
+CScoreCore::CStructureBatch::~CStructureBatch()
+{
+    if (--m_Score.m_nStructureBatches > 0 || !m_Score.m_bControllersStale)
+        return;
+    m_Score.m_bControllersStale = false;
+    m_Score.RefreshControllers(true);
 }

@@ -75,6 +75,22 @@ public:
     int ResetVelocityControllers();
     int NormalizeVelocityControllers(double factor);
     void RefreshControllers(bool rebind);
+    // While one lives, inserting and deleting score parts, systems and
+    // staves leaves the controllers as they are; the last one to end
+    // refreshes them once when anything changed. Building a frame of
+    // thousands of staves then costs one walk of the score, not one walk per
+    // stave.
+    class CStructureBatch
+    {
+    public:
+        explicit CStructureBatch(CScoreCore& score);
+        ~CStructureBatch();
+        CStructureBatch(const CStructureBatch&) = delete;
+        CStructureBatch& operator=(const CStructureBatch&) = delete;
+
+    private:
+        CScoreCore& m_Score;
+    };
     void ApplyControllerSettings();
     // Redraws the controllers of the cursor's staff.
     void SetControllerPosition(int cursor);
@@ -196,4 +212,8 @@ private:
     int changeVelocityPoints(const std::function<bool(IScoreControllers&)>& change);
 
     std::unique_ptr<IScoreControllers> m_pControllers;
+    // Open structure batches, and whether a structure change waits for the
+    // last of them to refresh the controllers.
+    int m_nStructureBatches = 0;
+    bool m_bControllersStale = false;
 };

@@ -1,7 +1,8 @@
 // File > Import in the real program: a two-page NIFF file the tests' tool
 // wrote opens a score window named after it with its staves on the page; a
 // file of 65 pages is refused with its message and opens no window; a file
-// with notes shows them.
+// with notes shows them; a file of thousands of staves imports under a
+// progress window whose Cancel leaves no score.
 
 #include "program_window.h"
 
@@ -134,8 +135,7 @@ TEST_F(NiffImportWindow, AFileWithNotesShowsThemOverItsStaves)
             running->WaitForLine(std::string("first-paint ") + files[f], kProgramStartTimeout))
             << "no score window painted after File > Import";
         const std::string shot = ScreenshotShowing(
-            std::string("niff_import_") + files[f] + ".png",
-            [&](const std::string& taken) {
+            std::string("niff_import_") + files[f] + ".png", [&](const std::string& taken) {
                 const int painted = pageInk(taken);
                 // The notes' page waits for more ink than the bare staves had.
                 const int least = f == 0 ? kStavesPainted : ink[0] + ink[0] / 10 + 1;
@@ -150,6 +150,16 @@ TEST_F(NiffImportWindow, AFileWithNotesShowsThemOverItsStaves)
     EXPECT_GT(ink[1], ink[0] + ink[0] / 10)
         << "the notes added little ink: " << ink[0] << " " << ink[1];
 }
+
+// A grey at least this light is a dialog's or a page's paper (0..255); the
+// workspace behind the windows is darker, and a message's face too.
+constexpr int kPaper = 240;
+// White: a chooser's list and fields, a page.
+constexpr int kWhite = 255;
+// A window's area drawn over shows at most this share (one part in it) of
+// what stood there: the paper of a dialog gone, the white of a chooser
+// covered.
+constexpr int kMostPaperShare = 100;
 
 TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)
 {
@@ -168,10 +178,81 @@ TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)
             message.clear();
     }
     ASSERT_FALSE(message.empty()) << "the file was not refused";
-    Screenshot("niff_import_65_pages.png");
+    // The message is drawn over the chooser that was there: its area no
+    // longer shows the chooser's white list and fields.
+    const std::string box = Shell("xdotool getwindowgeometry --shell " + message + " 2>/dev/null");
+    const int width = ShellValue(box, "WIDTH");
+    const int height = ShellValue(box, "HEIGHT");
+    ScreenshotShowing("niff_import_65_pages.png", [&](const std::string& taken) {
+        int white = 0;
+        for (const int grey :
+             ImageGreys(taken, ShellValue(box, "X"), ShellValue(box, "Y"), width, height))
+            white += grey >= kWhite ? 1 : 0;
+        return white <= width * height / kMostPaperShare;
+    });
     ASSERT_TRUE(KeyClosingAWindow("Return"));
     EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '\\[pages_65\\]$' 2>/dev/null").empty())
         << "a window was opened for the refused file";
+    Quit(*running);
+}
+
+// A window at least this tall holds a progress bar and a button (pixels); the
+// chooser's completion list is one line.
+constexpr int kLeastProgressHeight = 60;
+
+// A file of 32 pages of 36 systems of 36 staves takes seconds to import: a
+// progress window with Cancel shows meanwhile, and Escape (its Cancel) ends
+// the import without a word and without a score; the program then ends as
+// it does with no score open, asking nothing.
+TEST_F(NiffImportWindow, ALargeFileShowsProgressWhoseCancelLeavesNoScore)
+{
+    const std::string file = PathOf("niff/large.nif");
+    Shell(std::string(ORVANTA_PYTHON) + " '" + ORVANTA_IMPORT_CASES + "' --full 32 '" + file + "'");
+    ASSERT_FALSE(Shell("test -s " + file + " && echo made").empty()) << "the tool wrote no file";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({});
+    ASSERT_FALSE(WaitForMainWindow().empty());
+    importThroughTheMenu(file);
+    // The progress window bears the program's name, as a question does, and
+    // as the chooser's completion list does, which may still be closing: the
+    // progress window is the one tall enough for its bar and its button.
+    std::string progress;
+    for (int tries = 0; tries < 3 && progress.empty(); ++tries) {
+        const std::string window = WaitForQuestion();
+        if (window.empty())
+            break;
+        const std::string box =
+            Shell("xdotool getwindowgeometry --shell " + window + " 2>/dev/null");
+        if (ShellValue(box, "HEIGHT") >= kLeastProgressHeight)
+            progress = window;
+        else
+            WaitForWindowGone(window);
+    }
+    ASSERT_FALSE(progress.empty()) << "no progress window while the file is imported";
+    ScreenshotShowingDialog("niff_import_progress.png", progress);
+    const std::string box = Shell("xdotool getwindowgeometry --shell " + progress + " 2>/dev/null");
+    const int left = ShellValue(box, "X");
+    const int top = ShellValue(box, "Y");
+    const int width = ShellValue(box, "WIDTH");
+    const int height = ShellValue(box, "HEIGHT");
+    ASSERT_TRUE(Focus(progress));
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "the progress window stayed after its Cancel";
+    EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '\\[large\\]$' 2>/dev/null").empty())
+        << "a window was opened for the cancelled import";
+    // Where the progress window stood the workspace's grey is drawn again,
+    // and no score window took its place.
+    int white = 0;
+    const std::string shot =
+        ScreenshotShowing("niff_import_cancelled.png", [&](const std::string& taken) {
+            white = 0;
+            for (const int grey : ImageGreys(taken, left, top, width, height))
+                white += grey >= kPaper ? 1 : 0;
+            return white <= width * height / kMostPaperShare;
+        });
+    EXPECT_LE(white, width * height / kMostPaperShare)
+        << "the progress window, or a page, is still drawn: " << shot;
     Quit(*running);
 }
 

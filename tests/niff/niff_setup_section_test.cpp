@@ -10,6 +10,7 @@
 #include "niff/score_part_file_name.h"
 #include "niff_test_support.h"
 
+#include <array>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,7 +24,8 @@ using nlohmann::json;
 NiffSetupSource twoInstruments()
 {
     NiffSetupSource source;
-    source.instruments = {{"Flute", "Fl.", 0}, {"Piano", "Pno.", -12}, {"Harp", "Hp.", 0}};
+    source.instruments = {
+        {"Flute", "Fl.", 0, 73}, {"Piano", "Pno.", -12, 0}, {"Harp", "Hp.", 0, 46}};
     source.styles = {{"Times New Roman", 12, 700, true, false}, {"Arial", 10, 600, false, true}};
     return source;
 }
@@ -103,10 +105,17 @@ TEST(NiffSetupSection, PartsWithTheirVoicesOutsideTheSingleFile)
     EXPECT_EQ(piano["fields"]["midi channel"], -1);
     EXPECT_EQ(piano["fields"]["midi cable"], -1);
     EXPECT_EQ(piano["fields"]["transposition"], -12);
-    ASSERT_EQ(piano["tags"].size(), 4u);
+    ASSERT_EQ(piano["tags"].size(), 5u);
     for (int voice = 0; voice < 4; ++voice) {
         EXPECT_EQ(piano["tags"][voice]["id"], 23);
         EXPECT_EQ(piano["tags"][voice]["values"], json::array({voice + 1, voice * 10}));
+    }
+    // Each part keeps its instrument in a tag of the program's own.
+    for (int p = 0; p < 3; ++p) {
+        const json& part = parts["members"][std::size_t(p)];
+        ASSERT_EQ(part["tags"].size(), 5u);
+        EXPECT_EQ(part["tags"][4]["id"], 162);
+        EXPECT_EQ(part["tags"][4]["values"], json::array({std::array{73, 0, 46}[std::size_t(p)]}));
     }
 }
 
@@ -160,7 +169,8 @@ TEST(NiffSetupSection, SplitInstrumentsTakeConsecutiveIds)
     ASSERT_EQ(parts.size(), 3u);
     const char* names[] = {"Flute", "Piano", "Piano"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(parts[i]["size"], 14 + 4 * 6);
+        // The fixed part, four tags 23 and the instrument's tag 162.
+        EXPECT_EQ(parts[i]["size"], 14 + 4 * 6 + 4);
         EXPECT_EQ(parts[i]["fields"]["part id"], i);
         EXPECT_EQ(stringAt(setup, parts[i]["fields"]["name"]), names[i]);
     }

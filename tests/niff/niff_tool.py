@@ -109,6 +109,7 @@ TAGS = {
     44: ("tie direction", {1: "B"}), 45: ("tuplet", {10: "RRBB"}),
     47: ("voice id", {2: "h"}), 48: ("width", {2: "h"}),
     160: ("score part count", {2: "h"}), 161: ("score part info", {4: "hs", 6: "hl"}),
+    162: ("part program", {2: "h"}),
 }
 
 

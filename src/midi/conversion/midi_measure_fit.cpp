@@ -186,7 +186,12 @@ FitResult MidiLinkFitMeasure(ScoreHeader* header, ScoreContext* context, int sco
         fitPower = power;
     }
     CMidiSequence& song = doc.GetSequence();
-    if (m != nullptr && scorePart == 0 && m->GetAbsoluteTime() == 0)
+    // The song's signature at tick 0 is that of the measure there that takes
+    // time, or of the first one: measures of empty staves, which take none,
+    // all stand at tick 0, and each would replace it, passing every event
+    // there to find it.
+    if (m != nullptr && scorePart == 0 && m->GetAbsoluteTime() == 0 &&
+        (fitted != 0 || m->GetPrevMeasure(doc) == nullptr))
         song.InsertTimeSigAt(doc, fitNumerator, fitPower, 0, kThirtySecondsPerQuarter, 0);
     if (m != nullptr && !nextSystem) {
         int mNumerator = 4;

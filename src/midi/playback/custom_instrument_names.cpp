@@ -14,8 +14,6 @@
 namespace
 {
 
-// Far above 256 names of 63 characters.
-constexpr std::uint64_t kCustomFileLimit = 1U << 20;
 constexpr int IDS_CANNOT_LOAD_NAMES = 49110;
 constexpr std::string_view kInstrumentSection = "InstrumentNames";
 constexpr std::string_view kDrumSection = "DrumNames";
@@ -39,6 +37,15 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+// A name as the file keeps it: one line of at most 63 characters without
+// blanks at either end, which the reader cuts. A name cut to its length can
+// end in a blank; cut again, it is written as it reads back, byte for byte.
+std::string customName(std::string_view text)
+{
+    text = text.substr(0, text.find('\n'));
+    return std::string(trimmed(trimmed(text).substr(0, kCustomNameLength)));
 }
 
 bool sameNoCase(std::string_view a, std::string_view b)
@@ -116,8 +123,7 @@ std::optional<CustomInstrumentNames> ParseCustomNames(std::string_view text)
         if (seen[slot])
             continue;
         seen[slot] = true;
-        (*table)[static_cast<std::size_t>(index)] =
-            std::string(trimmed(line.substr(equals + 1)).substr(0, kCustomNameLength));
+        (*table)[static_cast<std::size_t>(index)] = customName(line.substr(equals + 1));
     }
     if (!namesFile)
         return std::nullopt;
@@ -134,7 +140,7 @@ std::string FormatCustomNames(const std::array<std::string, kCustomNameCount>& i
         for (int i = 0; i < kCustomNameCount; ++i)
             text.append(std::to_string(i))
                 .append("=")
-                .append(table[static_cast<std::size_t>(i)])
+                .append(customName(table[static_cast<std::size_t>(i)]))
                 .append("\r\n");
     };
     section(kInstrumentSection, instruments);
@@ -152,7 +158,8 @@ int LoadCustomNames(const std::string& path)
     if (path.empty())
         return 0;
     platform::CFileBytes bytes;
-    if (platform::ReadInputFile(path, kCustomFileLimit, bytes) != platform::InputFileError::None)
+    if (platform::ReadInputFile(path, kCustomNamesFileLimit, bytes) !=
+        platform::InputFileError::None)
         return 0;
     std::optional<CustomInstrumentNames> names = ParseCustomNames(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -166,13 +173,13 @@ int LoadCustomNames(const std::string& path)
 void SetCustomInstrumentName(int index, std::string_view text)
 {
     if (index >= 0 && index < kCustomNameCount)
-        state().names.aInstruments[static_cast<std::size_t>(index)] = text.substr(0, kCustomNameLength);
+        state().names.aInstruments[static_cast<std::size_t>(index)] = customName(text);
 }
 
 void SetCustomDrumName(int index, std::string_view text)
 {
     if (index >= 0 && index < kCustomNameCount)
-        state().names.aDrums[static_cast<std::size_t>(index)] = text.substr(0, kCustomNameLength);
+        state().names.aDrums[static_cast<std::size_t>(index)] = customName(text);
 }
 
 int SaveCustomNames(int instrumentSet, int drumSet, const std::string& path)

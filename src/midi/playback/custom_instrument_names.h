@@ -9,6 +9,7 @@
 // UI thread only.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 inline constexpr int kCustomNameCount = 128;
 // A name holds at most this many characters.
 inline constexpr std::size_t kCustomNameLength = 63;
+// The largest names file read: far above 256 names of 63 characters.
+inline constexpr std::uint64_t kCustomNamesFileLimit = std::uint64_t{1} << 20;
 
 struct CustomInstrumentNames {
     std::array<std::string, kCustomNameCount> aInstruments;
@@ -26,12 +29,14 @@ struct CustomInstrumentNames {
 
 // The names of the file's text: each section's keys "0".."127" (any case of
 // the section name, the first of a repeated key), blanks cut at both ends
-// and each name cut to 63 characters; a missing key gives an empty name.
+// and each name cut to 63 characters (and of the blanks the cut left at its
+// end); a missing key gives an empty name.
 // Nothing when the text has neither section: it is not a names file.
 std::optional<CustomInstrumentNames> ParseCustomNames(std::string_view text);
 
 // The text of a names file: both sections with all 128 keys each (empty
-// names too), lines ended by CR LF.
+// names too), lines ended by CR LF; each name as the reader keeps it (one
+// line, cut and without blanks at its ends), so it reads back unchanged.
 std::string FormatCustomNames(const std::array<std::string, kCustomNameCount>& instruments,
                               const std::array<std::string, kCustomNameCount>& drums);
 
@@ -43,8 +48,9 @@ const CustomInstrumentNames& CustomNames();
 // neither section, or no file named), which keeps the names there were.
 int LoadCustomNames(const std::string& path);
 
-// Sets custom name `index` (0..127; others are ignored), cut to 63
-// characters.
+// Sets custom name `index` (0..127; others are ignored) as the reader of
+// the file would keep it: its first line, cut to 63 characters, without
+// blanks at its ends.
 void SetCustomInstrumentName(int index, std::string_view text);
 void SetCustomDrumName(int index, std::string_view text);
 

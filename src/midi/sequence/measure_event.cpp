@@ -26,16 +26,23 @@ bool sameSystem(const CVoiceEvent& a, const CVoiceEvent& b)
 // The measure event before which a new event of `tick` and `key` goes: the
 // first that starts later, or at the tick with a higher key, or at the tick
 // with an equal key when its handle is the one preset in the new event. The
-// track keeps its events in time order, so the measures before the tick are
-// passed over by halving.
+// track keeps its events in time order, and those of one tick in key order
+// (each goes in by this rule), so the measures before the tick and those of
+// lower keys at it are passed over by halving: the measures of empty staves
+// all stand at one tick.
 const CVoiceEvent* placeAmongMeasures(const CMidiTrack& track, std::int32_t tick,
                                       const std::uint8_t key[4], std::uint16_t presetHandle)
 {
     const std::uint32_t wanted = systemKey(key);
     const std::vector<CVoiceEvent*>& measures = track.GetMeasureEvents();
-    const auto first =
-        std::partition_point(measures.begin(), measures.end(), [tick](const CVoiceEvent* measure) {
-            return measure->GetAbsoluteTime() < tick;
+    const auto first = std::partition_point(
+        measures.begin(), measures.end(), [tick, wanted](const CVoiceEvent* measure) {
+            const std::int32_t time = measure->GetAbsoluteTime();
+            if (time != tick)
+                return time < tick;
+            std::uint8_t other[4];
+            measure->GetPositionKey(other);
+            return systemKey(other) < wanted;
         });
     for (auto it = first; it != measures.end(); ++it) {
         const CVoiceEvent* measure = *it;

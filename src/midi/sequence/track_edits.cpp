@@ -189,7 +189,15 @@ std::uint16_t CMidiTrack::SetInitialKey(CMidiContext& ctx, int key)
 std::uint16_t CMidiTrack::SetName(CMidiContext& ctx, const std::string& text, bool notify)
 {
     std::uint16_t h = 0;
-    {
+    // A name the track bears already stays as it is: a refresh of the whole
+    // score names every track again for each system, and a new name event
+    // replaces the old one only after passing every event at tick 0.
+    if (const CMetaEvent* named = AsMetaEvent(EventAt(m_wNameHandle));
+        named != nullptr && named->GetType() == kMetaTrackName && named->GetAbsoluteTime() == 0 &&
+        named->GetLength() == text.size() &&
+        std::equal(text.begin(), text.end(), named->GetDataBlock())) {
+        h = m_wNameHandle;
+    } else {
         const EditGroup group(ctx);
         CMetaEvent event(kMetaTrackName, static_cast<std::uint32_t>(text.size()),
                          reinterpret_cast<const std::uint8_t*>(text.data()));

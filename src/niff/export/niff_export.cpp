@@ -69,6 +69,8 @@ void CNiffExport::reset()
     m_aClocks.fill(NiffStaffClock{});
     m_OutsideClock = NiffStaffClock{};
     m_pClock = &m_aClocks[0];
+    m_aKeyCodes.fill(0);
+    m_nOutsideKeyCode = 0;
     m_nShift = 0;
     m_bTempoWritten = false;
     m_nLastId = -1;
@@ -120,7 +122,7 @@ NiffSetupSource CNiffExport::setupSource()
             const InstrumentTemplate& entry = templates->m_aEntries[i];
             source.instruments.push_back({NiffScoreText(entry.m_szName, sizeof entry.m_szName),
                                           NiffScoreText(entry.m_szAbbrev, sizeof entry.m_szAbbrev),
-                                          entry.m_nTransposition});
+                                          entry.m_nTransposition, entry.m_nProgram});
         }
     }
     source.nScoreParts = GetScorePartCount(m_pContext);

@@ -155,6 +155,11 @@ private:
     std::array<NiffStaffClock, 36> m_aClocks;
     NiffStaffClock m_OutsideClock;
     NiffStaffClock* m_pClock = nullptr;
+    // The "keys" code of the key in force on each master entry (0 before
+    // its first key signature); entries outside the table share the last.
+    std::array<int, 36> m_aKeyCodes{};
+    int m_nOutsideKeyCode = 0;
+    int& keyCodeOf(int master);
     int m_nShift = 0;          // how far the full staff set pushed the page down
     bool m_bTempoWritten = false;
     std::int16_t m_nLastId = -1; // the last id given; the first of a file is 0

@@ -2,6 +2,8 @@
 // of its heads with their accidentals, dots, glissandos and arpeggio
 // nodes, and a stem without heads as a "rest".
 
+#include "geometry/glyph_tables.h"
+#include "geometry/note_glyphs.h"
 #include "niff/export/niff_export.h"
 #include "niff/export/niff_export_pass.h"
 #include "niff/niff_bytes.h"
@@ -85,6 +87,18 @@ int headShape(int code)
 
 } // namespace
 
+SPoint NiffStemAnchor(const std::uint8_t* record, int height, bool grace)
+{
+    const StemRecord& stem = StemView(record);
+    const SRect& box = stem.m_Header.m_rcBox;
+    const bool up = (stem.m_bShape & kStemUp) != 0;
+    int x = box.left + stem.m_Header.m_nAnchorDx;
+    if (up)
+        x += (GlyphWidthPercent(NoteGlyphsOf(stem.m_bValue & 0x0F, grace).m_nHead) * height + 50) /
+             100;
+    return SPoint{x, up ? box.top : box.bottom};
+}
+
 bool NiffAddPlacement(CNiffForm& form, CNiffDataChunk* chunk, int x, int y)
 {
     CNiffTagOf<4>* tag = form.AddAbsolutePlacement(chunk);
@@ -143,7 +157,7 @@ bool CNiffExport::writeStem(StaffPass& pass, const std::uint8_t* record)
         return false;
     const int code = codeOf(stem);
     const SRect& box = stem.m_Header.m_rcBox;
-    const SPoint anchor = NiffStemAnchor(record);
+    const SPoint anchor = NiffStemAnchor(record, pass.nHeight, pass.bInGraceChord);
     if (!NiffAddPlacement(*m_pForm, chunk, anchor.x - pass.nEventX, anchor.y - pass.nYReference) ||
         !NiffAddShortTag(m_pForm->AddHeight(chunk), code > 2 ? box.bottom - box.top : 0) ||
         !NiffAddLogicalPlacement(*m_pForm, chunk, 0, (stem.m_bShape & kStemUp) != 0 ? 1 : 2, 0))

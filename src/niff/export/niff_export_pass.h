@@ -79,22 +79,13 @@ inline bool NiffIsHidden(const std::uint8_t* record)
 }
 
 // The point of a stem that note heads, ties and slurs refer to: x at the
-// stem line (the box's left for a down stem or a value of a half or
-// longer, the middle for a flagged value shorter than a quarter, else the
-// right), y at the stem's end away from the heads.
-inline SPoint NiffStemAnchor(const std::uint8_t* record)
-{
-    const StemRecord& stem = StemView(record);
-    const SRect& box = stem.m_Header.m_rcBox;
-    const int code = stem.m_bValue & 0x0F;
-    int x = box.right;
-    if ((stem.m_bShape & kStemDown) != 0 || code < 3)
-        x = box.left;
-    else if ((stem.m_bShape & kStemFlagged) != 0 && code > 4)
-        x = (box.left + box.right) / 2;
-    const int y = (stem.m_bShape & kStemUp) != 0 ? box.top : box.bottom;
-    return SPoint{x, y};
-}
+// stem line where the score draws it (its box's left plus its anchor, and
+// the head's width for an up stem, whose line stands right of its heads;
+// a stave of height `height`, grace heads in a grace chord), y at the
+// stem's end away from the heads. The import places the heads by it: a
+// stem's box is wider than its head where the flags have their room, so
+// the box's right is no stem line.
+SPoint NiffStemAnchor(const std::uint8_t* record, int height, bool grace);
 
 // Bit 15 of a text's style number: it names no font of the file.
 inline constexpr int kNiffNoFontBit = 0x8000;

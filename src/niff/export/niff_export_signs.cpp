@@ -183,6 +183,8 @@ bool CNiffExport::writeKeySignature(const StaffPass& pass, const std::uint8_t* r
     if (chunk == nullptr)
         return false;
     chunk->SetKeyCode(code);
+    if (pass.pStaff != nullptr)
+        keyCodeOf(pass.pStaff->nMaster) = code;
     return NiffAddPlacement(*m_pForm, chunk, key.m_Header.m_rcBox.left - pass.nEventX,
                             -pass.nYReference) &&
            NiffAddHiddenTag(*m_pForm, chunk, record);

@@ -73,7 +73,8 @@ bool CNiffExport::writeTie(const StaffPass& pass, const std::uint8_t* record)
         const NoteRecord& note = NoteView(pass.pNote);
         const int side = (note.m_bPlacement & 0x80) != 0 ? box.right : box.left;
         const int height = pass.nHeight;
-        head.x = static_cast<std::int16_t>((NiffStemAnchor(pass.pNoteStem).x + side) / 2);
+        head.x = static_cast<std::int16_t>(
+            (NiffStemAnchor(pass.pNoteStem, height, pass.bInGraceChord).x + side) / 2);
         head.y = static_cast<std::int16_t>(height - (int(note.m_bPosition) - 128) * height / 8);
     }
     const CurvePoint* points = tie.m_aPoints;
@@ -118,7 +119,7 @@ bool CNiffExport::writeTie(const StaffPass& pass, const std::uint8_t* record)
 
 bool CNiffExport::writePendingSlurs(StaffPass& pass)
 {
-    const SPoint anchor = NiffStemAnchor(pass.pNoteStem);
+    const SPoint anchor = NiffStemAnchor(pass.pNoteStem, pass.nHeight, pass.bInGraceChord);
     const CurvePoint stem{static_cast<std::int16_t>(anchor.x), static_cast<std::int16_t>(anchor.y)};
     for (const std::uint8_t* record : pass.aPendingSlurs) {
         const CurveRecord& slur = CurveView(record);
@@ -146,7 +147,7 @@ bool CNiffExport::writeSlurEnd(const StaffPass& pass, const std::uint8_t* record
     if (pass.pNoteStem == nullptr)
         return true;
     const CurveRecord& slur = CurveView(record);
-    const SPoint anchor = NiffStemAnchor(pass.pNoteStem);
+    const SPoint anchor = NiffStemAnchor(pass.pNoteStem, pass.nHeight, pass.bInGraceChord);
     const CurvePoint stem{static_cast<std::int16_t>(anchor.x), static_cast<std::int16_t>(anchor.y)};
     const int id = findId(m_SlurIds, slur.m_wId);
     m_SlurIds.erase(slur.m_wId);

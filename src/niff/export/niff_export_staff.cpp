@@ -318,7 +318,10 @@ bool CNiffExport::writeKeyCancel(const StaffPass& pass, const std::uint8_t* clef
     CNiffTagOf<4>* place = key != nullptr ? m_pForm->AddAbsolutePlacement(key) : nullptr;
     if (place == nullptr)
         return false;
-    key->SetKeyCode(0);
+    // The key in force, restated after the clef: a reader takes "keys" as
+    // the key from here on, and a code of 0 would make the music after a
+    // clef change C major.
+    key->SetKeyCode(pass.pStaff != nullptr ? keyCodeOf(pass.pStaff->nMaster) : 0);
     place->SetShorts(RecordView<VovObject>(clef).m_rcBox.right - pass.nEventX, -pass.nYReference);
     return true;
 }

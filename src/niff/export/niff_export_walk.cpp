@@ -60,6 +60,13 @@ NiffStaffClock& CNiffExport::clockOf(int master)
     return m_aClocks[std::size_t(master)];
 }
 
+int& CNiffExport::keyCodeOf(int master)
+{
+    if (master < 0 || master >= int(m_aKeyCodes.size()))
+        return m_nOutsideKeyCode;
+    return m_aKeyCodes[std::size_t(master)];
+}
+
 bool CNiffExport::selectStave(const SystemStaff& staff)
 {
     return SelectStave(m_pContext, kNiffWalkCursor, staff.nIndex) != 0;
@@ -83,6 +90,8 @@ bool CNiffExport::exportScorePartPages(int scorePart, bool several)
         return false;
     m_aClocks.fill(NiffStaffClock{});
     m_OutsideClock = NiffStaffClock{};
+    m_aKeyCodes.fill(0);
+    m_nOutsideKeyCode = 0;
     m_bTempoWritten = false;
     const SystemStaffTable* master = m_Score.GetMasterStaffTable(kNiffWalkCursor);
     m_nMasterCount = master != nullptr ? std::clamp<int>(master->m_nCount, 0, kMaxStaves) : 0;

@@ -42,6 +42,16 @@ int NiffTempoWord(const std::string& text);
 std::pair<std::uint32_t, int> NiffTempoLine(const std::string& text);
 int NiffBeatUnit(int numerator, int denominator);
 
+// What an import could not bring into the score; said to the user once,
+// at the end of an import that succeeded.
+struct NiffImportReport {
+    // "text" chunks that do not name their staff, and lyric syllables: the
+    // import does not convert texts and lyrics.
+    int nTexts = 0;
+    // Notes and rests the score could not take where the file puts them.
+    int nEventsLeftOut = 0;
+};
+
 class CNiffImport
 {
 public:
@@ -77,6 +87,13 @@ public:
     void ImportStaffGroups();
     bool ConvertBarlines(int cursor);
 
+    // The NIFF staff as the system's music is mapped onto its stave: as
+    // wide as the system's time-slices reach when they run on past its
+    // right edge, so that the music beyond the edge comes onto the stave
+    // (narrower) rather than falling off it. Every staff of a system is
+    // mapped alike, by the same time-slices.
+    NiffRect MappedStaff(const NiffRect& staff) const;
+
     // A stave's content: clefs and signatures, then its events (pass 0:
     // all but grace notes, true when it met a grace stem; pass 1: the grace
     // notes), then its other symbols.
@@ -89,6 +106,8 @@ public:
     void CreateTies();
 
     const CNiffFile& File() const { return m_File; }
+    // What the last import left out.
+    const NiffImportReport& Report() const { return m_Report; }
     // The text style that stands for each "fntd", in file order.
     const std::vector<int>& FontMap() const { return m_aFontMap; }
 
@@ -123,6 +142,17 @@ private:
     int staffTypeFor(int height);
     int gapBelow(int cursor, const NiffRatio& ratio, const SRect& stave);
     std::string text(std::int64_t offset, std::size_t longest) const;
+    // Everything after the file is loaded and checked, under the progress
+    // display: the score part, the pages and the MIDI image; false when
+    // the conversion failed or the user cancelled.
+    bool convertScore();
+    void reportLeftOut() const;
+    // One stave of the import done: the progress display is stepped; false
+    // once the user has cancelled.
+    bool StepProgress();
+    // The farthest time-slice of any staff of the cursor's system, from the
+    // staff's left (file units).
+    std::int64_t systemReach(int cursor);
 
     // Staff walks.
     void MoveToSlice(NiffChunk slice, NiffSlicePosition& position) const;
@@ -146,6 +176,9 @@ private:
     void AddSlurNode(NiffChunk slur, int pass);
     void AddTrillNode(NiffChunk ornament, int chord, int accidental);
     void AddTie(int stem, int note, int direction, bool invisible);
+    // The offset of a waiting tie's first note in cursor 0's stave; -1 when
+    // the stave holds no such note.
+    int FindTieStart(const NiffTieStart& tie) const;
     int FirstStemOf(int chord) const;
     SPoint SymbolPoint(NiffChunk chunk, const NiffSlicePosition& position, int defaultDivisor,
                        bool& placed) const;
@@ -188,6 +221,17 @@ private:
     std::map<int, NiffPedalLine> m_PedalLines;
     // The chord diagram the staff's latest grid made, -1 before one.
     int m_nLastGrid = -1;
+    NiffImportReport m_Report;
+    // The farthest time-slice of the system being converted.
+    std::int64_t m_nSystemReach = 0;
+    // The staves of the two passes, those done, and whether the user
+    // cancelled.
+    std::int64_t m_nProgressTotal = 0;
+    std::int64_t m_nProgressDone = 0;
+    bool m_bCancelled = false;
+    // A system's first staff had a time-slice without placement: said
+    // once the progress display is gone.
+    bool m_bNoGraphics = false;
 };
 
 // The importer a new score document runs: the file at `path` converted into

@@ -161,7 +161,7 @@ bool CNiffImport::ConvertBarlines(int cursor)
     m_File.SelectStaff(cursor, 0);
     SRect stave{};
     score.GetStaveRect(0, stave);
-    const NiffRect niffStaff = m_File.GetStaffRect(cursor);
+    const NiffRect niffStaff = MappedStaff(m_File.GetStaffRect(cursor));
     for (const BarlineMark& mark : marks) {
         const int x = std::clamp(MapStaffPoint(niffStaff, stave, mark.nX, 0).x, 0,
                                  std::max(0, stave.right - 1));

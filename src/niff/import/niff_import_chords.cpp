@@ -40,7 +40,7 @@ int CNiffImport::InsertChordDiagram(SPoint point)
 
 void CNiffImport::PlaceChordAt(int offset, SPoint point)
 {
-    PlaceChordDiagram(*m_pScore, 0, offset, point.x, false, true);
+    PlaceChordDiagram(*m_pScore, 0, offset, point.x, true, true);
     std::uint8_t* stream = GetObjectStream(m_pScore->GetContext(), 0);
     SRect& box = ChordDiagramView(stream + offset).m_Header.m_rcBox;
     const int height = box.bottom - box.top;

@@ -308,8 +308,10 @@ void CNiffImport::ConvertNote(NiffChunk note, int pass)
             return;
         const SPoint page{ScoreCoordinate(stem->m_Header.m_rcBox.right + m_Stave.left - 1),
                           ScoreCoordinate(y)};
-        if (AddNoteToChordAt(context, page, 0) < 0)
+        if (AddNoteToChordAt(context, page, 0) < 0) {
+            ++m_Report.nEventsLeftOut;
             return;
+        }
         const int position = StaffPositionAt(
             context, 0,
             SPoint{ScoreCoordinate(page.x - m_Stave.left), ScoreCoordinate(y - m_Stave.top)});
@@ -368,8 +370,10 @@ void CNiffImport::ConvertNote(NiffChunk note, int pass)
         chord =
             InsertGraceNoteAt(context, page, GraceStem{std::uint8_t(value), 0, kind, beams}, true);
     }
-    if (chord < 0)
+    if (chord < 0) {
+        ++m_Report.nEventsLeftOut;
         return;
+    }
     m_Walk.nChord = chord;
     m_Walk.nStem = GetCurrentStem(context, 0);
     StemRecord* stem = stemAt(context, m_Walk.nStem);
@@ -467,8 +471,10 @@ void CNiffImport::ConvertRest(NiffChunk rest)
     } else {
         chord = InsertNoteAt(context, SPoint{ScoreCoordinate(centre), ScoreCoordinate(y)}, entry);
     }
-    if (chord < 0)
+    if (chord < 0) {
+        ++m_Report.nEventsLeftOut;
         return;
+    }
     m_Walk.nChord = chord;
     m_Walk.nStem = multiMeasure ? FirstStemOf(chord) : GetCurrentStem(context, 0);
     m_Walk.nNote = -1;
@@ -536,13 +542,19 @@ void CNiffImport::ConvertEventMark(NiffChunk c, int pass)
         }
     } else if (id == NiffFourCC("acdl")) {
         // An accidental anchored elsewhere (an ornament's) is not the note's.
-        if (!invisible && m_Walk.nNote > 0 && !HasTag(c, niff_tag::kAnchorOverride))
+        // The chord is laid out again, as the accidental tool does, so that
+        // the accidental gets its room before the head.
+        if (!invisible && m_Walk.nNote > 0 && !HasTag(c, niff_tag::kAnchorOverride)) {
             ApplyAccidental(c, m_Walk.nNote);
+            LayoutNoteColumn(*m_pScore, m_Walk.nChord, kRelayout, 0, 0);
+        }
     } else if (id == NiffFourCC("pren")) {
         if (image.DataByte(c, 0) == kParentheses && m_Walk.nPreviousKind == NiffFourCC("acdl") &&
-            m_Walk.nNote > 0 && !invisible)
+            m_Walk.nNote > 0 && !invisible) {
             NoteView(GetObjectStream(context, 0) + m_Walk.nNote).m_bAccidental |=
                 kAccidentalInParentheses;
+            LayoutNoteColumn(*m_pScore, m_Walk.nChord, kRelayout, 0, 0);
+        }
     } else if (id == NiffFourCC("augd")) {
         StemRecord* stem = stemAt(context, m_Walk.nStem);
         if (!invisible && stem != nullptr && StemNoteCount(*stem) < 2)

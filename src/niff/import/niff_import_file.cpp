@@ -146,6 +146,7 @@ int CNiffFile::ParseSetupSection()
     m_Setup = m_Image.NextChild(form, {});
     if (!isList(m_Image, m_Setup, "setp"))
         return kNiffBadSetup;
+    bool partsList = false;
     try {
         for (NiffChunk child = m_Image.NextChild(m_Setup, {}); !child.IsNone();
              child = m_Image.NextChild(m_Setup, child)) {
@@ -157,6 +158,7 @@ int CNiffFile::ParseSetupSection()
             } else if (id == NiffFourCC("stbl")) {
                 m_Strings = child;
             } else if (isList(m_Image, child, "prts")) {
+                partsList = true;
                 for (NiffChunk part = m_Image.NextChild(child, {}); !part.IsNone();
                      part = m_Image.NextChild(child, part))
                     if (m_Image.Id(part) == NiffFourCC("part"))
@@ -188,7 +190,9 @@ int CNiffFile::ParseSetupSection()
     } catch (const std::bad_alloc&) {
         return kNiffNoMemory;
     }
-    if (m_Info.IsNone() || m_Clt.IsNone() || m_Image.DataLength(m_Clt) / 8 == 0 || m_aParts.empty())
+    // The parts list is required, its parts are not: a score without
+    // instrument templates is written with an empty list.
+    if (m_Info.IsNone() || m_Clt.IsNone() || m_Image.DataLength(m_Clt) / 8 == 0 || !partsList)
         return kNiffBadSetup;
     m_bLongOffsets = FixedSize(NiffFourCC("part")) == 14;
     return kNiffLoaded;

@@ -102,16 +102,71 @@ void markChords(ScoreContext* context, const SRect& stave, SPoint a, SPoint b, b
 void CNiffImport::AddTie(int stem, int note, int direction, bool invisible)
 {
     StemWalk walk;
-    if (walk.Init(m_pScore, 0, note) == 0 || walk.m_nStem != stem)
+    std::uint8_t* block = m_pScore->GetContext()->m_aCursors[0].m_pStave;
+    if (walk.Init(m_pScore, 0, note) == 0 || walk.m_nStem != stem || block == nullptr)
         return;
+    const std::uint8_t* stream = StaveStreamOf(block);
+    const std::uint8_t* first = stream + m_Walk.nChord;
     NiffTieStart tie;
     tie.nPage = m_pScore->GetPageIndex(0);
     tie.nSystem = m_pScore->GetSystemIndex(0);
     tie.nStave = m_pScore->GetStaveIndex(0);
-    tie.anchor = SPoint{ScoreCoordinate(walk.m_nX), ScoreCoordinate(walk.m_nY)};
+    tie.bGrace = std::memcmp(first, "grcn", 4) == 0;
+    tie.nPosition = NoteView(stream + note).m_bPosition;
+    int chords = -1;
+    bool inChord = false;
+    bool found = false;
+    ForEachRecordInBlock(block, [&](std::uint8_t* record) {
+        if (found)
+            return;
+        if (std::memcmp(record, tie.bGrace ? "grcn" : "vrte", 4) == 0) {
+            ++chords;
+            inChord = record == first;
+            if (inChord) {
+                tie.nChord = chords;
+                tie.nStem = -1;
+            }
+        } else if (inChord && std::memcmp(record, "stem", 4) == 0) {
+            ++tie.nStem;
+            found = record == stream + stem;
+        }
+    });
+    if (!found)
+        return;
     tie.nDirection = direction;
     tie.bInvisible = invisible;
     m_aTies.push_back(tie);
+}
+
+int CNiffImport::FindTieStart(const NiffTieStart& tie) const
+{
+    std::uint8_t* block = m_pScore->GetContext()->m_aCursors[0].m_pStave;
+    if (block == nullptr)
+        return -1;
+    const std::uint8_t* stream = StaveStreamOf(block);
+    int chord = -1;
+    bool ofKind = false;
+    int stem = -1;
+    bool inStem = false;
+    int found = -1;
+    ForEachRecordInBlock(block, [&](std::uint8_t* record) {
+        if (found >= 0)
+            return;
+        if (std::memcmp(record, "vrte", 4) == 0 || std::memcmp(record, "grcn", 4) == 0) {
+            ofKind = std::memcmp(record, tie.bGrace ? "grcn" : "vrte", 4) == 0;
+            if (ofKind)
+                ++chord;
+            stem = -1;
+            inStem = false;
+        } else if (std::memcmp(record, "stem", 4) == 0) {
+            ++stem;
+            inStem = ofKind && chord == tie.nChord && stem == tie.nStem;
+        } else if (inStem && std::memcmp(record, "not~", 4) == 0 &&
+                   NoteView(record).m_bPosition == tie.nPosition) {
+            found = int(record - stream);
+        }
+    });
+    return found;
 }
 
 void CNiffImport::CreateTies()
@@ -122,8 +177,9 @@ void CNiffImport::CreateTies()
         if (score.SelectScorePart(0, 0) == 0 || score.SelectPage(0, tie.nPage) == 0 ||
             score.SelectSystem(0, tie.nSystem) == 0 || score.SelectStave(0, tie.nStave) == 0)
             continue;
+        const int start = FindTieStart(tie);
         StemWalk first;
-        if (first.InitAt(m_pScore, 0, tie.anchor.x, tie.anchor.y) == 0)
+        if (start < 0 || first.Init(m_pScore, 0, start) == 0 || first.m_nNote != start)
             continue;
         const int note = first.m_nNote;
         StemWalk partner;

@@ -159,6 +159,11 @@ void CNiffImport::ConvertStaffSymbols(int cursor)
         int made = -1;
         if (id == NiffFourCC("tmsl"))
             MoveToSlice(c, position);
+        else if ((id == NiffFourCC("text") && !HasTag(c, niff_tag::kStaffName)) ||
+                 id == NiffFourCC("lyrc"))
+            // Not converted: counted for the report. A staff's name comes
+            // back with its part.
+            ++m_Report.nTexts;
         else if (id == NiffFourCC("dynm"))
             made = ConvertDynamic(c, position);
         else if (id == NiffFourCC("rept"))
@@ -212,6 +217,18 @@ int CNiffImport::ConvertDynamic(NiffChunk dynamic, const NiffSlicePosition& posi
     if (offset < 0)
         return -1;
     PlaceDynamicsMark(*m_pScore, offset);
+    // The file gives the mark's bottom-left corner: its box goes back there,
+    // as big as its glyph, wherever the placement put it, and the mark's x
+    // is its box's left (anchor 0), as the records after it were ordered by.
+    DynamicRecord& mark = DynamicView(GetObjectStream(context, 0) + offset);
+    mark.m_Header.m_nAnchorDx = 0;
+    SRect& box = mark.m_Header.m_rcBox;
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    box.left = ScoreCoordinate(point.x - m_Stave.left);
+    box.right = ScoreCoordinate(box.left + width);
+    box.bottom = ScoreCoordinate(point.y - m_Stave.top);
+    box.top = ScoreCoordinate(box.bottom - height);
     return offset;
 }
 

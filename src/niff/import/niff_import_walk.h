@@ -26,10 +26,13 @@ inline constexpr int kLogicalPlacement = 22;
 inline constexpr int kNumberOfFlags = 27;
 inline constexpr int kNumberOfNodes = 28;
 inline constexpr int kRestNumeral = 35;
+inline constexpr int kStaffName = 41;
 inline constexpr int kTieDirection = 44;
 inline constexpr int kTupletDescription = 45;
 inline constexpr int kVoiceId = 47;
 inline constexpr int kWidth = 48;
+// A tag of the program's own on a "part": its instrument's MIDI program.
+inline constexpr int kPartProgram = 162;
 } // namespace niff_tag
 
 // The score picks the voice of a stem that names none.
@@ -92,12 +95,18 @@ struct NiffEventWalk {
     int nNextOwnTuplet = -1;
 };
 
-// A tie waiting for the end of the import.
+// A tie waiting for the end of the import. Its first note is named by
+// what stays true while the rest of the stave is converted and laid out:
+// its chord's number among the stave's chords of its kind (a grace chord
+// or not), its stem's among the chord's stems, and its staff position.
 struct NiffTieStart {
     int nPage = 0;
     int nSystem = 0;
     int nStave = 0;
-    SPoint anchor{};
+    bool bGrace = false;
+    int nChord = 0;
+    int nStem = 0;
+    int nPosition = 0;
     int nDirection = 0;
     bool bInvisible = false;
 };

@@ -134,6 +134,46 @@ TEST_F(ChordLibraryFiles, RefusesDamagedFilesWithoutTouchingTheList)
     }
 }
 
+// A library file larger than any chord library is refused before it is
+// read, the list kept, and Import says why: a file of many megabytes took
+// seconds and hundreds of megabytes to read whole.
+TEST_F(ChordLibraryFiles, AFileLargerThanALibraryCanBeIsRefusedUnread)
+{
+    const fs::path path = m_Folders.Root() / "huge.gcl";
+    // A whole version 3 library of as many chords as the size holds, one
+    // byte past the limit.
+    fs::copy_file(writeLibrary(m_Folders.Root(), 3), path);
+    const std::uint64_t size = kChordFileLimit + 1;
+    const std::uint32_t count = std::uint32_t((size - 12) / sizeof(GuitarChord));
+    {
+        std::fstream file{path, std::ios::binary | std::ios::in | std::ios::out};
+        file.seekp(8);
+        for (int i = 0; i < 4; ++i)
+            file.put(char((count >> (8 * i)) & 0xFF));
+    }
+    fs::resize_file(path, size);
+    ChordLibrary library;
+    library.LoadBuiltInChords();
+    const int before = library.Count();
+    ChordFileFault fault = ChordFileFault::None;
+    EXPECT_EQ(library.LoadChordFile(path, &fault), -1);
+    EXPECT_EQ(fault, ChordFileFault::TooLarge);
+    EXPECT_EQ(library.Count(), before);
+
+    ScriptedMessageBox box;
+    EXPECT_FALSE(ImportChordFile(library, path));
+    EXPECT_EQ(library.Count(), before);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    ASSERT_EQ(box.Calls()[0].args.size(), 2u);
+    EXPECT_EQ(box.Calls()[0].args[0], path.string());
+    EXPECT_NE(box.Calls()[0].args[1].find("larger than a chord library can be"), std::string::npos)
+        << box.Calls()[0].args[1];
+    // A file of the limit's size holds as many chords and is read.
+    fs::resize_file(path, size - 1);
+    EXPECT_EQ(library.LoadChordFile(path, &fault), int(count));
+    EXPECT_EQ(fault, ChordFileFault::None);
+}
+
 TEST_F(ChordLibraryFiles, SavedFileIsReadByTheTool)
 {
     ChordLibrary library;

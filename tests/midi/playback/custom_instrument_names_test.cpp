@@ -45,6 +45,9 @@ TEST(CustomInstrumentNames, ParsesSectionsAndKeys)
          "", 1, "Real"},
         {"a name is cut to 63 characters", "[InstrumentNames]\n5=" + longName + "\n", 5,
          longName.substr(0, kCustomNameLength), 0, ""},
+        {"a cut that ends in blanks leaves them out",
+         "[InstrumentNames]\n6=" + longName.substr(0, 61) + "   tail\n", 6, longName.substr(0, 61),
+         0, ""},
     };
     for (const ParseRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -158,6 +161,12 @@ TEST(CustomInstrumentNames, SavingWritesEveryKeyAndReadsBackByteForByte)
     }
     SetCustomInstrumentName(3, "Piano \xE9lectrique");
     SetCustomDrumName(127, "Last; with = signs");
+    // Names the reader would change: one whose cut to 63 characters ends in
+    // a blank, one with blanks before it, one of two lines.
+    SetCustomInstrumentName(4, std::string(62, 'x') + " tail");
+    SetCustomInstrumentName(5, "  Organ");
+    SetCustomDrumName(36, "Kick\nDrum");
+    EXPECT_EQ(CustomNames().aInstruments[4], std::string(62, 'x'));
     ASSERT_EQ(SaveCustomNames(kCustomInstrumentSet, kCustomDrumSet, path), 1);
     EXPECT_EQ(CustomNames().strPath, path);
 
@@ -171,9 +180,14 @@ TEST(CustomInstrumentNames, SavingWritesEveryKeyAndReadsBackByteForByte)
             named.push_back(line);
     }
     EXPECT_EQ(keys, 2 * kCustomNameCount) << "every key, the empty names too";
-    EXPECT_EQ(named, (std::vector<std::string>{
-                         "InstrumentNames 3=5069616e6f20e96c6563747269717565",
-                         "DrumNames 127=4c6173743b2077697468203d207369676e73"}));
+    std::string xs; // the 62 x's, as the reader writes them in hexadecimal
+    for (int i = 0; i < 62; ++i)
+        xs += "78";
+    EXPECT_EQ(named,
+              (std::vector<std::string>{"InstrumentNames 3=5069616e6f20e96c6563747269717565",
+                                        "InstrumentNames 4=" + xs, "InstrumentNames 5=4f7267616e",
+                                        "DrumNames 36=4b69636b",
+                                        "DrumNames 127=4c6173743b2077697468203d207369676e73"}));
 
     const CustomInstrumentNames saved = CustomNames();
     for (int i = 0; i < kCustomNameCount; ++i) {

@@ -344,7 +344,9 @@ std::vector<RecordBytes> EveryKindStave()
     arpeggiated.m_bArpeggio = 0x80;
     ExtenderLineRecord accelerando = Boxed<ExtenderLineRecord>("acct", 620, 110, 660, 130);
     accelerando.m_wVariant = 4;
-    ExtenderLineRecord crescendo = Boxed<ExtenderLineRecord>("cres", 320, 110, 360, 130);
+    // Right of the chord symbol's x (its box's left and half its width, as
+    // the score places one), so that a score that places it keeps the order.
+    ExtenderLineRecord crescendo = Boxed<ExtenderLineRecord>("cres", 330, 110, 370, 130);
     crescendo.m_wVariant = 1;
     ExtenderLineRecord sforzando = Boxed<ExtenderLineRecord>("sfzd", 380, 110, 400, 130);
     sforzando.m_wVariant = 1;

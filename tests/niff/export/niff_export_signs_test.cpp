@@ -96,6 +96,21 @@ TEST(NiffExportSigns, AKeyCancelFollowsAClefOnlyWithoutAKey)
     }
 }
 
+// After a clef change the key in force is restated, not cancelled: a
+// "keys" of code 0 read back made the music after the clef C major, with a
+// natural for every accidental of the key.
+TEST(NiffExportSigns, AClefChangeRestatesTheKeyInForce)
+{
+    CTempFolder folder;
+    ExportedScore score;
+    score.Append(0, 0,
+                 Concat({{Key(60, 1, 3)}, QuarterNote(200), {Clef(300, 0x82)}, QuarterNote(400)}));
+    const std::vector<NiffChunkRead> keys = OfKind(ExportStaff(score, folder), "keys");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].fields["key code"].toInt(), 10) << "three flats";
+    EXPECT_EQ(keys[1].fields["key code"].toInt(), 10) << "three flats still";
+}
+
 TEST(NiffExportSigns, TimeSignaturesSetTheMeasureLength)
 {
     struct Case {

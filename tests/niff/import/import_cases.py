@@ -2,6 +2,9 @@
 """NIFF files for the import's tests, each made by niff_tool.py's writer.
 
   import_cases.py OUTDIR     writes every case as OUTDIR/NAME.nif
+  import_cases.py --full PAGES PATH
+                             writes one file of PAGES pages of 36 systems of
+                             36 staves, as many as a score holds
 
 A case is a small, valid score frame (pages of systems of staves, each with
 its header tags and measure-start time-slices) with one change. The names
@@ -279,7 +282,7 @@ def content_cases(made):
         {"id": "chrd", "fields": {"text": 78}, "tags": [tag(1, "hh", 0, -60), tag(3, "4s", b"tmsl")]},
         {"id": "chrd", "fields": {"text": 78}, "tags": [tag(1, "hh", 0, -60)]},
         {"id": "gtgr", "fields": {"frets": 40, "strings": 16, "text": 71},
-         "tags": [tag(1, "hh", 0, -40)]},
+         "tags": [tag(1, "hh", 100, -40)]},
         {"id": "tmpo", "fields": {"text": 85, "beat unit": [0, 1], "beats per minute": 0}},
         {"id": "tmpo", "fields": {"text": 97, "beat unit": [0, 1], "beats per minute": 0}}])
     made["symbols"] = content([
@@ -456,22 +459,41 @@ def cases():
     return made
 
 
+def full_score(pages):
+    """Pages of 36 systems of 36 staves, each staff 20 units high."""
+    def full_system(y):
+        return {"list": "syst", "members": [{"id": "syhd"}] + [
+            staff(300, y + k * 25, k, height=20) for k in range(36)]}
+    return {"form": "NIFF", "width": 2, "members": [
+        setup(), {"list": "data", "members": [
+            {"list": "page", "members": [{"id": "pghd", "tags": [tag(48, "h", 2400),
+                                                                 tag(17, "h", 32700)]}] + [
+                full_system(100 + s * 36 * 25) for s in range(36)]}
+            for _ in range(pages)]}]}
+
+
+def write(name, spec, path):
+    body = spec.get("form", "NIFF").encode("latin-1")
+    body += b"".join(niff_tool.build(m, spec.get("width", 2)) for m in spec.get("members", []))
+    data = niff_tool.chunk(b"RIFX", body)
+    with open(path, "wb") as f:
+        f.write(data)
+    problems = niff_tool.Problems()
+    root = niff_tool.frame(data, problems)
+    if root is None or problems.items:
+        raise SystemExit(f"{name}: {problems.items}")
+
+
 def main(argv):
+    if len(argv) == 4 and argv[1] == "--full":
+        write("full", full_score(int(argv[2])), argv[3])
+        return 0
     if len(argv) != 2:
         sys.stderr.write(__doc__)
         return 2
     os.makedirs(argv[1], exist_ok=True)
     for name, spec in cases().items():
-        path = os.path.join(argv[1], name + ".nif")
-        body = spec.get("form", "NIFF").encode("latin-1")
-        body += b"".join(niff_tool.build(m, spec.get("width", 2)) for m in spec.get("members", []))
-        data = niff_tool.chunk(b"RIFX", body)
-        with open(path, "wb") as f:
-            f.write(data)
-        problems = niff_tool.Problems()
-        root = niff_tool.frame(data, problems)
-        if root is None or problems.items:
-            raise SystemExit(f"{name}: {problems.items}")
+        write(name, spec, os.path.join(argv[1], name + ".nif"))
     return 0
 
 

@@ -5,6 +5,7 @@
 
 #include "niff/import/niff_import.h"
 #include "niff_import_files.h"
+#include "platform/progress.h"
 #include "platform/vov_document_block.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -141,7 +142,10 @@ TEST(NiffImportFrame, PagesSystemsAndStavesAsTheFilePlacesThem)
     EXPECT_FALSE(link.m_aMidiModified.back());
     EXPECT_TRUE(link.m_bSync);
     EXPECT_EQ(g_VovDocBlock.OptionWord2(), options);
-    EXPECT_EQ(file.Context()->m_aCursors[0].m_pScorePart->m_bFlags3 & 0x10, 0);
+    // The score part aligns its signatures after an insertion again, and
+    // its voice count (the low bits of its third flag byte) was not touched.
+    EXPECT_EQ(file.Context()->m_aCursors[0].m_pScorePart->m_bFlags & 0x10, 0);
+    EXPECT_EQ(file.Context()->m_aCursors[0].m_pScorePart->m_bFlags3, 0);
 }
 
 TEST(NiffImportFrame, ResolutionsAndTheirRatios)
@@ -386,6 +390,62 @@ TEST(NiffImportFrame, BarlinesAreCentredBetweenTheirMeasures)
     const double scale = double(stave.right - stave.left) / 1799.0;
     EXPECT_NEAR(xs[1] - xs[0], (1600 - 550) * scale, 3.0);
     EXPECT_NEAR(xs[1], 1600 * scale, 8.0);
+}
+
+// Cancels at the n-th time the import lets the user interface run.
+class CancelAt : public platform::IProgressWindow
+{
+public:
+    explicit CancelAt(int at) : m_nAt(at), m_pPrevious(platform::SetProgressWindow(this)) {}
+    ~CancelAt() override { platform::SetProgressWindow(m_pPrevious); }
+    CancelAt(const CancelAt&) = delete;
+    CancelAt& operator=(const CancelAt&) = delete;
+    void Open(bool cancel) override { m_bOfferedCancel = cancel; }
+    void Close() override {}
+    void ShowMessage(const std::string&) override {}
+    void ShowBar(int, int, int) override {}
+    void Pump() override
+    {
+        if (++m_nPumps == m_nAt)
+            platform::ProgressCancel();
+    }
+    int Pumps() const { return m_nPumps; }
+    bool OfferedCancel() const { return m_bOfferedCancel; }
+
+private:
+    int m_nAt;
+    int m_nPumps = 0;
+    bool m_bOfferedCancel = false;
+    platform::IProgressWindow* m_pPrevious;
+};
+
+// The import runs under a progress display with Cancel that it steps at
+// every stave of its two passes and after the MIDI image is made: a Cancel
+// at any step ends it without a word and leaves no score.
+TEST(NiffImportFrame, ACancelAtAnyStepLeavesNoScore)
+{
+    RecordingMidiLink link;
+    const auto import = [](CEMFDoc& target, const std::string& path) {
+        return ImportNiffFile(target, path, nullptr);
+    };
+    int pumps = 0;
+    {
+        CancelAt never(0);
+        CEMFDoc doc;
+        ASSERT_EQ(CreateFromNiff(doc, import, ImportCase("frame")), 1);
+        pumps = never.Pumps();
+        EXPECT_TRUE(never.OfferedCancel());
+    }
+    ASSERT_GT(pumps, 16) << "a chance at each of the 8 staves in both passes, and at the end";
+    for (int at = 1; at <= pumps; ++at) {
+        SCOPED_TRACE(at);
+        ScriptedMessageBox box;
+        CancelAt cancel(at);
+        CEMFDoc doc;
+        EXPECT_EQ(CreateFromNiff(doc, import, ImportCase("frame")), 0);
+        EXPECT_EQ(doc.GetScore(), nullptr);
+        EXPECT_TRUE(box.Calls().empty()) << "a Cancel is the user's own: nothing is said";
+    }
 }
 
 } // namespace

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"version_blank", 57363}, LoadCase{"version_6c", 57363},
                       LoadCase{"centimetres_default", 0}, LoadCase{"points", 0},
                       LoadCase{"units_none", 57364}, LoadCase{"units_bad", 57364},
-                      LoadCase{"no_parts_list", 57361}, LoadCase{"parts_list_empty", 57361},
+                      LoadCase{"no_parts_list", 57361}, LoadCase{"parts_list_empty", 0},
                       LoadCase{"no_info", 57361}, LoadCase{"setup_not_first", 57361},
                       LoadCase{"data_not_next", 57362}, LoadCase{"page_without_height", 57364},
                       LoadCase{"staff_without_height", 0},

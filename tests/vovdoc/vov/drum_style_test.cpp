@@ -2,9 +2,11 @@
 // lines, limits and swaps that the Automatic Drum Track dialog shows.
 
 #include "support/drum_style_folders.h"
+#include "support/scripted_message_box.h"
 #include "vovdoc/drum_pattern_list.h"
 #include "vovdoc/drum_style_files.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -73,6 +75,36 @@ TEST(DrumStyle, LoadingReadsTheHeaderAndStrokesOrRefusesTheFile)
     EXPECT_TRUE(header.LoadStyle(false));
     EXPECT_EQ(header.m_nBeats, 4);
     EXPECT_FALSE(header.HasNotes());
+}
+
+// A style file larger than a style can be is refused before it is read
+// and said once for its pattern, however often the pattern's strokes are
+// asked for: a style file of many megabytes took seconds and hundreds of
+// megabytes to read.
+TEST(DrumStyle, AFileLargerThanAStyleCanBeIsRefusedUnreadAndSaidOnce)
+{
+    DrumStyleFolders folders;
+    ASSERT_TRUE(folders.Written());
+    const std::filesystem::path beat = FindDrumStyleFile("Beat Four");
+    ASSERT_FALSE(beat.empty());
+    const std::filesystem::path huge = beat.parent_path() / "Huge.ovd";
+    std::filesystem::copy_file(beat, huge);
+    std::filesystem::resize_file(huge, kStyleFileLimit + 1);
+    ScriptedMessageBox box;
+    CDrumPatternList list;
+    list.AddFrom("Huge", 0);
+    EXPECT_FALSE(list.EnsureLoaded());
+    EXPECT_FALSE(list.EnsureLoaded());
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textId, IDS_STYLE_FILE_TOO_LARGE);
+    EXPECT_EQ(box.Calls()[0].args,
+              (std::vector<std::string>{huge.string(), std::to_string(kStyleFileLimit)}));
+    // A file of the limit's size is read: the strokes its count names.
+    std::filesystem::resize_file(huge, kStyleFileLimit);
+    CDrumData entry = named("Huge");
+    EXPECT_TRUE(entry.LoadStyle(true));
+    EXPECT_EQ(entry.m_aNotes.size(), 4u);
+    EXPECT_EQ(box.Calls().size(), 1u);
 }
 
 TEST(DrumStyle, NamesGenresAndFolders)
