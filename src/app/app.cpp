@@ -369,14 +369,12 @@ void CApp::runCounter()
 
 int CApp::ExitInstance()
 {
+    // A later start from here on opens its files itself: this copy would
+    // take them only to end.
+    m_Instance.StopListening();
     if (m_bCursorLibraryLoaded)
         CursorLibrary().Free();
     m_bCursorLibraryLoaded = false;
-    MidiStartup().CloseTimerDll();
-    DestroyTextStyles();
-    MidiStartup().CloseMidiInputs();
-    SetKeyRouter({});
-    m_pTermination.reset();
     // A start that ended before its main frame (a second copy, above all)
     // leaves the settings of the copy that runs alone.
     if (m_pMainFrame != nullptr) {
@@ -385,10 +383,19 @@ int CApp::ExitInstance()
         m_RecentFiles.Save();
         platform::FlushSettings();
     }
+    // The documents go while the timer library, the text styles and the
+    // MIDI inputs they use are there: a playing song stops its clock.
     for (const auto& docTemplate : m_aTemplates)
         docTemplate->CloseAllDocuments();
+    MidiStartup().CloseTimerDll();
+    DestroyTextStyles();
+    MidiStartup().CloseMidiInputs();
+    SetKeyRouter({});
+    m_pTermination.reset();
     m_pMainFrame.reset();
     m_aTemplates.clear();
+    // The desktop's caches, waited for within a bound.
+    m_pRegistration.reset();
     return 0;
 }
 

@@ -73,6 +73,19 @@ TEST_F(StartUp, RunsItsStepsInOrder)
     EXPECT_EQ(m_aLog, (std::vector<std::string>{"free cursors", "close timer", "close inputs"}));
 }
 
+// The end closes the documents still open while the timer library is
+// there: a song that plays stops its clock through it.
+TEST_F(StartUp, TheEndClosesTheDocumentsBeforeTheTimerLibrary)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("open.vov")), nullptr);
+    int openAtTimerClose = -1;
+    m_Seams.m_fnOnCloseTimer = [&] { openAtTimerClose = App().CountDocuments(0x7); };
+    App().ExitInstance();
+    m_Seams.m_fnOnCloseTimer = nullptr;
+    EXPECT_EQ(openAtTimerClose, 0);
+}
+
 TEST_F(StartUp, SixteenUndoFilesGoWithoutAMessageAndNoInputsClearTheInputField)
 {
     leaveUndoFiles(16);
