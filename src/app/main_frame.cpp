@@ -125,6 +125,8 @@ bool CMainFrame::Create()
     m_pBars = std::make_unique<CCommandBars>([this](int id) { ExecuteCommand(id); },
                                              [this](int id) { return QueryCommand(id); });
     m_pBars->BuildMenuBar(*menuBar(), GetCommandTable());
+    m_pBars->SetWindowList({[this] { return documentWindowTitles(); },
+                            [this](int index) { activateDocumentWindow(index); }});
     if (!createBars())
         return false;
     createStatusBar();
@@ -503,6 +505,28 @@ void CMainFrame::toggleBar(int id)
 {
     if (QToolBar* bar = GetControlBar(id); bar != nullptr)
         bar->setVisible(!bar->isVisible());
+}
+
+std::vector<std::string> CMainFrame::documentWindowTitles() const
+{
+    std::vector<std::string> titles;
+    for (const QMdiSubWindow* window : m_pDocumentArea->subWindowList())
+        titles.push_back(window->windowTitle().toStdString());
+    return titles;
+}
+
+void CMainFrame::activateDocumentWindow(int index)
+{
+    const QList<QMdiSubWindow*> windows = m_pDocumentArea->subWindowList();
+    if (index < 0 || index >= windows.size())
+        return;
+    QMdiSubWindow* window = windows[index];
+    // A hidden or minimised window is brought back as well as to the front.
+    if (window->isMinimized())
+        window->showNormal();
+    else if (!window->isVisible())
+        window->show();
+    m_pDocumentArea->setActiveSubWindow(window);
 }
 
 void CMainFrame::BringToFront()

@@ -151,6 +151,10 @@ private:
     // The size the document windows are placed in, and Window > Cascade.
     QSize documentAreaSize() const;
     void cascadeWindows();
+    // The Window menu's list: the document windows' titles, in the order
+    // they opened, and the choice of one, which comes to the front.
+    std::vector<std::string> documentWindowTitles() const;
+    void activateDocumentWindow(int index);
     // Layouts (main_frame_layouts.cpp).
     void loadLayouts();
     void saveLayouts();

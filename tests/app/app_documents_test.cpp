@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +82,42 @@ TEST_F(Documents, AScoreGetsTheScoreBarsAndClosingTheLastViewTakesThemBack)
     EXPECT_EQ(Scores(), 0);
     EXPECT_EQ(Frame().GetCurrentLayout(), kLayoutNone);
     EXPECT_FALSE(Frame().GetControlBar(IDR_TEXT_CONTROLLERS)->isVisibleTo(&Frame()));
+}
+
+// The Window menu lists the open document windows, numbered in the order
+// they opened; choosing one brings it to the front.
+TEST_F(Documents, TheWindowMenuListsTheOpenDocumentsAndActivatesTheChosenOne)
+{
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("one.vov")), nullptr);
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("two.vov")), nullptr);
+    QMenu* windowMenu = nullptr;
+    for (QAction* action : Frame().menuBar()->actions())
+        if (action->text() == "&Window")
+            windowMenu = action->menu();
+    ASSERT_NE(windowMenu, nullptr);
+    const auto listed = [&] {
+        emit windowMenu->aboutToShow();
+        std::vector<QAction*> entries;
+        for (QAction* action : windowMenu->actions())
+            if (action->text().startsWith('&') && action->text().at(1).isDigit())
+                entries.push_back(action);
+        return entries;
+    };
+    std::vector<QAction*> entries = listed();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->text().toStdString(), "&1 one.vov");
+    EXPECT_EQ(entries[1]->text().toStdString(), "&2 two.vov");
+    ASSERT_EQ(Frame().GetActiveChild()->windowTitle().toStdString(), "two.vov");
+    entries[0]->trigger();
+    ASSERT_NE(Frame().GetActiveChild(), nullptr);
+    EXPECT_EQ(Frame().GetActiveChild()->windowTitle().toStdString(), "one.vov");
+
+    // The list follows the windows: one closed, one listed.
+    Frame().GetActiveChild()->close();
+    settle();
+    entries = listed();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->text().toStdString(), "&1 two.vov");
 }
 
 // The first score window opens maximised, the second in front of it at its
