@@ -122,17 +122,20 @@ TEST_F(Documents, TheWindowMenuListsTheOpenDocumentsAndActivatesTheChosenOne)
 
 // The first score window opens maximised, the second in front of it at its
 // own size: the program's title names the active one, whichever it is. The
-// status panes the windows filled go back to their blank samples when the
-// last window closes.
+// status panes the windows filled (the score part's too) go back to their
+// blank samples when the last window closes.
 TEST_F(Documents, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLastWindow)
 {
     const auto title = [this] {
         QCoreApplication::sendPostedEvents();
         return Frame().windowTitle().toStdString();
     };
+    constexpr int kPanes = 5;
+    constexpr int kPartPane = 4;
     std::vector<std::string> samples;
-    for (int pane = 0; pane < 4; ++pane)
+    for (int pane = 0; pane < kPanes; ++pane)
         samples.push_back(Frame().GetStatusPane(pane)->text().toStdString());
+    EXPECT_EQ(samples[kPartPane], "Part 00 / 00");
     EXPECT_EQ(title(), "Orvanta 3.4 Vireo");
 
     ASSERT_NE(App().OpenDocumentFile(ScoreFile("one.vov")), nullptr);
@@ -145,13 +148,15 @@ TEST_F(Documents, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLastWindow)
     EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [one.vov]");
     EXPECT_NE(Frame().GetStatusPane(0)->text().toStdString(), samples[0])
         << "the page pane is filled";
+    EXPECT_EQ(Frame().GetStatusPane(kPartPane)->text().toStdString(), "Part 1 / 1");
+    EXPECT_TRUE(Frame().GetStatusPane(kPartPane)->isEnabled()) << "a click on it goes to a part";
 
     for (QMdiSubWindow* window : area.subWindowList())
         window->close();
     settle();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(title(), "Orvanta 3.4 Vireo");
-    for (int pane = 0; pane < 4; ++pane) {
+    for (int pane = 0; pane < kPanes; ++pane) {
         SCOPED_TRACE(pane);
         EXPECT_EQ(Frame().GetStatusPane(pane)->text().toStdString(),
                   samples[static_cast<std::size_t>(pane)]);
