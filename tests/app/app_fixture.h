@@ -40,6 +40,7 @@ public:
     {
         m_Log.push_back("timer target");
     }
+    void StartBackgroundLoads() override { m_Log.push_back("background loads"); }
     void CloseTimerDll() override
     {
         m_Log.push_back("close timer");

@@ -10,6 +10,8 @@
 #include "platform/timer_dll.h"
 #include "vovdoc/stave_temp_files.h"
 
+#include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -84,6 +86,21 @@ TEST_F(StartUp, TheEndClosesTheDocumentsBeforeTheTimerLibrary)
     App().ExitInstance();
     m_Seams.m_fnOnCloseTimer = nullptr;
     EXPECT_EQ(openAtTimerClose, 0);
+}
+
+// What start-up does not wait for, the desktop registration and the loads of
+// the MIDI side, begins after the main window's first paint, never before.
+TEST_F(StartUp, TheRegistrationAndTheLoadsWaitForTheFirstPaint)
+{
+    const std::string entry = PathOf("XDG_DATA_HOME") + "/applications/orvanta-vovfile.desktop";
+    const auto loads = [this] { return std::ranges::count(m_aLog, "background loads"); };
+    ASSERT_TRUE(Start({ScoreFile("score.vov")}));
+    EXPECT_EQ(loads(), 0);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    // The paint comes with the event loop, and the work after it.
+    EXPECT_TRUE(QTest::qWaitFor([&loads] { return loads() == 1; }));
+    App().ExitInstance();
+    EXPECT_EQ(loads(), 1);
 }
 
 TEST_F(StartUp, SixteenUndoFilesGoWithoutAMessageAndNoInputsClearTheInputField)
