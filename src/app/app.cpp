@@ -379,9 +379,24 @@ void CApp::runCounter()
 
 int CApp::ExitInstance()
 {
+    // A later start from here on opens its files itself: this copy would
+    // take them only to end.
+    m_Instance.StopListening();
     if (m_bCursorLibraryLoaded)
         CursorLibrary().Free();
     m_bCursorLibraryLoaded = false;
+    // A start that ended before its main frame (a second copy, above all)
+    // leaves the settings of the copy that runs alone.
+    if (m_pMainFrame != nullptr) {
+        g_ImageViewBlock.SetByte(1, static_cast<std::uint8_t>(LastZoomIndex()));
+        SaveSettings(m_dwStartTick, GetTickCount32());
+        m_RecentFiles.Save();
+        platform::FlushSettings();
+    }
+    // The documents go while the timer library, the text styles and the
+    // MIDI inputs they use are there: a playing song stops its clock.
+    for (const auto& docTemplate : m_aTemplates)
+        docTemplate->CloseAllDocuments();
     MidiStartup().CloseTimerDll();
     DestroyTextStyles();
     MidiStartup().CloseMidiInputs();
@@ -391,18 +406,10 @@ int CApp::ExitInstance()
     if (m_pAfterFirstPaint != nullptr && m_pAfterFirstPaint->Painted())
         registerFileType();
     m_pAfterFirstPaint.reset();
-    // A start that ended before its main frame (a second copy, above all)
-    // leaves the settings of the copy that runs alone.
-    if (m_pMainFrame != nullptr) {
-        g_ImageViewBlock.SetByte(1, static_cast<std::uint8_t>(LastZoomIndex()));
-        SaveSettings(m_dwStartTick, GetTickCount32());
-        m_RecentFiles.Save();
-        platform::FlushSettings();
-    }
-    for (const auto& docTemplate : m_aTemplates)
-        docTemplate->CloseAllDocuments();
     m_pMainFrame.reset();
     m_aTemplates.clear();
+    // The desktop's caches, waited for within a bound.
+    m_pRegistration.reset();
     return 0;
 }
 

@@ -19,6 +19,7 @@
 
 #include <QLibrary>
 #include <QStatusBar>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -28,7 +29,8 @@ namespace
 
 constexpr int IDS_HELP_CAPTION = 57344;
 constexpr int IDS_HELP_ON_HELP_FILE = 1179; // "viewhlp.chm"
-constexpr const char* kHelpFile = "OVHelp.chm";
+// The user's manual, HTML pages copied beside the program by the build.
+constexpr const char* kHelpFile = "manual/index.html";
 // The help file's commands.
 constexpr int kHelpContext = 1;
 constexpr int kHelpIndex = 3;
@@ -254,9 +256,15 @@ void CApp::WinHelp(int /*data*/, int command)
     switch (command) {
     case kHelpContext:
     case kHelpIndex:
-    case kHelpFinder:
-        openHelpFile(programFile(kHelpFile));
+    case kHelpFinder: {
+        // The manual is web pages: the desktop's browser shows them.
+        const std::string manual = programFile(kHelpFile);
+        if (fileExists(manual))
+            showWebPage(QUrl::fromLocalFile(QString::fromStdString(manual)).toString().toStdString());
+        else
+            openHelpFile(manual);
         break;
+    }
     case kHelpHelpOnHelp:
         SplashAndAbout().ShowAboutHelp();
         openHelpFile(programFile(platform::LoadString(IDS_HELP_ON_HELP_FILE)));

@@ -36,6 +36,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+#include <array>
+
 namespace
 {
 
@@ -43,8 +46,10 @@ constexpr int IDS_MINI_CONSOLE_CAPTION = 110;
 // Re-use the palettes' buttons: bit 0x10 of the VOVView block's first word.
 constexpr std::uint16_t kVovViewRecyclePalettes = 0x10;
 
-// String ids of the status panes' sample texts, in pane order.
-constexpr std::array<int, 4> kPaneTexts = {22, 17, 18, 16};
+// String ids of the status panes' sample texts, by the views' pane number.
+constexpr std::array<int, 5> kPaneTexts = {22, 17, 18, 16, 21};
+// The order the panes stand in, left to right: the score part's first.
+constexpr std::array<int, 5> kPaneOrder = {21, 22, 17, 18, 16};
 
 QEvent::Type timerMessageEventType()
 {
@@ -125,6 +130,8 @@ bool CMainFrame::Create()
     m_pBars = std::make_unique<CCommandBars>([this](int id) { ExecuteCommand(id); },
                                              [this](int id) { return QueryCommand(id); });
     m_pBars->BuildMenuBar(*menuBar(), GetCommandTable());
+    m_pBars->SetWindowList({[this] { return documentWindowTitles(); },
+                            [this](int index) { activateDocumentWindow(index); }});
     if (!createBars())
         return false;
     createStatusBar();
@@ -241,9 +248,11 @@ void CMainFrame::createStatusBar()
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(sample) + 8);
         pane->setEnabled(false);
-        bar->AddPane(kPaneTexts[i], pane);
         m_apPanes[i] = pane;
     }
+    for (const int id : kPaneOrder)
+        bar->AddPane(id, m_apPanes[static_cast<std::size_t>(
+                             std::find(kPaneTexts.begin(), kPaneTexts.end(), id) - kPaneTexts.begin())]);
     bar->m_onSetModeBits = [](std::uint32_t bits) {
         if (CApp* app = GetApp())
             app->m_dwModeFlags |= bits;
@@ -393,11 +402,14 @@ void CMainFrame::RequestCommandUpdate()
 void CMainFrame::updateStatusPanes()
 {
     // The page pane with any view; the coordinates, size and zoom panes with
-    // a score or image view.
+    // a score or image view; the score part's with a score view, which
+    // alone fills it.
     const CView* view = GetActiveView();
     const int kind = view != nullptr ? m_fnViewKind(view) : 0;
     for (std::size_t i = 0; i < m_apPanes.size(); ++i) {
-        const bool shown = i == 0 ? view != nullptr : kind == 1 || kind == 4;
+        const bool shown = i == 0                           ? view != nullptr
+                           : i + 1 == m_apPanes.size()      ? kind == 1
+                                                             : kind == 1 || kind == 4;
         m_apPanes[i]->setEnabled(shown);
         // A pane no view fills goes back to its blank sample, as at the
         // start, rather than keep what the last window showed.
@@ -503,6 +515,28 @@ void CMainFrame::toggleBar(int id)
 {
     if (QToolBar* bar = GetControlBar(id); bar != nullptr)
         bar->setVisible(!bar->isVisible());
+}
+
+std::vector<std::string> CMainFrame::documentWindowTitles() const
+{
+    std::vector<std::string> titles;
+    for (const QMdiSubWindow* window : m_pDocumentArea->subWindowList())
+        titles.push_back(window->windowTitle().toStdString());
+    return titles;
+}
+
+void CMainFrame::activateDocumentWindow(int index)
+{
+    const QList<QMdiSubWindow*> windows = m_pDocumentArea->subWindowList();
+    if (index < 0 || index >= windows.size())
+        return;
+    QMdiSubWindow* window = windows[index];
+    // A hidden or minimised window is brought back as well as to the front.
+    if (window->isMinimized())
+        window->showNormal();
+    else if (!window->isVisible())
+        window->show();
+    m_pDocumentArea->setActiveSubWindow(window);
 }
 
 void CMainFrame::BringToFront()

@@ -88,8 +88,8 @@ public:
     int GetCurrentLayout() const { return m_nCurrentLayout; }
     // The bar with that id (IDR_...), or null.
     QToolBar* GetControlBar(int id) const;
-    // The status bar's panes after the message pane, in order: page,
-    // coordinates, size, zoom.
+    // The status bar's panes after the message pane, by the views' pane
+    // number less one: page, coordinates, size, zoom, score part.
     QLabel* GetStatusPane(int index) const;
 
     // --- Documents -----------------------------------------------------------
@@ -151,6 +151,10 @@ private:
     // The size the document windows are placed in, and Window > Cascade.
     QSize documentAreaSize() const;
     void cascadeWindows();
+    // The Window menu's list: the document windows' titles, in the order
+    // they opened, and the choice of one, which comes to the front.
+    std::vector<std::string> documentWindowTitles() const;
+    void activateDocumentWindow(int index);
     // Layouts (main_frame_layouts.cpp).
     void loadLayouts();
     void saveLayouts();
@@ -173,7 +177,7 @@ private:
     // until a shown window is activated.
     QPointer<CChildFrame> m_pHiddenActive;
     std::map<int, QToolBar*> m_aBars;
-    std::array<QLabel*, 4> m_apPanes{};
+    std::array<QLabel*, 5> m_apPanes{};
     std::array<LayoutRecord, kLayoutCount> m_aLayouts;
     int m_nCurrentLayout = -1;
     std::vector<CDocTemplate*> m_aTemplates;

@@ -134,6 +134,13 @@ void CScoreDocument::registerStructureCommands()
             ui.Enable(m_Model.GetScore() != nullptr &&
                       ScoreEditingDialogsFor(ScoreEditingCommand::ArrangeSystems) != nullptr);
         });
+    OnCommand(
+        ID_BRACKETING_OPTIONS,
+        [this] {
+            if (IStructureDialogs* dialogs = GetStructureDialogs())
+                EditStaffGroups(m_Model, *dialogs);
+        },
+        withDialogs);
     // Edit > Bracketing: the choice the score shows is the radio mark.
     OnCommandRange(
         ID_BRACKETING_NONE, ID_BRACKETING_GRAND_STAFF, [this](int id) { SetBracketing(m_Model, id); },

@@ -135,9 +135,9 @@ CEMFViewServices CScoreView::notationServices(CScoreDocument& document)
     services.pChordDialogs = &chordDialogs;
     services.pfnDrumClefNotice = ShowDrumClefNotice;
     services.pfnTempoNotice = WarnTempoControllerUpdate;
-    services.onPlaybackAck = [&model](std::uint32_t) {
+    services.onPlaybackAck = [&model](std::uint32_t message) {
         if (CScore* score = model.GetScore(); score != nullptr)
-            MidiLinkAckNotification(score->GetHeader(), score->GetContext());
+            MidiLinkAckNotification(score->GetHeader(), score->GetContext(), message);
     };
     return services;
 }

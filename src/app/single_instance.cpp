@@ -143,6 +143,15 @@ CSingleInstance::Claim CSingleInstance::ClaimOrHandOver(const std::vector<std::s
     return listen(path) ? Claim::First : Claim::Failed;
 }
 
+void CSingleInstance::StopListening()
+{
+    // The context owns the server (which removes its socket as it goes) and
+    // the connections still reading.
+    m_pServer = nullptr;
+    m_pContext = std::make_unique<QObject>();
+    m_fnReceiver = nullptr;
+}
+
 bool CSingleInstance::listen(const std::string& path)
 {
     // No socket options: with them Qt binds in a folder of its own and

@@ -44,6 +44,10 @@ public:
     // Called on the user-interface thread with the files of each later start
     // (none when it had no files: the window only comes to the front).
     void SetReceiver(Receiver receiver) { m_fnReceiver = std::move(receiver); }
+    // The program ends: later starts find nobody listening and become the
+    // first copy themselves; files on their way in are dropped unanswered,
+    // so that their start opens them.
+    void StopListening();
 
     // The socket of the user's first copy on this display: "instance-" and
     // the display's key (DisplayKey) in the folder "orvanta" of

@@ -32,6 +32,8 @@ inline constexpr int kGroupGrandStaff = 256;
 inline constexpr int ID_BRACKETING_NONE = 32951;
 inline constexpr int ID_BRACKETING_BRACE = 32952;
 inline constexpr int ID_BRACKETING_GRAND_STAFF = 32953;
+// Edit > Bracketing > Options (Ctrl+B): the bracketing dialog.
+inline constexpr int ID_BRACKETING_OPTIONS = 32945;
 
 class CBracketDlg
 {

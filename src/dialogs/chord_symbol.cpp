@@ -43,7 +43,9 @@ int clampRow(const GuitarChord& c, int row)
 }
 
 // The fret rows of a diagram's strings, moved up so that the lowest fretted
-// row is 1, and the frets the move took off added to `base`.
+// row is 1, and the frets the move took off added to `base`. Row 0 is a
+// string with no fretted note (open or not played): it stays 0, as a
+// shape's open strings stay open wherever on the neck it is played.
 std::array<int, kStringWords> normalisedRows(const GuitarChord& c, int& base)
 {
     std::array<int, kStringWords> rows{};
@@ -58,7 +60,8 @@ std::array<int, kStringWords> normalisedRows(const GuitarChord& c, int& base)
     if (lowest > 0) {
         base += lowest - 1;
         for (int i = 0; i < strings; ++i)
-            rows[static_cast<std::size_t>(i)] -= lowest - 1;
+            if (rows[static_cast<std::size_t>(i)] > 0)
+                rows[static_cast<std::size_t>(i)] -= lowest - 1;
     }
     return rows;
 }

@@ -78,17 +78,39 @@ bool repairField(SystemStaffTable& table, int i, int shift, bool& inside, bool a
     }
 }
 
-// A brace's first and last staff inside a grand staff start and end it.
-void alignGrandStaffToBrace(StaffEntry& entry)
+// A brace's first and last staff inside a grand staff start and end it:
+// whether the entry needed that.
+bool alignGrandStaffToBrace(StaffEntry& entry, bool apply)
 {
     const std::uint16_t brace = fieldOf(entry, kBraceShift);
     const std::uint16_t grand = fieldOf(entry, kGrandStaffShift);
     if ((grand & kMemberMark) == 0)
-        return;
-    if ((brace & kFirstMark) != 0 && (grand & kFirstMark) == 0)
-        addMark(entry, kGrandStaffShift, kFirstMark);
-    if ((brace & kLastMark) != 0 && (grand & kLastMark) == 0)
-        addMark(entry, kGrandStaffShift, kLastMark);
+        return false;
+    bool repaired = false;
+    if ((brace & kFirstMark) != 0 && (grand & kFirstMark) == 0) {
+        if (apply)
+            addMark(entry, kGrandStaffShift, kFirstMark);
+        repaired = true;
+    }
+    if ((brace & kLastMark) != 0 && (grand & kLastMark) == 0) {
+        if (apply)
+            addMark(entry, kGrandStaffShift, kLastMark);
+        repaired = true;
+    }
+    return repaired;
+}
+
+void setField(StaffEntry& entry, int shift, std::uint16_t code)
+{
+    entry.m_wGroupBits = static_cast<std::uint16_t>((entry.m_wGroupBits & ~(kGroupFieldMask << shift)) |
+                                                    (code << shift));
+}
+
+// The member bits of the brace and grand-staff fields.
+std::uint16_t bracketMembers(const StaffEntry& entry)
+{
+    return static_cast<std::uint16_t>(entry.m_wGroupBits &
+                                      ((kMemberMark << kBraceShift) | (kMemberMark << kGrandStaffShift)));
 }
 
 // The code of one field of system staff `j`, folded from the master entries
@@ -150,16 +172,72 @@ int NormalizeBarlineGroups(SystemStaffTable& table, bool apply)
     return repaired;
 }
 
-void NormalizeStaffGroups(SystemStaffTable& table)
+int ValidateStaffGroups(SystemStaffTable& table, bool apply)
 {
     bool insideBrace = false;
     bool insideGrandStaff = false;
+    int fault = -1;
     for (int i = 0; i < entryCount(table); ++i) {
-        repairField(table, i, kBraceShift, insideBrace, true);
-        alignGrandStaffToBrace(table.m_aEntries[i]);
-        repairField(table, i, kGrandStaffShift, insideGrandStaff, true);
+        bool faulty = repairField(table, i, kBraceShift, insideBrace, apply);
+        faulty = alignGrandStaffToBrace(table.m_aEntries[i], apply) || faulty;
+        faulty = repairField(table, i, kGrandStaffShift, insideGrandStaff, apply) || faulty;
+        if (!faulty)
+            continue;
+        if (!apply)
+            return i;
+        fault = i;
     }
+    return fault;
+}
+
+void NormalizeStaffGroups(SystemStaffTable& table)
+{
+    ValidateStaffGroups(table, true);
     NormalizeBarlineGroups(table, true);
+}
+
+void DeriveBarlineGroups(SystemStaffTable& table)
+{
+    const int count = entryCount(table);
+    constexpr std::uint16_t kBracketFirsts = (kFirstMark << kBraceShift) | (kFirstMark << kGrandStaffShift);
+    for (int i = 0; i < count; ++i) {
+        StaffEntry& entry = table.m_aEntries[i];
+        const bool starts = i == 0 || bracketMembers(entry) != bracketMembers(table.m_aEntries[i - 1]) ||
+                            (entry.m_wGroupBits & kBracketFirsts) != 0;
+        if (starts && i > 0)
+            addMark(table.m_aEntries[i - 1], kBarlineShift, kLastMark);
+        setField(entry, kBarlineShift, starts ? kGroupCodeFirst : kGroupCodeMiddle);
+    }
+    if (count > 0)
+        addMark(table.m_aEntries[count - 1], kBarlineShift, kLastMark);
+}
+
+void CompleteBarlineGroups(SystemStaffTable& table)
+{
+    const int count = entryCount(table);
+    for (int i = 0; i < count; ++i) {
+        StaffEntry& entry = table.m_aEntries[i];
+        const std::uint16_t above = i > 0 ? fieldOf(table.m_aEntries[i - 1], kBarlineShift) : 0;
+        switch (fieldOf(entry, kBarlineShift)) {
+        case 0:
+        case kGroupCodeMiddle:
+        case kGroupCodeLast: {
+            addMark(entry, kBarlineShift, kMemberMark);
+            if (i == 0 || (above & kMemberMark) == 0 || (above & kLastMark) != 0)
+                addMark(entry, kBarlineShift, kFirstMark);
+            break;
+        }
+        case kGroupCodeFirst:
+        case kGroupCodeSingle:
+            if (i > 0 && (above & kMemberMark) != 0)
+                addMark(table.m_aEntries[i - 1], kBarlineShift, kLastMark);
+            break;
+        default: // marks without the member bit are left alone
+            break;
+        }
+    }
+    if (count > 0 && (fieldOf(table.m_aEntries[count - 1], kBarlineShift) & kMemberMark) != 0)
+        addMark(table.m_aEntries[count - 1], kBarlineShift, kLastMark);
 }
 
 void CopyStaffGroupsToSystem(const SystemStaffTable& master, SystemStaffTable& system)

@@ -15,10 +15,30 @@ class CScoreCore;
 // entry that needed a repair, -1 when none.
 int NormalizeBarlineGroups(SystemStaffTable& table, bool apply);
 
-// Repairs the brace and grand-staff codes the same way (the first and last
-// staff of a brace inside a grand staff also start and end it), then the
-// barline codes. Neither kind is closed after the last entry.
+// Checks the brace and grand-staff codes the way NormalizeBarlineGroups
+// checks the barline codes (the first and last staff of a brace inside a
+// grand staff also start and end it); neither kind is closed after the last
+// entry. Without `apply` it stops at the first entry at fault and writes
+// nothing; with it, it repairs them all. Returns the (last) entry at fault,
+// -1 when none.
+int ValidateStaffGroups(SystemStaffTable& table, bool apply);
+
+// ValidateStaffGroups with repairs, then the barline codes.
 void NormalizeStaffGroups(SystemStaffTable& table);
+
+// Barlines that follow the brackets: a barline group starts at the first
+// staff, at every staff whose brace and grand-staff membership differs from
+// the staff above, and at every brace or grand-staff first staff; each
+// group ends above the next, the last at the table's last staff. Staves in
+// no bracket one after another share one barline group.
+void DeriveBarlineGroups(SystemStaffTable& table);
+
+// Makes barline groups of what the codes leave open: a staff with no code,
+// or a middle or last one, becomes a member, and the first of a group where
+// none is open above it; a first or single staff closes the group above
+// it. Codes of marks without the member bit are left alone; the last staff
+// is closed when it is a member.
+void CompleteBarlineGroups(SystemStaffTable& table);
 
 // Writes the groups of the master table into one system's table. Each
 // system staff folds the master entries from where the walk stands up to its

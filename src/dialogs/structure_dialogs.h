@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs of the document's structural commands as plain records:
-// Page Setup, Instrument Templates, the System Manager and Stave
-// Templates. The score dialogs answer them; tests
+// Page Setup, Instrument Templates, the System Manager, Stave Templates
+// and the bracketing dialog. The score dialogs answer them; tests
 // script them; without them installed the commands are not offered.
 
 #include "platform/service_slot.h"
@@ -10,6 +10,7 @@
 #include "store/score_tree.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 class CEMFDoc;
@@ -79,6 +80,13 @@ public:
     // Stave Templates on a copy of the score's staff types; true for OK
     // (the table then holds the edits).
     virtual bool StaveTemplates(StaffTypeTable& types) = 0;
+    // The bracketing dialog on a copy of a master staff table, with each
+    // entry's instrument name by part; true for OK (the table then holds
+    // the groups). Dialogs that have none answer Cancel.
+    virtual bool StaffGroups(SystemStaffTable& /*table*/, const std::vector<std::string>& /*partNames*/)
+    {
+        return false;
+    }
 };
 
 // Installs the dialogs (not owned; null: none) and returns the previous.

@@ -263,7 +263,7 @@ void numberSystem(const ScoreSystem& system, int& counter,
 
 // The systems the last numbering walked, whichever score part of whichever
 // version it numbered: a system is stepped over only when its staves are the
-// very blocks it recorded, unwritten since.
+// very blocks it recorded, holding the very bytes.
 CNumberedSystems& lastNumbering()
 {
     static CNumberedSystems systems;

@@ -1,22 +1,30 @@
 #include "editops/numbered_systems.h"
 
 #include "platform/block_write_stamps.h"
+#include "store/bytes_hash.h"
 #include "store/records/staff_records.h"
 #include "store/stave_block.h"
 
-#include <array>
-
-bool CNumberedSystems::unwritten(const System& numbered, const ScoreSystem& system,
-                                 Seen seen) const
+std::uint64_t CNumberedSystems::StaveHash(HBLOCK block)
 {
-    if (numbered.nStaves != system.m_nStaveCount || numbered.nStaves > kMaxStaves)
-        return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(platform::BlockLockRead(block));
+    if (bytes == nullptr)
+        return 0;
+    const auto* header = reinterpret_cast<const StaveHeader*>(bytes);
+    const std::uint64_t hash = HashOfBytes(
+        std::span(bytes, static_cast<std::size_t>(kStaveHeaderSize) + header->m_nUsed));
+    platform::BlockUnlockRead(block);
+    return hash;
+}
+
+bool CNumberedSystems::unchanged(const System& numbered, const ScoreSystem& system,
+                                 const Hashes& hashes, Seen seen) const
+{
     for (int t = 0; t < numbered.nStaves; ++t) {
         const Stave& stave = m_staves[numbered.nFirstStave + static_cast<std::size_t>(t)];
-        const std::uint64_t stamp = seen == Seen::Now ? stave.nStamp : stave.nEarlierStamp;
-        // A stave held for writing has stamp 0: its bytes may have changed.
-        if (stave.hBlock != system.m_ahStaves[t] || stamp == 0 ||
-            platform::BlockWriteStamp(stave.hBlock) != stamp)
+        const std::uint64_t hash = seen == Seen::Now ? stave.nHash : stave.nEarlierHash;
+        if (stave.hBlock != system.m_ahStaves[t] || hash == 0 ||
+            hashes[static_cast<std::size_t>(t)] != hash)
             return false;
     }
     return true;
@@ -28,10 +36,15 @@ bool CNumberedSystems::AppendUnwalked(const CNumberedSystems& before, int positi
     if (position < 0 || static_cast<std::size_t>(position) >= before.m_systems.size())
         return false;
     const System& numbered = before.m_systems[static_cast<std::size_t>(position)];
+    if (numbered.nStaves != system.m_nStaveCount || numbered.nStaves > kMaxStaves)
+        return false;
+    Hashes hashes{};
+    for (int t = 0; t < numbered.nStaves; ++t)
+        hashes[static_cast<std::size_t>(t)] = StaveHash(system.m_ahStaves[t]);
     Seen seen = Seen::Now;
-    if (!before.unwritten(numbered, system, seen)) {
+    if (!before.unchanged(numbered, system, hashes, seen)) {
         seen = Seen::Earlier;
-        if (!before.unwritten(numbered, system, seen))
+        if (!before.unchanged(numbered, system, hashes, seen))
             return false;
     }
     const std::span<const Barline> barlines = std::span(before.m_barlines)
@@ -49,12 +62,15 @@ bool CNumberedSystems::AppendUnwalked(const CNumberedSystems& before, int positi
             record->m_nMeasure = static_cast<std::int16_t>(record->m_nMeasure +
                                                            (barline.bNegative ? -shift : shift));
         }
-        for (int t = 0; t < numbered.nStaves; ++t)
-            if (blocks[static_cast<std::size_t>(t)] != nullptr)
-                platform::BlockUnlock(system.m_ahStaves[t]);
+        for (int t = 0; t < numbered.nStaves; ++t) {
+            if (blocks[static_cast<std::size_t>(t)] == nullptr)
+                continue;
+            platform::BlockUnlock(system.m_ahStaves[t]);
+            hashes[static_cast<std::size_t>(t)] = StaveHash(system.m_ahStaves[t]);
+        }
     }
     // The time kept as the earlier one: the one just seen, when the numbers
-    // moved; else the other, for the staves' stamps now are the ones seen.
+    // moved; else the other, for the staves' bytes now are the ones seen.
     const Seen kept = shift != 0 ? seen : (seen == Seen::Now ? Seen::Earlier : Seen::Now);
     m_systems.push_back({.nFrom = counter,
                          .nEarlierFrom = kept == Seen::Now ? numbered.nFrom : numbered.nEarlierFrom,
@@ -65,8 +81,8 @@ bool CNumberedSystems::AppendUnwalked(const CNumberedSystems& before, int positi
                          .nBarlines = barlines.size()});
     for (int t = 0; t < numbered.nStaves; ++t) {
         const Stave& stave = before.m_staves[numbered.nFirstStave + static_cast<std::size_t>(t)];
-        m_staves.push_back({stave.hBlock, platform::BlockWriteStamp(stave.hBlock),
-                            kept == Seen::Now ? stave.nStamp : stave.nEarlierStamp});
+        m_staves.push_back({stave.hBlock, hashes[static_cast<std::size_t>(t)],
+                            kept == Seen::Now ? stave.nHash : stave.nEarlierHash});
     }
     m_barlines.insert(m_barlines.end(), barlines.begin(), barlines.end());
     counter += numbered.nMeasures;
@@ -84,7 +100,7 @@ void CNumberedSystems::Append(const ScoreSystem& system, int from, int to,
                          .nFirstBarline = m_barlines.size(),
                          .nBarlines = barlines.size()});
     for (int t = 0; t < staves; ++t)
-        m_staves.push_back({system.m_ahStaves[t], platform::BlockWriteStamp(system.m_ahStaves[t])});
+        m_staves.push_back({system.m_ahStaves[t], StaveHash(system.m_ahStaves[t])});
     m_barlines.insert(m_barlines.end(), barlines.begin(), barlines.end());
 }
 

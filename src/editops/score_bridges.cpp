@@ -41,12 +41,6 @@ int MinGlissandoPartnerCode(ScoreContext* context, int row)
     return host != nullptr && placement != nullptr ? placement->MinGlissandoScope(*host, row) : 0;
 }
 
-int FindGlissandoPartners(ScoreContext* /*context*/, int /*cursor*/, int /*x*/, int* /*first*/,
-                          int* /*second*/)
-{
-    return 0;
-}
-
 std::int64_t GetScorePosOfContext(ScoreContext* context, int cursor)
 {
     const CScoreCore* score = scoreOf(context);

@@ -28,11 +28,6 @@ int ScorePassAtLevel(ScoreContext* context, int level);
 // object, a placement or a link.
 int MinGlissandoPartnerCode(ScoreContext* context, int row);
 
-// The glissando partners of the stems at the stave x, for playback; the low
-// 8 bits of the score's answer. The score object has no such lookup yet: 0,
-// as without one, and the outputs are left alone.
-int FindGlissandoPartners(ScoreContext* context, int cursor, int x, int* first, int* second);
-
 // The packed position of the cursor (MakeScorePos); -1 without a score
 // object.
 std::int64_t GetScorePosOfContext(ScoreContext* context, int cursor);

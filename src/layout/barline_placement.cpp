@@ -41,7 +41,7 @@ int extraWidth(int type, int u)
     }
 }
 
-// The barline of the bar number in the cursor's stave; -1 when none.
+// The barline of the column `bar` in the cursor's stave; -1 when none.
 int findBarline(IScoreHost& score, int cursor, int bar)
 {
     int found = -1;
@@ -53,8 +53,8 @@ int findBarline(IScoreHost& score, int cursor, int bar)
     return found;
 }
 
-// Calls visit(stave index, stave count, barline) for the barline of the bar
-// number in every stave of cursor 0's system, in the work cursor, which is
+// Calls visit(stave index, stave count, barline) for the barline of the
+// column `bar` in every stave of cursor 0's system, in the work cursor, which is
 // put back afterwards.
 template <typename Visit> void forEachSystemBarline(IScoreHost& score, int bar, Visit&& visit)
 {

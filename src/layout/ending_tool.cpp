@@ -12,8 +12,6 @@
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 
-#include <cstdlib>
-
 namespace
 {
 
@@ -68,7 +66,10 @@ int ToolEnding(IScoreHost& score, int tool, SPoint page, IRepeatsQuestion& repea
     const std::uint8_t* record = StaveBytes(score, 0, barline);
     if (record == nullptr || !IsTag(record, "barl"))
         return 0;
-    const int bar = std::abs(BarlineView(record).m_nX);
+    // The key the barlines of one system column share, by which the barline
+    // operations find them in every stave: taken as it is, for the column of
+    // a barline at the row's start lies left of the stave's origin.
+    const int bar = BarlineView(record).m_nX;
     const std::uint8_t ending = BarlineView(record).m_bRepeats;
     const int present =
         BarlineView(record).m_bRepeatValue > 0 ? BarlineView(record).m_bRepeatValue : 1;

@@ -28,17 +28,23 @@ int PlaceKeySignature(IScoreHost& score, int offset, int x, int row);
 int PlaceTimeSignature(IScoreHost& score, int offset, int x, int row);
 
 // ---- Barlines and endings (cursor 0's system) ----------------------------------------
+//
+// The barlines of one system column share a key, the word at offset 18 of
+// the record (`BarlineRecord::m_nX`, the column's x as the measure numbering
+// wrote it, which may be negative); these operations take that key as the
+// "bar" and find the column's barline in every stave by it. The measure
+// number (offset 20) is not a key.
 
 // The barline at the offset of cursor 0's stave and the barlines of the same
-// bar number in every stave of its system: width and anchor by type, joined
+// column in every stave of its system: width and anchor by type, joined
 // from stave to stave (the first reaching half a staff above its stave).
 int PlaceBarline(IScoreHost& score, int offset);
-// Gives the barlines of the bar number in every stave of cursor 0's system
+// Gives the barlines of the column `bar` in every stave of cursor 0's system
 // the ending byte (and the count byte when `count` > 0), and tells the MIDI
 // binding their repeat data. Returns the ending byte.
 int SetBarlineEnding(IScoreHost& score, int bar, int ending, int count);
 // The barline type for repeat flags (129, 137 or 132; 0 for flags 0, which
-// changes nothing) given to the barlines of the bar number in cursor 0's
+// changes nothing) given to the barlines of the column `bar` in cursor 0's
 // system, with their repeat data to the MIDI binding.
 int SetRepeatBarline(IScoreHost& score, int bar, int flags);
 // Numbers the endings of the whole score again, system by system on each

@@ -10,16 +10,36 @@ using Wide = unsigned __int128;
 
 constexpr std::uint64_t kMaxTerm = std::numeric_limits<std::uint32_t>::max();
 
+// The fraction num/den of 64-bit terms, reduced when either would not fit
+// 32 bits; 0/0 when even the reduced terms do not.
+CRational fitted(std::uint64_t num, std::uint64_t den)
+{
+    if (num > kMaxTerm || den > kMaxTerm) {
+        const std::uint64_t divisor = CRational::Gcd64(num, den);
+        if (divisor > 1) {
+            num /= divisor;
+            den /= divisor;
+        }
+        if (num > kMaxTerm || den > kMaxTerm)
+            return {0, 0};
+    }
+    return {std::uint32_t(num), std::uint32_t(den)};
+}
+
 } // namespace
 
 CRational CRational::Multiply(const CRational& other) const
 {
-    return {m_dwNum * other.m_dwNum, m_dwDen * other.m_dwDen};
+    return fitted(std::uint64_t(m_dwNum) * other.m_dwNum, std::uint64_t(m_dwDen) * other.m_dwDen);
 }
 
-void CRational::MultiplyBy(const CRational& other)
+bool CRational::MultiplyBy(const CRational& other)
 {
-    *this = Multiply(other);
+    const CRational product = Multiply(other);
+    if (product.m_dwDen == 0 && m_dwDen != 0 && other.m_dwDen != 0)
+        return false;
+    *this = product;
+    return true;
 }
 
 std::uint32_t CRational::Gcd(std::uint32_t a, std::uint32_t b)
@@ -103,5 +123,5 @@ bool CRational::Add(std::uint32_t num, std::uint32_t den)
 
 CRational MultiplyRational(std::uint32_t n, const CRational& value)
 {
-    return {n * value.Num(), value.Den()};
+    return fitted(std::uint64_t(n) * value.Num(), value.Den());
 }

@@ -3,10 +3,11 @@
 // reduced behind the caller's back): durations and start times in whole
 // notes.
 //
-// Comparisons and sums are exact: both sides are brought over a common
-// denominator in 64-bit (and wider) numbers, so their order never wraps. A
-// zero denominator on either side never divides: the comparison answers
-// false and a sum or a reduction leaves the value as it was.
+// Comparisons, sums and products are exact: both sides are brought over a
+// common denominator, or multiplied, in 64-bit (and wider) numbers, so
+// nothing wraps. A zero denominator on either side never divides: the
+// comparison answers false and a sum or a reduction leaves the value as it
+// was.
 
 #include <cstdint>
 
@@ -19,9 +20,14 @@ public:
     std::uint32_t Num() const { return m_dwNum; }
     std::uint32_t Den() const { return m_dwDen; }
 
-    // {num x other.num, den x other.den}, wrapping at 32 bits.
+    // {num x other.num, den x other.den}, not reduced while its terms fit 32
+    // bits and reduced first when they would not. A product that does not
+    // fit even reduced is 0/0, which no comparison or sum takes: never a
+    // wrapped value.
     CRational Multiply(const CRational& other) const;
-    void MultiplyBy(const CRational& other);
+    // this = this x other as Multiply gives it; false, and no change, when
+    // the product does not fit.
+    bool MultiplyBy(const CRational& other);
 
     // The greatest common divisor; Gcd(0, b) = b and Gcd(a, 0) = a.
     static std::uint32_t Gcd(std::uint32_t a, std::uint32_t b);
@@ -48,5 +54,5 @@ private:
     std::uint32_t m_dwDen = 1;
 };
 
-// {n x value.num, value.den}, wrapping at 32 bits.
+// {n x value.num, value.den}, as CRational::Multiply gives it.
 CRational MultiplyRational(std::uint32_t n, const CRational& value);

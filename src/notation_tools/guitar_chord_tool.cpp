@@ -46,13 +46,22 @@ void refreshMeasure(CScore& score, int offset)
         link->RefreshMidiMeasure(score.GetContext(), 0, offset);
 }
 
-// The chord symbol of the diagram at the offset through its dialog; the
-// edited diagram becomes the next one inserted.
-int editSymbol(CScore& score, int offset, IChordDiagramDialogs& dialogs)
+// The chord symbol of the diagram under the page point through its dialog;
+// the edited diagram becomes the next one inserted. The dialog edits a copy:
+// while it waits for the user the program goes on, and the stave may move
+// or change under it. The copy goes back into the diagram found under the
+// point once the dialog is done, none when none is there any more.
+int editSymbol(CScore& score, SPoint page, IChordDiagramDialogs& dialogs)
 {
-    ChordDiagramRecord& diagram = diagramRecord(score, offset);
-    if (!dialogs.EditChordSymbol(diagram))
+    ChordDiagramRecord edited = diagramRecord(score, diagramAt(score, page));
+    if (!dialogs.EditChordSymbol(edited))
         return 0;
+    const int offset = diagramAt(score, page);
+    if (offset < 0 || !HasTag(StaveBytes(score, 0, offset), "guch"))
+        return 0;
+    // The record keeps its own header: the dialog edits the chord.
+    ChordDiagramRecord& diagram = diagramRecord(score, offset);
+    diagram.m_Chord = edited.m_Chord;
     score.SetDefaultChord(diagram);
     refreshMeasure(score, offset);
     return kScope;
@@ -87,15 +96,11 @@ int editDiagram(CScore& score, SPoint page, IChordDiagramDialogs* dialogs)
     if ((mode == kModeInsert || mode == kModeChange) && dialogs == nullptr)
         return 0;
     switch (mode) {
-    case kModeInsert: {
-        const int offset = diagramAt(score, page);
-        return offset >= 0 ? editSymbol(score, offset, *dialogs)
-                           : insertDiagram(score, page, *dialogs);
-    }
-    case kModeChange: {
-        const int offset = diagramAt(score, page);
-        return offset >= 0 ? editSymbol(score, offset, *dialogs) : 0;
-    }
+    case kModeInsert:
+        return diagramAt(score, page) >= 0 ? editSymbol(score, page, *dialogs)
+                                           : insertDiagram(score, page, *dialogs);
+    case kModeChange:
+        return diagramAt(score, page) >= 0 ? editSymbol(score, page, *dialogs) : 0;
     case kModeDeleteGroup:
         if (CObjCursor(&score, 0, -1).DeleteAt(page.x, page.y, diagramTag()) == 0)
             return 0;

@@ -3,12 +3,14 @@
 #include "settings_store.h"
 #include "string_table.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <sched.h>
 #include <system_error>
@@ -145,10 +147,13 @@ CDesktopCacheRefresh::CDesktopCacheRefresh() = default;
 
 CDesktopCacheRefresh::~CDesktopCacheRefresh()
 {
-    // However long a tool at idle priority takes on a busy machine: one
-    // killed after a time limit leaves the desktop without the type.
+    // A tool at idle priority may take long on a busy machine, but the
+    // program's end does not wait for it without limit: one still running
+    // after the bound is stopped, and the desktop then picks the type up at
+    // its own next refresh, as without the tool.
+    QDeadlineTimer deadline(kToolWaitMs);
     for (const std::unique_ptr<QProcess>& tool : m_aTools)
-        tool->waitForFinished(-1);
+        tool->waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
 }
 
 // Refreshing a cache is best effort: without the tool the desktop picks the

@@ -18,12 +18,15 @@ namespace platform
 {
 
 // The desktop's caches refreshed by their tools while the program goes on
-// (start-up need not wait for them); they are waited for when this goes, to
-// their end however long the machine's load makes them, so that the desktop
-// knows the type once the program has ended.
+// (start-up need not wait for them); they are waited for when this goes, so
+// that the desktop knows the type once the program has ended, but no longer
+// than kToolWaitMs: a tool still running then is stopped.
 class CDesktopCacheRefresh
 {
 public:
+    // How long the end waits for all the tools together.
+    static constexpr int kToolWaitMs = 30000;
+
     CDesktopCacheRefresh();
     ~CDesktopCacheRefresh();
     CDesktopCacheRefresh(const CDesktopCacheRefresh&) = delete;

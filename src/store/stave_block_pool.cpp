@@ -1,41 +1,13 @@
 #include "stave_block_pool.h"
 
+#include "store/bytes_hash.h"
+
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 #include <new>
 
 namespace
 {
-
-constexpr std::uint64_t kOddMultiplier = 0x9E3779B97F4A7C15ull;
-
-// The hash only spreads the blocks over the pool's buckets (equal bytes are
-// compared whole), and every whole-score snapshot hashes each changed
-// block: it reads eight bytes at a time in four independent lanes, several
-// times faster on blocks of kilobytes than a byte hash whose steps wait on
-// each other.
-std::size_t hashOfBytes(std::span<const std::uint8_t> bytes)
-{
-    std::array<std::uint64_t, 4> lanes = {bytes.size(), kOddMultiplier, ~kOddMultiplier,
-                                          0x632BE59BD9B4E019ull};
-    std::size_t at = 0;
-    for (; at + 32 <= bytes.size(); at += 32) {
-        for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + at + 8 * lane, 8);
-            lanes[lane] = std::rotl((lanes[lane] ^ word) * kOddMultiplier, 29);
-        }
-    }
-    std::uint64_t hash =
-        lanes[0] ^ std::rotl(lanes[1], 17) ^ std::rotl(lanes[2], 31) ^ std::rotl(lanes[3], 47);
-    for (; at < bytes.size(); ++at)
-        hash = (hash ^ bytes[at]) * kOddMultiplier;
-    hash ^= hash >> 32;
-    hash *= kOddMultiplier;
-    return static_cast<std::size_t>(hash ^ (hash >> 29));
-}
 
 // A kept copy, made with its holder in one allocation, that gives its room
 // back to the slabs when the last holder lets go of it.
@@ -60,7 +32,7 @@ private:
 
 CStaveBlockPool::Block CStaveBlockPool::Share(std::span<const std::uint8_t> bytes)
 {
-    const std::size_t hash = hashOfBytes(bytes);
+    const std::size_t hash = HashOfBytes(bytes);
     if (2 * (m_nBlocks + 1) > m_entries.size())
         grow();
     std::size_t place = homeOf(hash);

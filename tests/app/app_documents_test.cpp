@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -82,19 +84,58 @@ TEST_F(Documents, AScoreGetsTheScoreBarsAndClosingTheLastViewTakesThemBack)
     EXPECT_FALSE(Frame().GetControlBar(IDR_TEXT_CONTROLLERS)->isVisibleTo(&Frame()));
 }
 
+// The Window menu lists the open document windows, numbered in the order
+// they opened; choosing one brings it to the front.
+TEST_F(Documents, TheWindowMenuListsTheOpenDocumentsAndActivatesTheChosenOne)
+{
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("one.vov")), nullptr);
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("two.vov")), nullptr);
+    QMenu* windowMenu = nullptr;
+    for (QAction* action : Frame().menuBar()->actions())
+        if (action->text() == "&Window")
+            windowMenu = action->menu();
+    ASSERT_NE(windowMenu, nullptr);
+    const auto listed = [&] {
+        emit windowMenu->aboutToShow();
+        std::vector<QAction*> entries;
+        for (QAction* action : windowMenu->actions())
+            if (action->text().startsWith('&') && action->text().at(1).isDigit())
+                entries.push_back(action);
+        return entries;
+    };
+    std::vector<QAction*> entries = listed();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->text().toStdString(), "&1 one.vov");
+    EXPECT_EQ(entries[1]->text().toStdString(), "&2 two.vov");
+    ASSERT_EQ(Frame().GetActiveChild()->windowTitle().toStdString(), "two.vov");
+    entries[0]->trigger();
+    ASSERT_NE(Frame().GetActiveChild(), nullptr);
+    EXPECT_EQ(Frame().GetActiveChild()->windowTitle().toStdString(), "one.vov");
+
+    // The list follows the windows: one closed, one listed.
+    Frame().GetActiveChild()->close();
+    settle();
+    entries = listed();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->text().toStdString(), "&1 two.vov");
+}
+
 // The first score window opens maximised, the second in front of it at its
 // own size: the program's title names the active one, whichever it is. The
-// status panes the windows filled go back to their blank samples when the
-// last window closes.
+// status panes the windows filled (the score part's too) go back to their
+// blank samples when the last window closes.
 TEST_F(Documents, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLastWindow)
 {
     const auto title = [this] {
         QCoreApplication::sendPostedEvents();
         return Frame().windowTitle().toStdString();
     };
+    constexpr int kPanes = 5;
+    constexpr int kPartPane = 4;
     std::vector<std::string> samples;
-    for (int pane = 0; pane < 4; ++pane)
+    for (int pane = 0; pane < kPanes; ++pane)
         samples.push_back(Frame().GetStatusPane(pane)->text().toStdString());
+    EXPECT_EQ(samples[kPartPane], "Part 00 / 00");
     EXPECT_EQ(title(), "Orvanta 3.4 Vireo");
 
     ASSERT_NE(App().OpenDocumentFile(ScoreFile("one.vov")), nullptr);
@@ -107,13 +148,15 @@ TEST_F(Documents, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLastWindow)
     EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [one.vov]");
     EXPECT_NE(Frame().GetStatusPane(0)->text().toStdString(), samples[0])
         << "the page pane is filled";
+    EXPECT_EQ(Frame().GetStatusPane(kPartPane)->text().toStdString(), "Part 1 / 1");
+    EXPECT_TRUE(Frame().GetStatusPane(kPartPane)->isEnabled()) << "a click on it goes to a part";
 
     for (QMdiSubWindow* window : area.subWindowList())
         window->close();
     settle();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(title(), "Orvanta 3.4 Vireo");
-    for (int pane = 0; pane < 4; ++pane) {
+    for (int pane = 0; pane < kPanes; ++pane) {
         SCOPED_TRACE(pane);
         EXPECT_EQ(Frame().GetStatusPane(pane)->text().toStdString(),
                   samples[static_cast<std::size_t>(pane)]);

@@ -15,6 +15,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,12 @@ public:
         m_Log.push_back("timer target");
     }
     void StartBackgroundLoads() override { m_Log.push_back("background loads"); }
-    void CloseTimerDll() override { m_Log.push_back("close timer"); }
+    void CloseTimerDll() override
+    {
+        m_Log.push_back("close timer");
+        if (m_fnOnCloseTimer)
+            m_fnOnCloseTimer();
+    }
     void LoadInstrumentNamesSetting() override { m_Log.push_back("instrument names"); }
     int CountMidiInputDevices() override;
     void OpenMidiInputs(std::uint32_t mask) override;
@@ -70,6 +76,8 @@ public:
 
     std::optional<std::string> m_TimerFailure;
     bool m_bCursorsMissing = false;
+    // Runs when the timer library is closed.
+    std::function<void()> m_fnOnCloseTimer;
     bool m_bScanner = false;
     int m_nMidiInputs = 0;
     // The scanner's pages: each acquisition takes the next staff space and

@@ -75,6 +75,19 @@ TEST_F(StartUp, RunsItsStepsInOrder)
     EXPECT_EQ(m_aLog, (std::vector<std::string>{"free cursors", "close timer", "close inputs"}));
 }
 
+// The end closes the documents still open while the timer library is
+// there: a song that plays stops its clock through it.
+TEST_F(StartUp, TheEndClosesTheDocumentsBeforeTheTimerLibrary)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("open.vov")), nullptr);
+    int openAtTimerClose = -1;
+    m_Seams.m_fnOnCloseTimer = [&] { openAtTimerClose = App().CountDocuments(0x7); };
+    App().ExitInstance();
+    m_Seams.m_fnOnCloseTimer = nullptr;
+    EXPECT_EQ(openAtTimerClose, 0);
+}
+
 // What start-up does not wait for, the desktop registration and the loads of
 // the MIDI side, begins after the main window's first paint, never before.
 TEST_F(StartUp, TheRegistrationAndTheLoadsWaitForTheFirstPaint)

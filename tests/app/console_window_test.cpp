@@ -2,7 +2,8 @@
 // file opens with its console of three rows; the console's Esc in the
 // rows hides it and Playback > Console (Ctrl+9) shows it again; the Mini
 // Console's Play shows its pause image; the console is dragged by its
-// background and reopens where it was left.
+// background and reopens where it was left; the program ends cleanly
+// while a song plays.
 
 #include "program_window.h"
 
@@ -150,5 +151,44 @@ TEST_F(ConsoleWindow, TheConsoleShowsTheRowsAndTheMiniConsolePlays)
     EXPECT_EQ(reopened.x, dragged.x);
     EXPECT_EQ(reopened.y, dragged.y);
     Screenshot("console_reopened.png");
+    Quit(*running);
+}
+
+// The program ends while a song plays: its document closes while the clock
+// that plays it is still there, and the program ends cleanly.
+TEST_F(ConsoleWindow, EndingWhileASongPlaysEndsCleanly)
+{
+    const std::string home = PathOf("home");
+    UseFreshHome();
+    std::ofstream(home + "/.asoundrc") << "pcm.!default { type null }\n";
+    const std::string song =
+        std::string{ORVANTA_FIXTURES_DIR} + "/midi/test-multichannel-chords-3.mid";
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({song});
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    const std::string console = WaitForWindow("^PLAYBACK CONSOLE$");
+    ASSERT_FALSE(console.empty());
+    // The console opens over the Mini Console.
+    ASSERT_TRUE(HideByItsRows(console)) << "the rows' Esc left the console";
+    ASSERT_TRUE(Focus(main));
+    if (InkCentre(Screenshot("ending_opened.png"), kMiniPlayInk).first < 0) {
+        ASSERT_TRUE(KeyOpeningAWindow("alt+v"));
+        Shell("xdotool key m");
+    }
+    const std::string bar = ScreenshotShowing("ending_mini_console.png", [&](const std::string& shot) {
+        return InkCentre(shot, kMiniPlayInk).first >= 0;
+    });
+    const auto [playX, playY] = InkCentre(bar, kMiniPlayInk);
+    ASSERT_GE(playX, 0) << "no Mini Console play button: " << bar;
+    Shell("xdotool mousemove " + std::to_string(playX) + " " + std::to_string(playY) + " click 1");
+    const std::string playing =
+        ScreenshotShowing("ending_while_playing.png", [&](const std::string& shot) {
+            return InkCentre(shot, kMiniPauseInk).first >= 0;
+        });
+    ASSERT_GE(InkCentre(playing, kMiniPauseInk).first, 0) << "the song does not play: " << playing;
     Quit(*running);
 }

@@ -1,7 +1,7 @@
-// The Help menu's web pages in the running program. The desktop's opener of
-// web pages (xdg-open) is one of the test's own, first on the path: it
-// notes the address it is given and answers as the test says, as the real
-// one answers when a browser took the page (0) or none is set up (3).
+// The Help menu's web pages and the manual in the running program. The
+// desktop's opener of web pages (xdg-open) is one of the test's own, first on
+// the path: it notes the address it is given and answers as the test says, as
+// the real one answers when a browser took the page (0) or none is set up (3).
 
 #include "folder_watch.h"
 #include "program_window.h"
@@ -30,7 +30,7 @@ std::string firstLine(const std::string& path)
 
 // Help > Online Help with no browser set up: a message says which page could
 // not be opened and why, and Escape closes it. Help > Check for Updates with
-// a browser hands the browser its page.
+// a browser hands the browser its page, and Help > Help Topics the manual.
 TEST_F(HelpWindow, AWebPageGoesToTheBrowserOrAMessageSaysWhyNot)
 {
     const VirtualDisplay display;
@@ -71,5 +71,19 @@ TEST_F(HelpWindow, AWebPageGoesToTheBrowserOrAMessageSaysWhyNot)
         return firstLine(asked) == "https://orvanta.org/updates/";
     })) << "Check for Updates gave the browser no page";
     Screenshot("help_updates_opened.png");
+
+    // Help > Help Topics gives the browser the manual beside the program.
+    std::filesystem::remove(asked);
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+h")) << "no menu after alt+h";
+    Shell("xdotool key t");
+    EXPECT_TRUE(WaitForFolderChange(bin, kScreenTimeout, [&] { return !firstLine(asked).empty(); }))
+        << "Help Topics gave the browser no page";
+    const std::string manual = firstLine(asked);
+    const std::string scheme = "file://";
+    ASSERT_EQ(manual.rfind(scheme, 0), 0u) << manual;
+    EXPECT_TRUE(manual.ends_with("/manual/index.html")) << manual;
+    EXPECT_TRUE(std::filesystem::exists(manual.substr(scheme.size()))) << manual;
+    Screenshot("help_manual_opened.png");
     Quit(*running);
 }

@@ -241,8 +241,8 @@ TEST_F(PlayedOnTheClock, OneHundredRapidNotesStopAtFortyPendingAndOneFlush)
     EXPECT_FALSE(m_Doc.AreDisplayMessagesOn());
 
     // The view acknowledges each message it got, the flush too.
-    for (std::size_t n = 0; n < shown.size(); ++n)
-        m_Doc.OnDisplayMessageAck();
+    for (const PostedMessage& message : shown)
+        m_Doc.OnDisplayMessageAck(message.nMessage);
     EXPECT_EQ(m_Doc.GetPendingDisplayMessages(), 0);
     EXPECT_TRUE(m_Doc.AreDisplayMessagesOn());
     Feed(kNotes, 1);

@@ -3,6 +3,7 @@
 // dialogs, and what OK and Cancel leave; the update rules of the
 // structural commands.
 
+#include "dialogs/bracket_dlg.h"
 #include "dialogs/structure_dialogs.h"
 #include "score_document_fixture.h"
 #include "store/score_access.h"
@@ -55,6 +56,20 @@ public:
         return true;
     }
 
+    bool StaffGroups(SystemStaffTable& table, const std::vector<std::string>& partNames) override
+    {
+        m_nStaffGroupsShown = table.m_nCount;
+        m_aPartNamesShown = partNames;
+        if (!m_StaffGroupsAnswer)
+            return false;
+        for (int entry = 0; entry < table.m_nCount; ++entry)
+            table.m_aEntries[entry].m_wGroupBits = (*m_StaffGroupsAnswer)[static_cast<std::size_t>(entry)];
+        return true;
+    }
+
+    std::optional<std::vector<std::uint16_t>> m_StaffGroupsAnswer;
+    int m_nStaffGroupsShown = -1;
+    std::vector<std::string> m_aPartNamesShown;
     std::optional<PageSetupChoice> m_PageAnswer;
     int m_nSystemManagerResult = 2;
     std::optional<SystemManagerChoice> m_SystemManagerAnswer;
@@ -127,6 +142,35 @@ TEST(ScoreDocumentPageSetup, InstrumentTemplatesFoldTheIndicesIntoTheEditedTable
     EXPECT_TRUE(fixture.doc.IsModified());
 }
 
+// Edit > Bracketing > Options shows the master table's staves with their
+// instruments; Cancel changes nothing, OK writes the groups, and the
+// bracketing the menu shows follows the first staff.
+TEST(ScoreDocumentPageSetup, TheBracketingDialogGroupsTheMasterTable)
+{
+    ScoreDocumentFixture fixture;
+    CEMFDoc& model = fixture.doc.GetModel();
+    const SystemStaffTable* master = model.GetScore()->GetMasterStaffTable(0);
+    ASSERT_NE(master, nullptr);
+    ASSERT_EQ(master->m_nCount, 2);
+    const std::uint16_t before = master->m_aEntries[0].m_wGroupBits;
+    ScriptedStructureDialogs dialogs;
+    IStructureDialogs* previous = SetStructureDialogs(&dialogs);
+    ASSERT_TRUE(fixture.Run(ID_BRACKETING_OPTIONS));
+    EXPECT_EQ(dialogs.m_nStaffGroupsShown, 2);
+    EXPECT_EQ(dialogs.m_aPartNamesShown.size(), std::size_t{kMaxParts});
+    EXPECT_EQ(model.GetScore()->GetMasterStaffTable(0)->m_aEntries[0].m_wGroupBits, before) << "Cancel";
+    EXPECT_FALSE(fixture.doc.IsModified());
+
+    dialogs.m_StaffGroupsAnswer = std::vector<std::uint16_t>{0x037, 0x055};
+    ASSERT_TRUE(fixture.Run(ID_BRACKETING_OPTIONS));
+    SetStructureDialogs(previous);
+    master = model.GetScore()->GetMasterStaffTable(0);
+    EXPECT_EQ(master->m_aEntries[0].m_wGroupBits & 0x777, 0x037);
+    EXPECT_EQ(master->m_aEntries[1].m_wGroupBits & 0x777, 0x055);
+    EXPECT_TRUE(fixture.doc.IsModified());
+    EXPECT_EQ(fixture.State(ID_BRACKETING_BRACE).GetCheck(), 1);
+}
+
 // The update rules of the structural commands over document states: with
 // and without a score, a system of one staff, the dialogs installed, the
 // bracketing the score shows.
@@ -151,7 +195,8 @@ TEST(ScoreDocumentPageSetup, StructuralCommandStates)
         SelectPage(context, 0, 0);
         SelectSystem(context, 0, 0);
         SelectStave(context, 0, 0);
-        for (const Row& row : {Row{"insert staff above", 32917, true, 0},
+        for (const Row& row : {Row{"bracketing options without its dialog", 32945, false, 0},
+                               Row{"insert staff above", 32917, true, 0},
                                Row{"insert staff below", 32919, true, 0},
                                Row{"remove staff of two", 32921, true, 0},
                                Row{"remove the only score part", 32831, false, 0},
@@ -168,6 +213,7 @@ TEST(ScoreDocumentPageSetup, StructuralCommandStates)
         check(fixture, Row{"page setup with its dialog", 32818, true, 0});
         check(fixture, Row{"templates with their dialog", 32816, true, 0});
         check(fixture, Row{"system manager with its dialog", 32819, true, 0});
+        check(fixture, Row{"bracketing options with its dialog", 32945, true, 0});
         SetStructureDialogs(previous);
         ASSERT_TRUE(fixture.Run(32921));
         check(fixture, Row{"remove the last staff", 32921, false, 0});

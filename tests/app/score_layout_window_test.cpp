@@ -246,4 +246,22 @@ TEST_F(ScoreLayoutWindow, ArrangeSystemsRefusesZeroAndSpacesEverySystem)
     Quit(*m_pRunning);
 }
 
+// Ctrl+B (Edit > Bracketing > Options) opens the bracketing dialog over the
+// score's staves; Escape closes it.
+TEST_F(ScoreLayoutWindow, CtrlBOpensTheBracketingDialog)
+{
+    const std::string path = writeScore(PathOf("Brackets.vov"));
+    ASSERT_FALSE(path.empty());
+    const std::string main = start(path, "Brackets.vov");
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("ctrl+b")) << "Ctrl+B opened nothing";
+    const std::string dialog = WaitForWindow("^Bracketing$");
+    ASSERT_FALSE(dialog.empty()) << "no bracketing dialog";
+    ScreenshotShowingDialog("bracketing_dialog.png", dialog);
+    ASSERT_TRUE(Focus(dialog));
+    EXPECT_TRUE(KeyClosingAWindow("Escape")) << "Escape left the dialog open";
+    Quit(*m_pRunning);
+}
+
 } // namespace score_layout_window

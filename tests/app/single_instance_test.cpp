@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -154,4 +155,20 @@ TEST_F(SingleInstance, ACopyThatDoesNotAnswerDoesNotTakeTheFiles)
     ASSERT_TRUE(stopped.Listening());
     CSingleInstance later(std::chrono::milliseconds(200));
     EXPECT_EQ(later.ClaimOrHandOver({"/music/Sonata.vov"}), CSingleInstance::Claim::Unanswered);
+}
+
+// A copy that ends stops listening before anything else: a start meanwhile
+// becomes the first copy and opens its files itself, rather than handing
+// them to a copy that would take them only to end.
+TEST_F(SingleInstance, AStartWhileTheCopyEndsOpensItsOwnFiles)
+{
+    const EnvironmentScope display("DISPLAY", ":44");
+    CSingleInstance ending;
+    ASSERT_EQ(ending.ClaimOrHandOver({}), CSingleInstance::Claim::First);
+    bool received = false;
+    ending.SetReceiver([&](const std::vector<std::string>&) { received = true; });
+    ending.StopListening();
+    CSingleInstance later(std::chrono::milliseconds(200));
+    EXPECT_EQ(later.ClaimOrHandOver({"/music/Sonata.vov"}), CSingleInstance::Claim::First);
+    EXPECT_FALSE(received);
 }

@@ -190,27 +190,36 @@ TEST(MeasureNumbers, SystemsContinueAndEveryStaveGetsStaveZerosNumbers)
 }
 
 // A numbering steps over the systems that the one before it numbered and
-// nothing wrote since, or moves their numbers when the count before them
-// moved: what it leaves must be what a numbering that walks every system
-// leaves, whatever was written in between and however.
+// whose bytes are as it left them, or moves their numbers when the count
+// before them moved: what it leaves must be what a numbering that walks
+// every system leaves, whatever was written in between and however, with a
+// lock for writing or without one.
 TEST(MeasureNumbers, ARenumberingAfterAWriteLeavesWhatAWalkOfEverySystemLeaves)
 {
     // Left repeats and courtesy barlines, whose numbers are the count negated.
     const std::vector<Item> content = {
         clef(),          key(),    bar(100, 136), chord(200), bar(300),
         rest(400, 0x83), bar(500), chord(600),    bar(2250),  key()};
-    // Writes 999 over the first barline's number of a stave; the stave stays
-    // selected in cursor 0 when `held`.
-    const auto spoil = [](TestScore& s, int page, int stave, bool held) {
+    // How a number is spoiled: while cursor 0 holds its stave, after which
+    // the cursor lets go of it or keeps it; or through a pointer kept after
+    // the cursor let go, with no lock at all, once a numbering has seen the
+    // stave as the cursor left it.
+    enum class Spoil { Held, LetGo, AfterLettingGo };
+    // Writes 999 over the first barline's number of a stave.
+    const auto spoil = [](TestScore& s, int page, int stave, Spoil how) {
         ASSERT_TRUE(s.SelectStave(0, 0, page, 0, stave));
         std::uint8_t* stream = GetObjectStream(s.context, 0);
+        if (how == Spoil::AfterLettingGo) {
+            ResetCursor(s.context, 0);
+            ASSERT_EQ(RenumberMeasures(s.context, 0), 1);
+        }
         for (int at = 0;; at += RecordSizeOf(stream + at)) {
             if (HasTag(stream + at, "barl")) {
                 reinterpret_cast<BarlineRecord*>(stream + at)->m_nMeasure = 999;
                 break;
             }
         }
-        if (!held)
+        if (how == Spoil::LetGo)
             ResetCursor(s.context, 0);
     };
     struct Case {
@@ -225,16 +234,18 @@ TEST(MeasureNumbers, ARenumberingAfterAWriteLeavesWhatAWalkOfEverySystemLeaves)
              StaveWriter(s.context, 0).Barline(2300);
              ResetCursor(s.context, 0);
          }},
-        {"a number spoiled in the first system", [&](TestScore& s) { spoil(s, 0, 1, false); }},
-        {"a number spoiled in the last system", [&](TestScore& s) { spoil(s, 2, 0, false); }},
+        {"a number spoiled in the first system", [&](TestScore& s) { spoil(s, 0, 1, Spoil::LetGo); }},
+        {"a number spoiled in the last system", [&](TestScore& s) { spoil(s, 2, 0, Spoil::LetGo); }},
         {"a number spoiled in a stave a cursor still holds",
-         [&](TestScore& s) { spoil(s, 1, 1, true); }},
+         [&](TestScore& s) { spoil(s, 1, 1, Spoil::Held); }},
+        {"a number spoiled through a pointer kept after the stave was let go",
+         [&](TestScore& s) { spoil(s, 1, 0, Spoil::AfterLettingGo); }},
         {"a barline added and a later number spoiled",
          [&](TestScore& s) {
              ASSERT_TRUE(s.SelectStave(0, 0, 0, 0, 0));
              StaveWriter(s.context, 0).Barline(2300);
              ResetCursor(s.context, 0);
-             spoil(s, 2, 1, false);
+             spoil(s, 2, 1, Spoil::LetGo);
          }},
         {"a stave grown",
          [](TestScore& s) {
@@ -269,7 +280,7 @@ TEST(MeasureNumbers, ARenumberingAfterAWriteLeavesWhatAWalkOfEverySystemLeaves)
 }
 
 // A snapshot read back (an Undo) gives staves whose numbers a numbering
-// moved without a walk their earlier bytes and stamps: the next numbering
+// moved without a walk their earlier bytes: the next numbering
 // counts them from where they were numbered then, and what it leaves must
 // again be what a walk of every system leaves.
 TEST(MeasureNumbers, ARenumberingAfterASnapshotIsReadBackLeavesWhatAWalkLeaves)

@@ -345,15 +345,10 @@ TEST(ScoreBridges, WithoutAScoreObjectEachGivesItsOwnAnswer)
     TestScore score({1, 1, 2, 1});
     ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
     ScorePos out = 7;
-    int first = 5;
-    int second = 6;
     EXPECT_EQ(GetScorePosOfContext(score.context, 0), -1);
     EXPECT_EQ(StepScorePos(score.context, 0, MakeScorePos(0, 0, 0, 0), &out, false), -1);
     EXPECT_EQ(out, 7u);
     EXPECT_EQ(MinGlissandoPartnerCode(score.context, 0), 0);
-    EXPECT_EQ(FindGlissandoPartners(score.context, 0, 100, &first, &second), 0);
-    EXPECT_EQ(first, 5);
-    EXPECT_EQ(second, 6);
     EXPECT_EQ(ScorePassAtLevel(score.context, 32), 0);
     RemoveGlissandoAt(score.context, 0, 0); // nothing to forward to
 }

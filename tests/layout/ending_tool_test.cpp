@@ -108,6 +108,20 @@ TEST(ToolEnding, ACompletedStartRenumbersAndSwitchesToTheEndTool)
     EXPECT_TRUE(s.messages.Calls().empty());
 }
 
+// The barline a row opens with stands left of the stave's origin, and the
+// measure numbering gives its column a negative key: the tool finds it by
+// that key as it stands.
+TEST(ToolEnding, AStartOnABarlineWhoseColumnKeyIsNegativeMarksIt)
+{
+    EditMode mode(kModeInsert);
+    EndingStave s;
+    WriteInt16(s.writer.At(s.middle), 18, -4);
+    WriteInt16(s.writer.At(s.middle), 20, 2);
+    ScriptedRepeats repeats(1);
+    EXPECT_EQ(ToolEnding(s.host, kEndingStartTool, s.on(s.middle), repeats), 4);
+    EXPECT_EQ(s.writer.At(s.middle)[24] & 0x0F, 1) << "the barline got no ending";
+}
+
 TEST(ToolEnding, CancellingTheQuestionChangesNothing)
 {
     EditMode mode(kModeInsert);

@@ -129,4 +129,43 @@ TEST(RationalMultiply, MultipliesTermByTerm)
     EXPECT_EQ(value.Den(), 10u);
 }
 
+struct ProductCase {
+    CRational value;
+    CRational by;
+    bool fits;
+    CRational product;
+};
+
+// Terms past 32 bits are reduced first; a product that does not fit even
+// then is refused whole, never wrapped.
+TEST(RationalMultiply, ProductsPastThirtyTwoBitsAreReducedOrRefused)
+{
+    const ProductCase cases[] = {
+        // Not reduced while the terms fit.
+        {{2, 4}, {3, 6}, true, {6, 24}},
+        // 2^16 x 2^16 does not fit 32 bits; reduced it does.
+        {{1u << 16, 3}, {1u << 16, 1u << 20}, true, {1u << 12, 3}},
+        {{kMax, 2}, {2, kMax}, true, {1, 1}},
+        // Nothing fits: refused (a wrapping product gave 0/1 here).
+        {{1u << 16, 1}, {1u << 16, 1}, false, {0, 0}},
+        {{1, kMax}, {1, kMax}, false, {0, 0}},
+    };
+    for (const ProductCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value.Num() << "/" << c.value.Den() << " x "
+                                        << c.by.Num() << "/" << c.by.Den());
+        const CRational product = c.value.Multiply(c.by);
+        EXPECT_EQ(product.Num(), c.product.Num());
+        EXPECT_EQ(product.Den(), c.product.Den());
+        CRational value = c.value;
+        EXPECT_EQ(value.MultiplyBy(c.by), c.fits);
+        EXPECT_EQ(value.Num(), c.fits ? c.product.Num() : c.value.Num());
+        EXPECT_EQ(value.Den(), c.fits ? c.product.Den() : c.value.Den());
+    }
+    const CRational many = MultiplyRational(1u << 16, {1u << 16, 1u << 4});
+    EXPECT_EQ(many.Num(), 1u << 28);
+    EXPECT_EQ(many.Den(), 1u);
+    const CRational tooMany = MultiplyRational(kMax, {kMax, 1});
+    EXPECT_EQ(tooMany.Den(), 0u) << "refused, not " << tooMany.Num() << "/" << tooMany.Den();
+}
+
 } // namespace

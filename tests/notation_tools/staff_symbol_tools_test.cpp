@@ -8,6 +8,7 @@
 #include "editing/edit_mode.h"
 #include "editops/system_fixture.h"
 #include "layout/span_limits.h"
+#include "store/obj_cursor.h"
 #include "store/records/mark_records.h"
 #include "store/undo_journal.h"
 #include "platform/vov_document_block.h"
@@ -341,13 +342,16 @@ TEST_F(StaffSymbolToolsTest, TempoWordsBringTheTempoControllersNotice)
 }
 
 // Answers the chord dialogs: the diagram dialog names the chord "G7", the
-// symbol dialog renames it "Am"; a cancelled one changes nothing.
+// symbol dialog renames it "Am"; a cancelled one changes nothing. What the
+// program does while the symbol dialog waits comes from m_fnWhileShown.
 class CScriptedChordDialogs : public IChordDiagramDialogs
 {
 public:
     bool EditChordSymbol(ChordDiagramRecord& diagram) override
     {
         ++m_nSymbolDialogs;
+        if (m_fnWhileShown)
+            m_fnWhileShown();
         std::memcpy(diagram.m_Chord.m_szTonality, "Am", 3);
         return m_bOk;
     }
@@ -359,6 +363,7 @@ public:
         return m_bOk;
     }
     bool m_bOk = true;
+    std::function<void()> m_fnWhileShown;
     int m_nSymbolDialogs = 0;
     int m_nDiagramDialogs = 0;
     ChordDiagramRecord m_Shown{};
@@ -401,6 +406,44 @@ TEST_F(StaffSymbolToolsTest, GuitarChordDiagramsComeFromTheirDialogs)
     EditModeScope mode(kModeDeleteGroup);
     EXPECT_EQ(OnGuitarChordTool(m_Score, inside, nullptr), 4);
     EXPECT_TRUE(m_System.Offsets(0, OT_GUCH).empty());
+}
+
+// The symbol dialog waits for the user while the program goes on: diagrams
+// put in before the edited one meanwhile move it in its stave, and the edit
+// still goes to it, which keeps its place on the page.
+TEST_F(StaffSymbolToolsTest, AChordSymbolEditedWhileItsStaveChangesGoesToItsDiagram)
+{
+    CScriptedChordDialogs dialogs;
+    {
+        EditModeScope mode(kModeInsert);
+        ASSERT_EQ(OnGuitarChordTool(m_Score, SystemOfStaves::Point(300), &dialogs), 4);
+    }
+    const LRect box = boxOf(OT_GUCH);
+    constexpr int kPutInMeanwhile = 4;
+    dialogs.m_fnWhileShown = [this] {
+        for (int n = 0; n < kPutInMeanwhile; ++n) {
+            const SPoint page = SystemOfStaves::Point(40 + 20 * n);
+            EXPECT_GE(CObjCursor(&m_Score, 0, -1)
+                          .InsertAt({page.x, page.y, page.x, page.y}, TagValue("guch"), sizeof(ChordDiagramRecord)),
+                      0);
+        }
+    };
+    {
+        EditModeScope mode(kModeChange);
+        EXPECT_EQ(OnGuitarChordTool(m_Score, at(box.left + 1, box.top + 1), &dialogs), 4);
+    }
+    const std::vector<int> diagrams = m_System.Offsets(0, OT_GUCH);
+    ASSERT_EQ(diagrams.size(), std::size_t{kPutInMeanwhile + 1}) << "the diagrams put in meanwhile stay";
+    int edited = 0;
+    for (const int offset : diagrams) {
+        const auto* diagram = reinterpret_cast<const ChordDiagramRecord*>(m_System.At(offset));
+        const bool am = std::strcmp(diagram->m_Chord.m_szTonality, "Am") == 0;
+        edited += am ? 1 : 0;
+        if (am) {
+            EXPECT_EQ(diagram->m_Header.m_rcBox.left, box.left) << "another diagram got the edit";
+        }
+    }
+    EXPECT_EQ(edited, 1);
 }
 
 } // namespace

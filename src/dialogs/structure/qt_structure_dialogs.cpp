@@ -2,6 +2,7 @@
 
 #include "dialogs/page_setup/page_setup_dlg.h"
 #include "dialogs/structure/instrument_templates_dlg.h"
+#include "dialogs/structure/staff_groups_dlg.h"
 #include "dialogs/structure/stave_templates_dlg.h"
 #include "dialogs/structure/structure_dialog_hooks.h"
 #include "dialogs/structure/system_manager_dlg.h"
@@ -104,4 +105,10 @@ bool CQtStructureDialogs::StaveTemplates(StaffTypeTable& types)
         return false;
     types = dialog.Types();
     return true;
+}
+
+bool CQtStructureDialogs::StaffGroups(SystemStaffTable& table, const std::vector<std::string>& partNames)
+{
+    CStaffGroupsDlg dialog(table, partNames, m_parent ? m_parent() : QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }

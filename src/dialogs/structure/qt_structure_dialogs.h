@@ -1,6 +1,7 @@
 #pragma once
 // The structure dialogs on the screen: Page Setup, Instrument Templates,
-// the System Manager and Stave Templates behind IStructureDialogs.
+// the System Manager, Stave Templates and the bracketing dialog behind
+// IStructureDialogs.
 
 #include "dialogs/structure_dialogs.h"
 
@@ -16,6 +17,7 @@ public:
                              int templateIndex) override;
     int SystemManager(CEMFDoc& doc, int mode, SystemManagerChoice& choice) override;
     bool StaveTemplates(StaffTypeTable& types) override;
+    bool StaffGroups(SystemStaffTable& table, const std::vector<std::string>& partNames) override;
 
     // The window the dialogs come up over (none: the active window).
     std::function<QWidget*()> m_parent;

@@ -350,12 +350,12 @@ int MidiLinkRebuildBarMap(ScoreHeader* header, ScoreContext* context)
     return 1;
 }
 
-int MidiLinkAckNotification(ScoreHeader* header, ScoreContext* context)
+int MidiLinkAckNotification(ScoreHeader* header, ScoreContext* context, std::uint32_t message)
 {
     CMidDoc* doc = MidiLinkFind(header, context);
     if (doc == nullptr)
         return 0;
-    doc->OnDisplayMessageAck();
+    doc->OnDisplayMessageAck(message);
     return doc->AreDisplayMessagesOn() ? 1 : 0;
 }
 

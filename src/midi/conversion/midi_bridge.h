@@ -74,8 +74,8 @@ int MidiLinkSaveMidiFile(ScoreHeader* header, ScoreContext* context, const std::
 // The measure table's rows from the song's measure events, unless view
 // updates are locked. 1, 0 unbound.
 int MidiLinkRebuildBarMap(ScoreHeader* header, ScoreContext* context);
-// The views handled a playback notification; the posting flag.
-int MidiLinkAckNotification(ScoreHeader* header, ScoreContext* context);
+// The views handled the playback notification `message`; the posting flag.
+int MidiLinkAckNotification(ScoreHeader* header, ScoreContext* context, std::uint32_t message);
 // Whether MIDI edits are recorded for undo; a change of it empties both
 // edit lists and ends a sounding preview note 400 ms later (returning at
 // once). Returns the previous setting, 0 unbound.

@@ -287,11 +287,13 @@ bool CMidDoc::OnDisplayMessageSent()
     return m_bDisplayMessagesOn;
 }
 
-void CMidDoc::OnDisplayMessageAck()
+void CMidDoc::OnDisplayMessageAck(std::uint32_t message)
 {
-    // The view acknowledges the 0x605 this document and its player post as
-    // well, which were never counted as sent: the count stays at 0 rather
-    // than owe the next run of messages its switching off.
+    // The flush was never counted as sent, whoever posted it.
+    if (message == kDrawQueuedNotes)
+        return;
+    // Messages posted before the score was bound to this document anew are
+    // acknowledged here too: the count never goes below none pending.
     m_nPendingDisplayMessages = std::max(0, m_nPendingDisplayMessages - 1);
     if (!m_bDisplayMessagesOn && m_nPendingDisplayMessages <= kDisplayMessagesOn)
         m_bDisplayMessagesOn = true;

@@ -175,8 +175,10 @@ public:
     // off and the view is told once (0x605) to draw what it has queued.
     // Returns whether messages are on.
     bool OnDisplayMessageSent();
-    // The view handled one; at 20 pending or fewer messages come on again.
-    void OnDisplayMessageAck();
+    // The view handled `message`; at 20 pending or fewer messages come on
+    // again. The view acknowledges the flush (0x605) too, which was never
+    // counted as sent: it leaves the count as it is.
+    void OnDisplayMessageAck(std::uint32_t message);
     bool AreDisplayMessagesOn() const { return m_bDisplayMessagesOn; }
     int GetPendingDisplayMessages() const { return m_nPendingDisplayMessages; }
 

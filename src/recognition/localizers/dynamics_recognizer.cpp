@@ -32,9 +32,9 @@ int NearestSlot(std::span<const int> distances, int limit)
     return best;
 }
 
-void BindDynamicsLists(CLocalizer& localizer, const CRecognitionPage* page, std::span<std::int16_t> profile,
-                       std::array<CLocRecognizerList*, kDynamicsSlots>& slots)
+std::array<CLocRecognizerList*, kDynamicsSlots> DynamicsSlots(CLocalizer& localizer)
 {
+    std::array<CLocRecognizerList*, kDynamicsSlots> slots{};
     constexpr std::array<DynamicsClass, kRecognisedDynamics> kOrder = {
         DynamicsClass::Pianissimo, DynamicsClass::Piano,      DynamicsClass::Mezzopiano,
         DynamicsClass::Fortepiano, DynamicsClass::Mezzoforte, DynamicsClass::Forte,
@@ -43,20 +43,24 @@ void BindDynamicsLists(CLocalizer& localizer, const CRecognitionPage* page, std:
         slots[i] = &localizer.Dynamics().Of(kOrder[i]);
     slots[kRecognisedDynamics] = &localizer.PedalWide();
     slots[kRecognisedDynamics + 1] = &localizer.PedalCompact();
-    for (CLocRecognizerList* list : slots)
-        list->Bind(page, profile);
+    return slots;
 }
 
 CDynamicsRecognizer::CDynamicsRecognizer(CLocalizer& localizer, const CRecognitionPage& page,
                                          std::span<std::int16_t> profile)
-    : m_localizer(localizer), m_page(page), m_Profile(profile)
+    : m_localizer(localizer), m_page(page), m_Profile(profile), m_Slots(DynamicsSlots(localizer))
 {
-    BindDynamicsLists(localizer, &page, profile, m_Slots);
+    for (std::size_t slot = 0; slot < m_Slots.size(); ++slot) {
+        m_aPreviousBindings[slot] = m_Slots[slot]->Bound();
+        m_Slots[slot]->Bind({&page, profile});
+    }
 }
 
 CDynamicsRecognizer::~CDynamicsRecognizer()
 {
     RemoveAll();
+    for (std::size_t slot = 0; slot < m_Slots.size(); ++slot)
+        m_Slots[slot]->Bind(m_aPreviousBindings[slot]);
 }
 
 bool CDynamicsRecognizer::InsideExamined(const LRect& rect, int staff) const

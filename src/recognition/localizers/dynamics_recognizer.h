@@ -7,7 +7,10 @@
 // the acceptance limit wins. Its own items are the rectangles already
 // examined, so no region is measured twice.
 //
-// Made by the sign-candidate dispatcher for one run over a page.
+// Made by the sign-candidate dispatcher for one run over a page. While it
+// lives the localizer's dynamics and pedal lists are bound to its page and
+// profile; when it goes they are bound as they were before it came (none
+// after a run; the recogniser of the outer try after the Piano retry's).
 
 #include "recognition/localizers/dynamics_lists.h"
 #include "recognition/localizers/recognizer_list.h"
@@ -35,7 +38,10 @@ public:
     // Binds the localizer's dynamics and pedal lists to `page` and
     // `profile` (the dispatcher's column profile, at least a page width).
     CDynamicsRecognizer(CLocalizer& localizer, const CRecognitionPage& page, std::span<std::int16_t> profile);
+    // Binds the lists as they were bound before.
     ~CDynamicsRecognizer() override;
+    CDynamicsRecognizer(const CDynamicsRecognizer&) = delete;
+    CDynamicsRecognizer& operator=(const CDynamicsRecognizer&) = delete;
 
     // True when `rect` of stave `staff` was recognised and recorded in its
     // class list; `rect` is not changed.
@@ -64,11 +70,12 @@ private:
     const CRecognitionPage& m_page;
     std::span<std::int16_t> m_Profile;
     std::array<CLocRecognizerList*, kDynamicsSlots> m_Slots{};
+    // Each slot's binding before this recogniser bound it.
+    std::array<CLocRecognizerList::Binding, kDynamicsSlots> m_aPreviousBindings{};
     ShapeFeatures m_Features;
     std::int32_t m_nLimit = kDynamicsAcceptLimit;
 };
 
-// Gives the page and the profile to the recogniser's slots: the nine
-// dynamics lists with a prototype, then the wide and the compact pedal list.
-void BindDynamicsLists(CLocalizer& localizer, const CRecognitionPage* page, std::span<std::int16_t> profile,
-                       std::array<CLocRecognizerList*, kDynamicsSlots>& slots);
+// The recogniser's slots: the nine dynamics lists with a prototype, then the
+// wide and the compact pedal list.
+std::array<CLocRecognizerList*, kDynamicsSlots> DynamicsSlots(CLocalizer& localizer);

@@ -5,10 +5,10 @@ int CLocRecognizerList::Localize(const LRect& /*rect*/, int /*staff*/, const Sha
     return -1;
 }
 
-void CLocRecognizerList::Bind(const CRecognitionPage* page, std::span<std::int16_t> profile)
+void CLocRecognizerList::Bind(const Binding& binding)
 {
-    m_pPage = page;
-    m_Profile = profile;
+    m_pPage = binding.pPage;
+    m_Profile = binding.profile;
 }
 
 void CLocRecognizerList::AddResult(int staff, const LRect& rect)

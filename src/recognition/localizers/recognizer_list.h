@@ -3,7 +3,7 @@
 // after it tested a candidate against the list's symbol (the dynamics marks
 // and the pedal signs). Each list measures a candidate with its own
 // Localize; the dynamics recogniser binds the page and the projection array
-// the lists share for one run (BindDynamicsLists).
+// the lists share for as long as it lives (CDynamicsRecognizer).
 
 #include "recognition/localizers/loc_list.h"
 
@@ -34,8 +34,13 @@ public:
     void WriteToSystem(ScoreContext*, int, IScoreHost*) override {}
 
     // The page and projection array of the present run; `profile` holds at
-    // least one page width.
-    void Bind(const CRecognitionPage* page, std::span<std::int16_t> profile);
+    // least one page width. None between runs.
+    struct Binding {
+        const CRecognitionPage* pPage = nullptr;
+        std::span<std::int16_t> profile;
+    };
+    void Bind(const Binding& binding);
+    Binding Bound() const { return {m_pPage, m_Profile}; }
     // Appends the accepted mark {staff, rect}.
     void AddResult(int staff, const LRect& rect);
     // True when an item of any stave overlaps `rect` (touching borders count).

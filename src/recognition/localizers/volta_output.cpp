@@ -84,7 +84,9 @@ void MarkEnding(ScoreContext* context, int cursor, CScore& score, int offset, in
     std::uint8_t* record = GetObjectStream(context, cursor) + offset;
     if (!HasTag(record, "barl"))
         return;
-    const int bar = BarlineView(record).m_nMeasure;
+    // The barline operations find the system's barlines by the column key
+    // they share, not by the measure number.
+    const int bar = BarlineView(record).m_nX;
     if (SetBarlineEnding(score, bar, BarlineView(record).m_bRepeats | bits[0], 1) < 0)
         return;
     RelayoutBarlines(score, kEveryScorePart);

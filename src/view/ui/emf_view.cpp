@@ -593,6 +593,12 @@ void CEMFView::SetZoomPane(int percent)
     setPane(kPaneZoom, QStringLiteral("%1%").arg(percent));
 }
 
+void CEMFView::SetPartPane(int part, int count)
+{
+    const std::string format(platform::LoadString(IDS_PART_PANE));
+    setPane(kPanePart, QString::asprintf(format.c_str(), part, count));
+}
+
 void CEMFView::ClearPositionPane()
 {
     setPane(kPanePosition, QString());
@@ -603,6 +609,7 @@ void CEMFView::showStatus()
     CScore& score = *m_Document.GetScore();
     const int cursor = m_pPage->m_nCursor;
     SetPagePane(std::max(score.GetPageIndex(cursor), 0) + 1, score.GetPageCount(cursor));
+    SetPartPane(std::max(score.GetScorePartIndex(cursor), 0) + 1, score.GetScorePartCount());
     const PageFormat* format = GetEffectivePageFormat(score.GetContext(), cursor);
     if (format != nullptr)
         SetSizePane(format->Width(), format->Height());

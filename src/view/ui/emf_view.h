@@ -100,8 +100,10 @@ inline constexpr int kPanePage = 1;
 inline constexpr int kPanePosition = 2;
 inline constexpr int kPaneSize = 3;
 inline constexpr int kPaneZoom = 4;
+inline constexpr int kPanePart = 5;
 // Texts.
 inline constexpr int IDS_PAGE_PANE = 24695;
+inline constexpr int IDS_PART_PANE = 24699;
 // The hint box of the image pane: 81 pixels square about the mouse.
 inline constexpr int kHintBoxSide = 81;
 
@@ -200,6 +202,8 @@ public:
     void SetPositionPane(int x, int y);
     void SetSizePane(int width, int height);
     void SetZoomPane(int percent);
+    // The score part shown, of how many (Go To's part when clicked).
+    void SetPartPane(int part, int count);
     void ClearPositionPane();
     // The view became the active one: panes 1, 3 and 4, then onActivate.
     void OnActivateView();

@@ -22,7 +22,7 @@ class QString;
 struct CEMFViewServices {
     // Called once, at the first paint (start-up timing and tests wait for it).
     std::function<void()> onFirstPaint;
-    // Writes the text of a status pane (kPanePage..kPaneZoom) at once.
+    // Writes the text of a status pane (kPanePage..kPanePart) at once.
     std::function<void(int pane, const QString& text)> onStatusPane;
     // Activation's part outside the view: the score's MIDI binding takes
     // this view as the window of its playback notifications.

@@ -1,6 +1,7 @@
 #include "vovdoc/commands/new_document.h"
 
 #include "dialogs/bracket_dlg.h"
+#include "dialogs/structure_dialogs.h"
 #include "layout/symbol_placement.h"
 #include "vovdoc/commands/command_steps.h"
 #include "store/midi_channels.h"
@@ -9,10 +10,14 @@
 #include "store/undo_journal.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/instrument_templates.h"
 #include "vovdoc/new_score_settings.h"
 #include "vovdoc/score_object.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -64,6 +69,36 @@ int SetBracketing(CEMFDoc& doc, int command)
                               false, true);
     ApplyInstalledStaffGroups(*score, kGroupCursor);
     doc.m_nBracketing = command;
+    doc.SetModifiedFlag(true);
+    doc.UpdateAllViews(kContentChangedHint, ViewHintRecord{});
+    return 1;
+}
+
+int EditStaffGroups(CEMFDoc& doc, IStructureDialogs& dialogs)
+{
+    CScore* score = doc.GetScore();
+    if (score == nullptr)
+        return 0;
+    const ScoreCursor* cursor = GetScoreCursor(score->GetContext(), kGroupCursor);
+    const SystemStaffTable* master = score->GetMasterStaffTable(kGroupCursor);
+    if (master == nullptr || cursor == nullptr || cursor->m_pScorePart == nullptr)
+        return 0;
+    std::vector<std::string> names;
+    for (int part = 0; part < kMaxParts; ++part)
+        names.push_back(GetInstrumentName(cursor->m_pScorePart->m_aParts, part, score->GetInstrumentTemplates()));
+    SystemStaffTable edited = *master;
+    if (!dialogs.StaffGroups(edited, names))
+        return 0;
+    // The dialog changed group words only; the table is looked up again, as
+    // the program went on while the dialog was up.
+    SystemStaffTable* table = score->GetMasterStaffTable(kGroupCursor);
+    if (table == nullptr)
+        return 0;
+    const int count = std::clamp<int>(std::min(table->m_nCount, edited.m_nCount), 0, kMaxStaves);
+    for (int entry = 0; entry < count; ++entry)
+        table->m_aEntries[entry].m_wGroupBits = edited.m_aEntries[entry].m_wGroupBits;
+    ApplyInstalledStaffGroups(*score, kGroupCursor);
+    doc.m_nBracketing = CBracketDlg::BracketingOf(*table);
     doc.SetModifiedFlag(true);
     doc.UpdateAllViews(kContentChangedHint, ViewHintRecord{});
     return 1;

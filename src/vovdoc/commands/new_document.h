@@ -9,6 +9,7 @@
 #include <functional>
 
 class CEMFDoc;
+class IStructureDialogs;
 class CScoreCore;
 struct NewScoreSettings;
 
@@ -29,6 +30,13 @@ int CreateFromNewDocDialog(CEMFDoc& doc, NewScoreSettings& record);
 // to every system, the choice is kept, the document is modified and its
 // views redrawn with hint 1. 1 when it changed the score, else 0.
 int SetBracketing(CEMFDoc& doc, int command);
+
+// Edit > Bracketing > Options (ID_BRACKETING_OPTIONS): the bracketing
+// dialog on a copy of the master staff table of cursor 0's score part; on
+// OK its groups go into the table and every system, the choice the menu
+// shows follows the first staff, the document is modified and its views
+// redrawn. 1 when it changed the score, else 0.
+int EditStaffGroups(CEMFDoc& doc, IStructureDialogs& dialogs);
 
 // Copies the group marks of the master staff table of the cursor's score
 // part into every system of it; the staff-group operations install it at

@@ -117,3 +117,58 @@ TEST(StaffGroups, CopyFoldsTheGroupsOfHiddenPartsIntoTheNextShownStaff)
         EXPECT_EQ(groupWordsOf(system), row.after);
     }
 }
+
+// The dialog's check stops at the first staff at fault and writes nothing;
+// with repairs it gives the last one and leaves what NormalizeStaffGroups
+// leaves (barline codes aside).
+TEST(StaffGroups, ValidateFindsTheFirstFaultOrRepairsThemAll)
+{
+    SystemStaffTable table = masterOf({0x030, 0x050, 0x010, 0x010, 0x000, 0x050});
+    const std::vector<std::uint16_t> before = groupWordsOf(table);
+    EXPECT_EQ(ValidateStaffGroups(table, false), 2);
+    EXPECT_EQ(groupWordsOf(table), before);
+    EXPECT_EQ(ValidateStaffGroups(table, true), 5);
+    EXPECT_EQ(groupWordsOf(table), (std::vector<std::uint16_t>{0x030, 0x050, 0x030, 0x050, 0x000, 0x070}));
+    EXPECT_EQ(ValidateStaffGroups(table, false), -1);
+    SystemStaffTable sound = masterOf({0x330, 0x110, 0x550, 0x000});
+    EXPECT_EQ(ValidateStaffGroups(sound, false), -1);
+    SystemStaffTable crossed = masterOf({0x130, 0x150, 0x000});
+    EXPECT_EQ(ValidateStaffGroups(crossed, false), 0) << "a brace's first staff starts its grand staff";
+}
+
+TEST(StaffGroups, BarlinesFollowTheBracketsOrCompleteWhatIsOpen)
+{
+    struct Row {
+        const char* name;
+        void (*operation)(SystemStaffTable&);
+        std::vector<std::uint16_t> before;
+        std::vector<std::uint16_t> after;
+    };
+    const Row rows[] = {
+        {"ungrouped staves share one barline group", DeriveBarlineGroups,
+         {0x000, 0x000, 0x000},
+         {0x003, 0x001, 0x005}},
+        {"a brace is a barline group of its own between ungrouped staves", DeriveBarlineGroups,
+         {0x000, 0x030, 0x050, 0x000},
+         {0x007, 0x033, 0x055, 0x007}},
+        {"two braces one after the other are two groups", DeriveBarlineGroups,
+         {0x030, 0x050, 0x030, 0x050},
+         {0x033, 0x055, 0x033, 0x055}},
+        {"old barline codes are replaced", DeriveBarlineGroups, {0x007, 0x007}, {0x003, 0x005}},
+        {"staves with no code join one group", CompleteBarlineGroups, {0x000, 0x000}, {0x003, 0x005}},
+        {"a first staff closes the group above it", CompleteBarlineGroups,
+         {0x000, 0x003, 0x001},
+         {0x007, 0x003, 0x005}},
+        {"a staff below a closed group starts a new one", CompleteBarlineGroups,
+         {0x007, 0x000},
+         {0x007, 0x007}},
+        {"marks without the member bit are left alone", CompleteBarlineGroups,
+         {0x002, 0x004},
+         {0x002, 0x004}},
+    };
+    for (const Row& row : rows) {
+        SystemStaffTable table = masterOf(row.before);
+        row.operation(table);
+        EXPECT_EQ(groupWordsOf(table), row.after) << row.name;
+    }
+}

@@ -271,6 +271,8 @@ TEST_F(MidDocTest, NotifyTakesABoundDocumentOutOfStepOnlyForEdits)
 
 TEST_F(MidDocTest, DisplayMessagesStopAtFortyPendingAndComeBackAtTwenty)
 {
+    constexpr std::uint32_t kNoteStarts = 0x601;
+    constexpr std::uint32_t kFlush = 0x605;
     const std::unique_ptr<CMidDoc> doc = MakeDoc();
     TestScoreBinding binding(*doc, m_Score);
     doc->SetScoreView(&m_ScoreView);
@@ -287,17 +289,22 @@ TEST_F(MidDocTest, DisplayMessagesStopAtFortyPendingAndComeBackAtTwenty)
     EXPECT_TRUE(m_ScoreView.Drain().empty());
     // 45 pending: acknowledged down to 21 they stay off, at 20 they return.
     for (int i = 0; i < 24; ++i)
-        doc->OnDisplayMessageAck();
+        doc->OnDisplayMessageAck(kNoteStarts);
     EXPECT_EQ(doc->GetPendingDisplayMessages(), 21);
     EXPECT_FALSE(doc->AreDisplayMessagesOn());
-    doc->OnDisplayMessageAck();
+    doc->OnDisplayMessageAck(kNoteStarts);
     EXPECT_TRUE(doc->AreDisplayMessagesOn());
 
-    // The acknowledged 0x605 were never counted as sent: once all are
-    // acknowledged the count stays at 0, and the 40th message of the next
-    // run still turns them off.
-    for (int i = 0; i < 20 + 3; ++i)
-        doc->OnDisplayMessageAck();
+    // The flush was never counted as sent: its acknowledgement, wherever it
+    // comes among the others, leaves the count at the messages still
+    // unacknowledged, and the 40th message of the next run still turns
+    // them off.
+    for (int i = 0; i < 10; ++i)
+        doc->OnDisplayMessageAck(kNoteStarts);
+    doc->OnDisplayMessageAck(kFlush);
+    EXPECT_EQ(doc->GetPendingDisplayMessages(), 10);
+    for (int i = 0; i < 10; ++i)
+        doc->OnDisplayMessageAck(kNoteStarts);
     EXPECT_EQ(doc->GetPendingDisplayMessages(), 0);
     for (int i = 1; i <= 39; ++i)
         doc->OnDisplayMessageSent();

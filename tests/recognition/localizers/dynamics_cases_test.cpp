@@ -107,6 +107,37 @@ TEST_F(DynamicsCases, TheSecondPOfAPpAloneIsRecordedAsThePp)
     EXPECT_LE(got.left, pp.left + m_staves.Staff(0).LineSpacing / 2);
 }
 
+// The lists hold the page and the profile only while a recogniser lives:
+// the Piano retry's own recogniser leaves them bound for the outer one, and
+// once that goes they hold neither (the profile is the dispatcher's, freed
+// after its run).
+TEST_F(DynamicsCases, TheListsAreBoundOnlyWhileTheirRecogniserLives)
+{
+    const auto bindings = [this] {
+        std::vector<CLocRecognizerList::Binding> bound;
+        for (const CLocRecognizerList* list : DynamicsSlots(m_localizer))
+            bound.push_back(list->Bound());
+        return bound;
+    };
+    const auto allBoundTo = [&](const CRecognitionPage* page, const std::int16_t* profile) {
+        for (const CLocRecognizerList::Binding& binding : bindings())
+            if (binding.pPage != page || binding.profile.data() != profile)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(allBoundTo(nullptr, nullptr));
+    {
+        CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
+        EXPECT_TRUE(allBoundTo(&m_staves.Page(), m_profile.data()));
+        int staff = 0;
+        const LRect pp = Mark("pp", staff);
+        // The second p alone runs the retry with a recogniser of its own.
+        ASSERT_TRUE(recognizer.Recognize({(pp.left + pp.right) / 2 + 2, pp.top, pp.right, pp.bottom}, staff));
+        EXPECT_TRUE(allBoundTo(&m_staves.Page(), m_profile.data())) << "the retry unbound the outer run";
+    }
+    EXPECT_TRUE(allBoundTo(nullptr, nullptr)) << "the lists still hold the page and the profile";
+}
+
 TEST_F(DynamicsCases, AMarkFarAboveTheFirstStaffIsRefused)
 {
     int staff = 0;

@@ -290,6 +290,8 @@ int StaveEndingBits(ScoreContext* context)
 // A system of two staves, barlines at stave x 400 and 800 in each: a volta over
 // the first stave marks its barline; over the second it is never written
 // (nothing marked, and a short one is not even measured against its bar).
+// Numbered barlines carry their column's key and their measure number apart:
+// the column's barlines are found by the key.
 TEST(LineSymbolWriter, VoltasOnlyOnASystemsFirstStave)
 {
     struct Case {
@@ -298,10 +300,12 @@ TEST(LineSymbolWriter, VoltasOnlyOnASystemsFirstStave)
         int width; // pixels, from stave x 405
         bool marked;
         bool hooksKept;
+        bool numbered = false;
     };
     for (const Case& c : {Case{"long, first stave", 0, 300, true, true}, Case{"long, second stave", 1, 300, false, true},
                           Case{"short, first stave", 0, 100, false, false},
-                          Case{"short, second stave", 1, 100, false, true}}) {
+                          Case{"short, second stave", 1, 100, false, true},
+                          Case{"long, first stave, numbered barlines", 0, 300, true, true, true}}) {
         SCOPED_TRACE(c.name);
         CurveStave score("line_symbols-2", 0);
         score.AddStave(1);
@@ -319,6 +323,10 @@ TEST(LineSymbolWriter, VoltasOnlyOnASystemsFirstStave)
                 reinterpret_cast<VovObject*>(bar)->m_rcBox = {static_cast<std::int16_t>(x - 1), 0,
                                                              static_cast<std::int16_t>(x + 1),
                                                              static_cast<std::int16_t>(score.Height())};
+                if (c.numbered) {
+                    BarlineView(bar).m_nX = static_cast<std::int16_t>(x - 1);
+                    BarlineView(bar).m_nMeasure = static_cast<std::int16_t>(x / 400 + 1);
+                }
             }
         }
         ASSERT_EQ(StaveEndingBits(context), 0);

@@ -139,8 +139,8 @@ protected:
                 m_aShown.push_back({message, wParam, lParam});
                 m_View.view->OnPlaybackMessage(message, wParam, lParam);
             });
-        view.Services().onPlaybackAck = [header, context](std::uint32_t) {
-            MidiLinkAckNotification(header, context);
+        view.Services().onPlaybackAck = [header, context](std::uint32_t message) {
+            MidiLinkAckNotification(header, context, message);
         };
         ASSERT_EQ(MidiLinkSetNotifyWindow(header, context, m_pTarget.get()), 1);
     }
