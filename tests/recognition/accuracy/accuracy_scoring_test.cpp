@@ -250,3 +250,31 @@ TEST(AccuracyScoring, StavesLaidAlongTurnedTruthStaves)
     EXPECT_NEAR(placed[0].y, 300 + along * std::sin(turn) - up * std::cos(turn), 0.01);
     EXPECT_DOUBLE_EQ(placed[0].space, kSpace);
 }
+
+// A truth head beyond MIDI's keys (many ledger lines above the staff) is
+// held to the key the program's conversion gives its place, which wraps at
+// 128; one within the keys keeps its own.
+TEST(AccuracyScoring, TruthKeysBeyondMidiWrapAsTheProgramsDo)
+{
+    nlohmann::json line = {{"y", 100.0}, {"x1", 0.0}, {"x2", 1000.0}};
+    nlohmann::json lines = nlohmann::json::array();
+    for (int l = 0; l < 5; ++l) {
+        line["y"] = 100.0 + kSpace * l;
+        lines.push_back(line);
+    }
+    nlohmann::json truth = nlohmann::json::object();
+    truth["staves"] = nlohmann::json::array({{{"lines", lines}}});
+    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
+    for (const char* none : {"barlines", "clefs", "key_signatures", "key_cancellations"})
+        truth[none] = nlohmann::json::array();
+    nlohmann::json heads = nlohmann::json::array();
+    heads.push_back({{"box", {100, 90, 120, 110}}, {"staff", 0}, {"midi", "134"}, {"log", "2"}});
+    heads.push_back({{"box", {200, 90, 220, 110}}, {"staff", 0}, {"midi", "77"}, {"log", "2"}});
+    truth["symbols"] = {{"NoteHead", heads}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    std::vector<int> keys;
+    for (const PlacedSymbol& s : read.symbols)
+        if (s.kind == SymbolKind::NoteHead)
+            keys.push_back(s.note.key);
+    EXPECT_EQ(keys, (std::vector<int>{6, 77}));
+}

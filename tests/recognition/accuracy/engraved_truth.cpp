@@ -24,6 +24,8 @@ constexpr double kFlagReach = 0.5;
 // Shapes of one barline (a double, final or repeat barline) lie closer
 // than a staff space.
 constexpr double kBarlineGap = 1.0;
+// MIDI's keys are 0 to 127.
+constexpr int kMidiKeys = 128;
 // A key cancellation is part of the key signature that follows it this
 // close.
 constexpr double kCancellationGap = 1.5;
@@ -152,9 +154,15 @@ private:
         m_Read.push_back(r);
     }
 
+    // A head beyond MIDI's keys (far above the staff on ledger lines)
+    // is held to the key the program gives its place, which wraps the same
+    // way; LilyPond's number lies outside what any MIDI key can say.
     static WrittenNote NoteOf(const nlohmann::json& entry)
     {
-        return {IntegerOf(entry, "midi"), IntegerOf(entry, "log"), IntegerOf(entry, "dots")};
+        int key = IntegerOf(entry, "midi");
+        if (key >= kMidiKeys)
+            key %= kMidiKeys;
+        return {key, IntegerOf(entry, "log"), IntegerOf(entry, "dots")};
     }
 
     void readSymbols()
