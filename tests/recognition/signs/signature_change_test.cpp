@@ -128,3 +128,36 @@ TEST(EngravedSignatureChanges, ReadAsEngravedAsMeasured)
 }
 
 } // namespace
+
+namespace
+{
+
+// A natural on the note right after a barline (systems-1, staff 2: B
+// natural after the repeat barline, in F major) stands where the key's one
+// flat stood, but the head right of it makes it the note's own: no key
+// change, and no cancellation handed to the localizer.
+TEST(EngravedSignatureChanges, ANotesNaturalAfterABarlineCancelsNoKey)
+{
+    CSignPage page("systems-1");
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    constexpr int kStaff = 2;
+    constexpr int kNaturalLeft = 1300; // the natural's left edge, in pixels
+    const StaffRowSet rows = page.Rows(kStaff);
+    const BarlineBlock& bars = page.Bars(kStaff);
+    int row = 1;
+    while (row + 1 < bars.Count() && bars.rows[row + 1].right < kNaturalLeft)
+        ++row;
+    ASSERT_LT(bars.rows[row].right, kNaturalLeft);
+    StaffLineSample samples[2];
+    MeasureBands bands{};
+    ASSERT_EQ(GetMeasureBands(page.Page(), row + 1, rows, samples, bands, bars), 1);
+    ASSERT_EQ(ScanMeasureBands(page.Page(), rows, lists.Buffers(), bands), 1);
+    CLocalizer localizer;
+    SignatureRects rects{};
+    BarlineSigns signs{kStaff, bars.rows[row].right, kClefTreble, 1 | kKeyFlats};
+    RecognizeSignatureChange(page.Page(), localizer, signs, rects, rows, lists.Buffers());
+    EXPECT_EQ(signs.keyCode, 0);
+    EXPECT_EQ(localizer.KeySignatures().GetCount(), 0);
+}
+
+} // namespace
