@@ -278,3 +278,41 @@ TEST(AccuracyScoring, TruthKeysBeyondMidiWrapAsTheProgramsDo)
             keys.push_back(s.note.key);
     EXPECT_EQ(keys, (std::vector<int>{6, 77}));
 }
+
+// A flat marks the row of its bowl, low in its box (its stem rises far
+// above the note): in a chord of a second it belongs to the lower head,
+// level with its bowl, not to the upper one level with its box's middle. A
+// sharp marks its middle.
+TEST(AccuracyScoring, AFlatBelongsToTheHeadOfItsBowl)
+{
+    nlohmann::json line = {{"y", 100.0}, {"x1", 0.0}, {"x2", 1000.0}};
+    nlohmann::json lines = nlohmann::json::array();
+    for (int l = 0; l < 5; ++l) {
+        line["y"] = 100.0 + kSpace * l;
+        lines.push_back(line);
+    }
+    nlohmann::json truth = nlohmann::json::object();
+    truth["staves"] = nlohmann::json::array({{{"lines", lines}}});
+    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
+    for (const char* none : {"barlines", "clefs", "key_signatures", "key_cancellations"})
+        truth[none] = nlohmann::json::array();
+    nlohmann::json heads = nlohmann::json::array();
+    // A second: heads centred at 130 and 140, both from x 200.
+    heads.push_back({{"box", {200, 120, 220, 140}}, {"staff", 0}, {"midi", "71"}, {"log", "2"}});
+    heads.push_back({{"box", {200, 130, 220, 150}}, {"staff", 0}, {"midi", "69"}, {"log", "2"}});
+    nlohmann::json accidentals = nlohmann::json::array();
+    // A flat whose bowl (0.65 spaces above its bottom, 153) is level with
+    // the lower head; its box's middle (128) is nearer the upper one.
+    accidentals.push_back({{"box", {180, 103, 192, 153}}, {"staff", 0}, {"alteration", "-0.5"}});
+    truth["symbols"] = {{"NoteHead", heads}, {"Accidental", accidentals}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    int lower = -1;
+    int owner = -2;
+    for (std::size_t i = 0; i < read.symbols.size(); ++i) {
+        if (read.symbols[i].kind == SymbolKind::NoteHead && read.symbols[i].note.key == 69)
+            lower = static_cast<int>(i);
+        if (read.symbols[i].kind == SymbolKind::Accidental)
+            owner = read.symbols[i].owner;
+    }
+    EXPECT_EQ(owner, lower);
+}

@@ -15,6 +15,9 @@ namespace
 // spaces on; dots for a head or rest to their left (a head on a line has
 // its dot in the space above); a flag for the stem it hangs from.
 constexpr double kAccidentalRise = 0.6;
+// A flat's bowl, the row it marks, lies this many spaces above the bottom
+// of its box (its stem rises far above the note).
+constexpr double kFlatBowlRise = 0.65;
 constexpr double kAccidentalReach = 4.0;
 constexpr double kDotRise = 0.8;
 constexpr double kRestDotRise = 1.6;
@@ -65,10 +68,24 @@ int IntegerOf(const nlohmann::json& entry, const char* key)
 }
 
 // A symbol as read, with its box and staff until its place is known.
+// Whether a truth accidental lowers its note (a flat or double flat).
+bool IsFlat(const nlohmann::json& entry)
+{
+    if (!entry.contains("alteration"))
+        return false;
+    const nlohmann::json& value = entry["alteration"];
+    if (value.is_number())
+        return value.get<double>() < 0;
+    const std::string text = value.get<std::string>();
+    return !text.empty() && std::stod(text) < 0;
+}
+
 struct Read {
     PlacedSymbol symbol;
     Box box;
     int staff = 0;
+    // The row an accidental marks: its middle, a flat's bowl.
+    double markY = 0;
 };
 
 class CTruthReader
@@ -151,6 +168,9 @@ private:
         r.symbol.identity = identity;
         r.box = BoxOf(entry["box"]);
         r.staff = entry.contains("staff") ? entry["staff"].get<int>() : nearestStaff(r.box.Cy());
+        r.markY = r.box.Cy();
+        if (kind == SymbolKind::Accidental && IsFlat(entry))
+            r.markY = r.box.bottom - kFlatBowlRise * spaceOf(r.staff);
         m_Read.push_back(r);
     }
 
@@ -375,9 +395,12 @@ private:
             if (r.symbol.kind == SymbolKind::Accidental) {
                 r.symbol.owner =
                     nearest(r, {SymbolKind::NoteHead}, [&](const Read& head, double& gap) {
-                        gap = head.box.left - r.box.right;
-                        return std::abs(head.box.Cy() - r.box.Cy()) <= kAccidentalRise * space &&
-                               gap >= -kOverlap * space && gap <= kAccidentalReach * space;
+                        const double across = head.box.left - r.box.right;
+                        const double rise = std::abs(head.box.Cy() - r.markY);
+                        // Of a chord's heads on neighbouring rows, the level one.
+                        gap = across + rise;
+                        return rise <= kAccidentalRise * space && across >= -kOverlap * space &&
+                               across <= kAccidentalReach * space;
                     });
             } else if (r.symbol.kind == SymbolKind::Dot) {
                 r.symbol.owner = nearest(
