@@ -144,8 +144,14 @@ int RecognizeSignatureChange(const CRecognitionPage& page, CLocalizer& localizer
     if (decision.taken) {
         signs.keyCode = decision.keyCode;
         slot[kSignatureTimeSlot] = slot[f];
-        LocAddKeySignature(localizer, signs.stave, (found & kKeyFlats) != 0 ? 1 : 0, f,
-                           slot + kSignatureFirstKeySlot);
+        // The change stands where its naturals begin: the score prints
+        // them first, before the new key's accidentals.
+        SRect handed[kKeyAccidentals];
+        std::copy(slot + kSignatureFirstKeySlot, slot + kSignatureFirstKeySlot + kKeyAccidentals,
+                  handed);
+        if (decision.naturals > 0)
+            handed[0].left = std::min(handed[0].left, naturals.left);
+        LocAddKeySignature(localizer, signs.stave, (found & kKeyFlats) != 0 ? 1 : 0, f, handed);
         if (decision.naturals > 0)
             LocAddRegionA(localizer, signs.stave, &naturals);
     } else {

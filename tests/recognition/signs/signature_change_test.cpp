@@ -160,3 +160,35 @@ TEST(EngravedSignatureChanges, ANotesNaturalAfterABarlineCancelsNoKey)
 }
 
 } // namespace
+
+namespace
+{
+
+// A key change with naturals (key_time_changes-1, staff 1: four sharps to
+// two) goes to the localizer standing where its naturals begin, as the
+// score prints it, not at its first sharp.
+TEST(EngravedSignatureChanges, AChangeStandsWhereItsNaturalsBegin)
+{
+    constexpr int kStaff = 1;
+    CSignPage page("key_time_changes-1");
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    const StaffRowSet rows = page.Rows(kStaff);
+    StaffLineSample samples[2];
+    MeasureBands bands{};
+    ASSERT_EQ(GetMeasureBands(page.Page(), 2, rows, samples, bands, page.Bars(kStaff)), 1);
+    ASSERT_EQ(ScanMeasureBands(page.Page(), rows, lists.Buffers(), bands), 1);
+    CLocalizer localizer;
+    SignatureRects rects{};
+    BarlineSigns signs{kStaff, page.Bars(kStaff).rows[1].right, kClefTreble, 4 | kKeySharps};
+    RecognizeSignatureChange(page.Page(), localizer, signs, rects, rows, lists.Buffers());
+    ASSERT_EQ(signs.keyCode, 2 | kKeySharps);
+    double naturalsLeft = 0;
+    for (const auto& cancellation : page.Truth()["key_cancellations"])
+        if (cancellation["staff"].get<int>() == kStaff)
+            naturalsLeft = cancellation["accidentals"][0]["box"][0].get<double>();
+    ASSERT_GT(naturalsLeft, 0);
+    ASSERT_EQ(localizer.KeySignatures().GetCount(), 1);
+    EXPECT_NEAR(localizer.KeySignatures().Get(0).m_rc.left, naturalsLeft, 3.0);
+}
+
+} // namespace
