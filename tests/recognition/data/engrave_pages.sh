@@ -85,9 +85,8 @@ staff() { # clef key [staff-options]
   echo '\paper { ragged-bottom = ##t print-page-number = ##f }'
   for clef in treble bass alto tenor; do
     for i in "${!keys[@]}"; do
-      # Engravers differ on the F of a seventh flat in treble and bass
-      # clef; these pages put it on the upper one, where the program looks
-      # first.
+      # The program looks for a seventh flat on the upper F in treble and
+      # bass clef, where engravers differ; LilyPond is told to put it there.
       with=''
       if [[ ${alterations[$i]} == -7 && $clef == treble ]]; then
         with="\\with { \\override KeySignature.flat-positions = #'((-2 . 4)) }"
@@ -98,7 +97,7 @@ staff() { # clef key [staff-options]
     done
   done
   # Then the seventh flat where LilyPond puts it by default, on the lower
-  # F, where the program looks next.
+  # F: an octave from where the program looks in these two clefs.
   staff treble ces
   staff bass ces
 } > keys.ly
