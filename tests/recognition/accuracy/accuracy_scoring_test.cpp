@@ -316,3 +316,39 @@ TEST(AccuracyScoring, AFlatBelongsToTheHeadOfItsBowl)
     }
     EXPECT_EQ(owner, lower);
 }
+
+// Two heads of a chord on lines a third apart, each with its dot in the
+// space above it: the lower dot, as near the upper head's middle as the
+// lower one's, belongs to the lower head, whose dot row it stands in.
+TEST(AccuracyScoring, EachDotOfAChordBelongsToTheHeadOfItsRow)
+{
+    nlohmann::json line = {{"y", 100.0}, {"x1", 0.0}, {"x2", 1000.0}};
+    nlohmann::json lines = nlohmann::json::array();
+    for (int l = 0; l < 5; ++l) {
+        line["y"] = 100.0 + kSpace * l;
+        lines.push_back(line);
+    }
+    nlohmann::json truth = nlohmann::json::object();
+    truth["staves"] = nlohmann::json::array({{{"lines", lines}}});
+    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
+    for (const char* none : {"barlines", "clefs", "key_signatures", "key_cancellations"})
+        truth[none] = nlohmann::json::array();
+    nlohmann::json heads = nlohmann::json::array();
+    // On the middle line (140) and the one below (160).
+    heads.push_back({{"box", {200, 130, 220, 150}}, {"staff", 0}, {"midi", "71"}, {"log", "2"}});
+    heads.push_back({{"box", {200, 150, 220, 170}}, {"staff", 0}, {"midi", "67"}, {"log", "2"}});
+    nlohmann::json dots = nlohmann::json::array();
+    dots.push_back({{"box", {226, 126, 234, 134}}, {"staff", 0}});
+    dots.push_back({{"box", {226, 146, 234, 154}}, {"staff", 0}});
+    truth["symbols"] = {{"NoteHead", heads}, {"Dots", dots}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    std::vector<int> owners;
+    std::vector<int> heads71and67(2, -1);
+    for (std::size_t i = 0; i < read.symbols.size(); ++i) {
+        if (read.symbols[i].kind == SymbolKind::Dot)
+            owners.push_back(read.symbols[i].owner);
+        if (read.symbols[i].kind == SymbolKind::NoteHead)
+            heads71and67[read.symbols[i].note.key == 71 ? 0 : 1] = static_cast<int>(i);
+    }
+    EXPECT_EQ(owners, heads71and67);
+}

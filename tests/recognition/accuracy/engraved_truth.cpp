@@ -388,6 +388,22 @@ private:
         return best;
     }
 
+    // The row of a head's dot: its own in a space, the space above on a
+    // line (a rest's, its middle).
+    double dotRow(const Read& o) const
+    {
+        if (o.symbol.kind != SymbolKind::NoteHead || o.staff < 0 ||
+            o.staff >= static_cast<int>(m_Staves.size()))
+            return o.box.Cy();
+        const TruthStaff& staff = m_Staves[static_cast<std::size_t>(o.staff)];
+        const double along =
+            staff.x2 != staff.x1 ? (o.box.Cx() - staff.x1) / (staff.x2 - staff.x1) : 0;
+        const double middle = staff.y1 + (staff.y2 - staff.y1) * along;
+        const double steps = std::lround((o.box.Cy() - middle) / (staff.space / 2));
+        const bool onLine = static_cast<long>(steps) % 2 == 0;
+        return onLine ? o.box.Cy() - staff.space / 2 : o.box.Cy();
+    }
+
     void assignOwners()
     {
         for (Read& r : m_Read) {
@@ -405,11 +421,14 @@ private:
             } else if (r.symbol.kind == SymbolKind::Dot) {
                 r.symbol.owner = nearest(
                     r, {SymbolKind::NoteHead, SymbolKind::Rest}, [&](const Read& o, double& gap) {
-                        gap = r.box.left - o.box.right;
+                        const double across = r.box.left - o.box.right;
                         const double rise =
                             o.symbol.kind == SymbolKind::Rest ? kRestDotRise : kDotRise;
+                        // Of a chord's heads, the one whose dot row (the
+                        // space above a head on a line) the dot stands in.
+                        gap = across + std::abs(dotRow(o) - r.box.Cy());
                         return std::abs(o.box.Cy() - r.box.Cy()) <= rise * space &&
-                               gap >= -kOverlap * space && gap <= kDotReach * space;
+                               across >= -kOverlap * space && across <= kDotReach * space;
                     });
             } else if (r.symbol.kind == SymbolKind::Flag) {
                 r.symbol.owner = nearest(r, {SymbolKind::Stem}, [&](const Read& stem, double& gap) {
