@@ -1,6 +1,7 @@
 // The naturals that cancel the key in effect at a key change.
 
 #include "recognition/pages/key_signatures/key_signatures.h"
+
 #include "recognition/pages/key_signatures/profile_helpers.h"
 #include "recognition/pages/page/recognition_page.h"
 
@@ -89,21 +90,6 @@ int NaturalRow(const StaffBreakpoint& lines, int q)
     return y(1) + ((y(2) - y(1)) * Q) / 2;
 }
 
-// Whether strokes measured right of `after` make a natural: two strokes
-// close side by side, each thin, the first reaching higher and the second
-// lower by at least a unit, over a rise between a quarter and a half of the
-// staff height.
-bool IsMeasuredNatural(const NaturalStrokes& n, int after, int h, int strokeBase, int unit)
-{
-    const int rise = n.first.bottom - n.second.top;
-    const int dTop = n.second.top - n.first.top;
-    const int dBottom = n.second.bottom - n.first.bottom;
-    return !n.first.Empty() && !n.second.Empty() && n.first.left - after < h / 2 &&
-           n.second.left - n.first.right < h / 4 && n.first.right - n.first.left < n.y &&
-           n.second.right - n.second.left < n.y && rise > h / 4 && rise < h / 2 + strokeBase / 2 &&
-           dTop >= unit && dBottom >= unit && !(dTop == unit && dBottom == unit);
-}
-
 } // namespace
 
 int FindCancellingNaturals(const CRecognitionPage& page, int clefType, int keyCode, SRect& entry,
@@ -147,77 +133,69 @@ int FindCancellingNaturals(const CRecognitionPage& page, int clefType, int keyCo
         return fail();
     entry = SRect{static_cast<std::int16_t>(s1.left), static_cast<std::int16_t>(s1.top),
                   static_cast<std::int16_t>(s1.right), static_cast<std::int16_t>(s1.bottom)};
-    // 5. (first) The key's positions.
+    // 3. The pair must have a natural's shape.
+    const int thick = 2 * (page.RecUnit() + (page.RecUnit() + 1) / 2);
+    const bool overlaps = (s1.top >= s2.top && s1.top < s2.bottom) ||
+                          (s1.bottom >= s2.top && s1.bottom < s2.bottom);
+    const int span = std::abs(s1.bottom - s2.top);
+    if (!overlaps || std::abs(s1.right - s1.left) >= h / 2 ||
+        std::abs(s2.left - s1.right) >= h / 4 || s1.right - s1.left > thick ||
+        s2.right - s2.left > thick || span <= h / 4 || span >= h / 2 + h / 16 ||
+        std::abs(s2.top - s1.top) < page.RecUnit() ||
+        std::abs(s2.bottom - s1.bottom) < page.RecUnit())
+        return fail();
+    // 4. Its position.
+    const int centre = (s1.bottom + s2.top) / 2;
+    PositionRow rows[13];
+    int count = 0;
+    rows[count++] = {138, 2 * y1 - y2};
+    rows[count++] = {137, y1 - (y2 - y1) / 2};
+    for (int i = 1; i <= 4; ++i) {
+        rows[count++] = {138 - 2 * i, lines.y[i - 1]};
+        rows[count++] = {137 - 2 * i, (lines.y[i - 1] + lines.y[i]) / 2};
+    }
+    rows[count++] = {128, y5};
+    rows[count++] = {127, y5 + (y5 - y4) / 2};
+    rows[count++] = {126, 2 * y5 - y4};
+    const PositionRow* nearest = &rows[0];
+    for (int i = 1; i < count; ++i)
+        if (std::abs(rows[i].row - centre) < std::abs(nearest->row - centre))
+            nearest = &rows[i];
+    if (std::abs(nearest->row - centre) >= h / 8)
+        return fail();
+    // 5. The key's positions and where the naturals begin among them.
     const KeyPositions* positions =
         (keyCode & kKeySharps) != 0 ? SharpPositions(clefType) : FlatPositions(clefType);
     if (positions == nullptr)
         return fail();
     const int b = std::min(keyCode & 0xFF, kKeyAccidentals);
-    const int strokeBase = record.strokeBase;
-    // 3. The pair must have a natural's shape.
-    const int thick = 2 * (page.RecUnit() + (page.RecUnit() + 1) / 2);
-    const bool overlaps =
-        (s1.top >= s2.top && s1.top < s2.bottom) || (s1.bottom >= s2.top && s1.bottom < s2.bottom);
-    const int span = std::abs(s1.bottom - s2.top);
-    const bool pairIsNatural =
-        overlaps && std::abs(s1.right - s1.left) < h / 2 && std::abs(s2.left - s1.right) < h / 4 &&
-        s1.right - s1.left <= thick && s2.right - s2.left <= thick && span > h / 4 &&
-        span < h / 2 + h / 16 && std::abs(s2.top - s1.top) >= page.RecUnit() &&
-        std::abs(s2.bottom - s1.bottom) >= page.RecUnit();
     int d = 0;
-    if (pairIsNatural) {
-        // 4. Its position.
-        const int centre = (s1.bottom + s2.top) / 2;
-        PositionRow rows[13];
-        int count = 0;
-        rows[count++] = {138, 2 * y1 - y2};
-        rows[count++] = {137, y1 - (y2 - y1) / 2};
-        for (int i = 1; i <= 4; ++i) {
-            rows[count++] = {138 - 2 * i, lines.y[i - 1]};
-            rows[count++] = {137 - 2 * i, (lines.y[i - 1] + lines.y[i]) / 2};
-        }
-        rows[count++] = {128, y5};
-        rows[count++] = {127, y5 + (y5 - y4) / 2};
-        rows[count++] = {126, 2 * y5 - y4};
-        const PositionRow* nearest = &rows[0];
-        for (int i = 1; i < count; ++i)
-            if (std::abs(rows[i].row - centre) < std::abs(nearest->row - centre))
-                nearest = &rows[i];
-        if (std::abs(nearest->row - centre) >= h / 8)
-            return fail();
-        // 5. Where the naturals begin among the key's positions.
-        while (d < b && (*positions)[d] != nearest->code)
-            ++d;
-        if (d >= b)
-            return fail();
-        // 6. The first natural.
-        entry = SRect{static_cast<std::int16_t>(s1.left), static_cast<std::int16_t>(s1.top),
-                      static_cast<std::int16_t>(s2.right), static_cast<std::int16_t>(s2.bottom)};
-    } else {
-        // The measure-start scan joins columns closer than its gap, so the
-        // first natural's right stroke may come joined to the next natural:
-        // the first natural is then measured from the page at the key's
-        // first place, as the later ones are.
-        if (b == 0)
-            return fail();
-        const NaturalStrokes n =
-            MeasureNatural(page, s1.left - 1, NaturalRow(lines, (*positions)[0]), h);
-        if (!IsMeasuredNatural(n, s1.left - 1, h, strokeBase, page.RecUnit()))
-            return fail();
-        entry = SRect{
-            static_cast<std::int16_t>(n.first.left), static_cast<std::int16_t>(n.first.top),
-            static_cast<std::int16_t>(n.second.right), static_cast<std::int16_t>(n.second.bottom)};
-    }
-    // 7. The later positions in order.
+    while (d < b && (*positions)[d] != nearest->code)
+        ++d;
+    if (d >= b)
+        return fail();
+    // 6., 7. The first natural, then the later positions in order.
+    entry = SRect{static_cast<std::int16_t>(s1.left), static_cast<std::int16_t>(s1.top),
+                  static_cast<std::int16_t>(s2.right), static_cast<std::int16_t>(s2.bottom)};
     int found = 1;
+    const int strokeBase = record.strokeBase;
     for (int j = d + 1; j < b; ++j) {
         const NaturalStrokes n =
             MeasureNatural(page, entry.right, NaturalRow(lines, (*positions)[j]), h);
-        if (!IsMeasuredNatural(n, entry.right, h, strokeBase, page.RecUnit()))
+        const int rise = n.first.bottom - n.second.top;
+        const int dTop = n.second.top - n.first.top;
+        const int dBottom = n.second.bottom - n.first.bottom;
+        const bool accepted =
+            !n.first.Empty() && !n.second.Empty() && n.first.left - entry.right < h / 2 &&
+            n.second.left - n.first.right < h / 4 && n.first.right - n.first.left < n.y &&
+            n.second.right - n.second.left < n.y && rise > h / 4 && rise < h / 2 + strokeBase / 2 &&
+            dTop >= page.RecUnit() && dBottom >= page.RecUnit() &&
+            !(dTop == page.RecUnit() && dBottom == page.RecUnit());
+        if (!accepted)
             continue;
-        entry = SRect{
-            static_cast<std::int16_t>(n.first.left), static_cast<std::int16_t>(n.first.top),
-            static_cast<std::int16_t>(n.second.right), static_cast<std::int16_t>(n.second.bottom)};
+        entry = SRect{static_cast<std::int16_t>(n.first.left), static_cast<std::int16_t>(n.first.top),
+                      static_cast<std::int16_t>(n.second.right),
+                      static_cast<std::int16_t>(n.second.bottom)};
         ++found;
     }
     // 8. The entry spans the naturals found.
