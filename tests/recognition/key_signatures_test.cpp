@@ -3,7 +3,6 @@
 // LilyPond, with the staff table and the clef's edge taken from the truth.
 
 #include "engraved_pages.h"
-
 #include "recognition/pages/key_signatures/key_signatures.h"
 #include "recognition/pages/key_signatures/profile_helpers.h"
 #include "recognition/pages/runs/run_lookup.h"
@@ -51,7 +50,8 @@ TEST(ProfileHelpers, SinglePeaked)
         {"two peaks", {1, 5, 2, 5, 1}, false},
     };
     for (const PeakCase& c : cases)
-        EXPECT_EQ(IsSinglePeaked(c.profile, static_cast<int>(c.profile.size())), c.single) << c.name;
+        EXPECT_EQ(IsSinglePeaked(c.profile, static_cast<int>(c.profile.size())), c.single)
+            << c.name;
 }
 
 TEST(KeyPositionTable, RowsByClefType)
@@ -127,8 +127,8 @@ StaffRecord TruthStaff(const CTestPage& page, const nlohmann::json& truth, int i
             << "staff " << index << " line " << k << ": the truth does not lie on the page";
     }
     staff.LineSpacing = (staff.Breaks[0].y[4] - staff.Breaks[0].y[0]) / 4;
-    staff.strokeBase = static_cast<int>(
-        std::lround(kStaffLineCount * lines[0]["thickness"].get<double>()));
+    staff.strokeBase =
+        static_cast<int>(std::lround(kStaffLineCount * lines[0]["thickness"].get<double>()));
     return staff;
 }
 
@@ -235,10 +235,11 @@ TEST(EngravedKeySignatures, FindsEveryKeyInEveryClef)
     }
 }
 
-// Where LilyPond puts a seventh flat on the lower F, an octave below the
-// place the table lists for treble and bass clef, the walk stops after six:
-// those clefs get no octave retry. A clef type without positions gives no
-// key over an engraved one.
+// The seventh flat on the lower F in treble and bass clef (where LilyPond
+// and the score's own drawing put it; the other key pages have it on the
+// upper F) is found with the other six: it alone of those clefs' places
+// retries an octave. A clef type without positions gives no key over an
+// engraved one.
 TEST(EngravedKeySignatures, OctaveRetryAndClefTypes)
 {
     struct ClefCase {
@@ -249,10 +250,10 @@ TEST(EngravedKeySignatures, OctaveRetryAndClefTypes)
         int expected;
     };
     const ClefCase cases[] = {
-        {"treble, the seventh flat on the lower F", "keys-7", 0, 1, 6 | kKeyFlats},
-        {"treble as clef type 7", "keys-7", 0, 7, 6 | kKeyFlats},
-        {"bass, the seventh flat on the lower F", "keys-7", 1, 2, 6 | kKeyFlats},
-        {"bass as clef type 8", "keys-7", 1, 8, 6 | kKeyFlats},
+        {"treble, the seventh flat on the lower F", "keys-7", 0, 1, 7 | kKeyFlats},
+        {"treble as clef type 7", "keys-7", 0, 7, 7 | kKeyFlats},
+        {"bass, the seventh flat on the lower F", "keys-7", 1, 2, 7 | kKeyFlats},
+        {"bass as clef type 8", "keys-7", 1, 8, 7 | kKeyFlats},
         {"alto, five sharps, the fifth an octave below its listed place", "keys-4", 5, 4,
          5 | kKeySharps},
         {"three sharps searched for clef type 6", "keys-1", 3, 6, 0},
@@ -361,7 +362,8 @@ TEST(EngravedKeyChanges, NaturalsCancelTheKeyInEffect)
         for (const auto& bar : truth["barlines"])
             if (x == 0 && bar["top"].get<double>() < staff.Breaks[0].y[1] &&
                 bar["bottom"].get<double>() > staff.Breaks[0].y[3])
-                x = static_cast<int>(std::ceil(bar["x"].get<double>() + bar["width"].get<double>()));
+                x = static_cast<int>(
+                    std::ceil(bar["x"].get<double>() + bar["width"].get<double>()));
         ASSERT_GT(x, 0);
         std::vector<std::array<double, 4>> naturals;
         for (const auto& key : truth["key_cancellations"])

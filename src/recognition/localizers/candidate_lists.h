@@ -101,6 +101,10 @@ public:
     // Inserts key i at its left (flats or sharps, its count) and places its
     // accidentals. The key's offset, or a negative result.
     int ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* score) override;
+    // Each stave's keys from left to right: a change to no accidentals (the
+    // naturals of a cancellation alone) is kept only with the key it cancels
+    // before it.
+    void WriteToSystem(ScoreContext* context, int cursor, IScoreHost* score) override;
     // Each accidental rectangle.
     void MarkOnMask(CLocPageMask& mask) const override;
 };

@@ -2,14 +2,14 @@
 // item goes into the stave its list selected through the editing operations,
 // so that the recognised score keeps every rule an edit by hand keeps.
 
-#include "recognition/localizers/candidate_lists.h"
-#include "recognition/localizers/score_words.h"
-
 #include "editops/clef_edits.h"
 #include "editops/key_signatures.h"
 #include "editops/stave_signatures.h"
 #include "editops/time_signatures.h"
 #include "layout/symbol_placement.h"
+#include "recognition/localizers/candidate_lists.h"
+#include "recognition/localizers/score_words.h"
+#include "recognition/symbols/stave_selection.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -56,7 +56,8 @@ int CLocClefList::ProcessItem(int i, ScoreContext* context, int cursor, IScoreHo
             return PlaceObjectGlyph(*score, offset, clef.m_rc.left - stave->left, cursor);
         return offset;
     }
-    ClefView(GetObjectStream(context, 0) + offset).m_Header.m_rcBox = StartClefBox(clef.m_rc, *stave);
+    ClefView(GetObjectStream(context, 0) + offset).m_Header.m_rcBox =
+        StartClefBox(clef.m_rc, *stave);
     return offset;
 }
 
@@ -65,7 +66,8 @@ int CLocKeySignatureList::ProcessItem(int i, ScoreContext* context, int cursor, 
     const CLocKeySignatureItem& key = Get(i);
     const SRect* stave = GetStaveRect(context, cursor);
     const int x = key.m_rc.left - (stave != nullptr ? stave->left : 0);
-    const int offset = InsertKeySignatureAt(context, x, key.m_bFlats != 0 ? kKeyFlats : kKeySharps, key.m_nCount);
+    const int offset =
+        InsertKeySignatureAt(context, x, key.m_bFlats != 0 ? kKeyFlats : kKeySharps, key.m_nCount);
     if (offset < 0)
         return offset;
     if (score != nullptr)
@@ -73,12 +75,29 @@ int CLocKeySignatureList::ProcessItem(int i, ScoreContext* context, int cursor, 
     return offset;
 }
 
-int CLocTimeSignatureList::ProcessItem(int i, ScoreContext* context, int /*cursor*/, IScoreHost* /*score*/)
+void CLocKeySignatureList::WriteToSystem(ScoreContext* context, int cursor, IScoreHost* score)
+{
+    Sort(); // stave by stave, each from right to left
+    for (int first = 0; first < GetCount();) {
+        int end = first + 1;
+        while (end < GetCount() && Get(end).m_nStave == Get(first).m_nStave)
+            ++end;
+        SelectStaveByPageIndex(context, cursor, Get(first).m_nStave);
+        for (int i = end - 1; i >= first; --i)
+            ProcessItem(i, context, cursor, score);
+        first = end;
+    }
+}
+
+int CLocTimeSignatureList::ProcessItem(int i, ScoreContext* context, int /*cursor*/,
+                                       IScoreHost* /*score*/)
 {
     const CLocTimeSignatureItem& time = Get(i);
     if (time.m_nRects <= 0)
         return 0;
-    const auto centreX = [&](int k) { return (time.m_rcDigits[k].left + time.m_rcDigits[k].right) / 2; };
+    const auto centreX = [&](int k) {
+        return (time.m_rcDigits[k].left + time.m_rcDigits[k].right) / 2;
+    };
     const LRect& first = time.m_rcDigits[0];
     const SPoint point{Low16(centreX(0)), Low16((first.top + first.bottom) / 2)};
     // The further rectangles are the signature in the system's next staves:
@@ -86,5 +105,6 @@ int CLocTimeSignatureList::ProcessItem(int i, ScoreContext* context, int /*curso
     SystemInts offsets{};
     for (int k = 1; k < time.m_nRects && k < static_cast<int>(offsets.size()); ++k)
         offsets[static_cast<std::size_t>(k)] = Low16(centreX(k) - centreX(0));
-    return InsertTimeSignatureInSystem(context, point, offsets, time.m_nValue1 & 0xFF, time.m_nValue2 & 0xFF, 0);
+    return InsertTimeSignatureInSystem(context, point, offsets, time.m_nValue1 & 0xFF,
+                                       time.m_nValue2 & 0xFF, 0);
 }

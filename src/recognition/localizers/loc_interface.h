@@ -67,7 +67,7 @@ int LocMeanHeadWidth(const CLocalizer& localizer);
 int LocMaskRecognised(CLocalizer& localizer, CRecognitionPage& page, RecognitionJob& job,
                       const PageStaffTable& table);
 // Settles which stem owns each mark: the rest, key and clef lists sorted,
-// marks on a known region or a rest dropped, marks shared by neighbouring
+// clef changes over a chord's heads dropped, marks on a known region or a rest dropped, marks shared by neighbouring
 // stems or by a stem and one of the stave below left to the nearer.
 void LocReconcileMarks(CLocalizer& localizer);
 // The line symbols of the page (ties, slurs, hairpins, voltas, tuplet

@@ -6,6 +6,7 @@
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/reconcile_marks.h"
 
+#include "recognition/localizers/clef_changes_on_chords.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/masking_steps.h"
 #include "recognition/symbols/loc_exceptions.h"
@@ -213,6 +214,7 @@ void LocReconcileMarks(CLocalizer& localizer)
     localizer.Rests().Sort();
     localizer.KeySignatures().Sort();
     localizer.Clefs().Sort();
+    DropClefChangesOnChords(localizer);
     DropDotsUnderRests(localizer);
     DropKeySignaturesOnStems(localizer);
     const int staves = localizer.CountStaves();

@@ -51,6 +51,12 @@ constexpr int kMinRowInk = 2;
 // kMarkRows rows.
 constexpr int kDotMinInk = 3;
 constexpr int kMarkRows = 2;
+// Feature 9: a dot ends within a space and a sixteenth (pixels) of its
+// window's left, in every window (a longer run is no dot).
+constexpr int DotReach(int sp)
+{
+    return sp + sp / 16;
+}
 // Feature 9: the weight of a penalty against a dot count.
 constexpr double kDotPenalty = 0.55;
 // Feature 9: at most two dots count.
@@ -246,9 +252,14 @@ double Dots(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> s
                    FindInkMark(page, window, std::span<std::int16_t>(rows, scratch.size() / 2),
                                dot);
         };
-        bool hit = look(right - 2, sp / 2) || look(right + 1, sp / 2);
-        if (!hit && look(right + 1, sp))
-            hit = dot.right <= right + 1 + sp + sp / 16;
+        // A blob reaching further than a dot's reach beyond its window's
+        // left is a longer run (a tie, a slur, a turned page's staff line)
+        // that only crosses the window.
+        const auto dotAt = [&](int left, int width) {
+            return look(left, width) && dot.right <= left + DotReach(sp);
+        };
+        const bool hit =
+            dotAt(right - 2, sp / 2) || dotAt(right + 1, sp / 2) || dotAt(right + 1, sp);
         if (!hit)
             continue;
         ++found;

@@ -6,6 +6,7 @@
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/pages/key_signatures/key_signatures.h"
 #include "recognition/pages/page/recognition_page.h"
+#include "recognition/signs/clef_rows.h"
 #include "recognition/signs/time_signatures.h"
 
 #include <algorithm>
@@ -36,6 +37,29 @@ SRect StaffHigh(const SRect& rect, const StaffRecord& staff)
     r.top = static_cast<std::int16_t>(lines.y[0]);
     r.bottom = static_cast<std::int16_t>(lines.y[4]);
     return r;
+}
+
+// A note head begins within this many sixteenths of a staff space right of
+// a note's accidental; naturals that cancel a key stand clear of what
+// follows them.
+constexpr int kHeadGapSixteenths = 8;
+
+// Whether ink begins within kHeadGapSixteenths of a space right of the
+// naturals `entry` (its rows those of the last natural) in both rows a
+// quarter space above and below its middle: a note head, whose natural the
+// naturals are. The rows miss the staff line a head on a line sits on.
+bool HeadFollows(const CRecognitionPage& page, const SRect& entry, const StaffRecord& staff)
+{
+    const int space = (staff.Breaks[0].y[4] - staff.Breaks[0].y[0]) / 4;
+    const int middle = (entry.top + entry.bottom) / 2;
+    const int reach = entry.right + space * kHeadGapSixteenths / 16;
+    for (const int y : {middle - space / 4, middle + space / 4}) {
+        int start = 0;
+        int end = 0;
+        if (!InkRunFrom(page, y, entry.right + 1, reach, start, end) || start >= reach)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -87,6 +111,8 @@ int RecognizeSignatureChange(const CRecognitionPage& page, CLocalizer& localizer
     int c = 0;
     if (signs.carriedKey >= 256)
         c = FindCancellingNaturals(page, clefType, signs.carriedKey, slot[1], rows, lists);
+    if (c > 0 && HeadFollows(page, slot[1], staff))
+        c = 0;
     SRect naturals{};
     if (c > 0) {
         naturals = StaffHigh(slot[1], staff);
@@ -118,8 +144,14 @@ int RecognizeSignatureChange(const CRecognitionPage& page, CLocalizer& localizer
     if (decision.taken) {
         signs.keyCode = decision.keyCode;
         slot[kSignatureTimeSlot] = slot[f];
-        LocAddKeySignature(localizer, signs.stave, (found & kKeyFlats) != 0 ? 1 : 0, f,
-                           slot + kSignatureFirstKeySlot);
+        // The change stands where its naturals begin: the score prints
+        // them first, before the new key's accidentals.
+        SRect handed[kKeyAccidentals];
+        std::copy(slot + kSignatureFirstKeySlot, slot + kSignatureFirstKeySlot + kKeyAccidentals,
+                  handed);
+        if (decision.naturals > 0)
+            handed[0].left = std::min(handed[0].left, naturals.left);
+        LocAddKeySignature(localizer, signs.stave, (found & kKeyFlats) != 0 ? 1 : 0, f, handed);
         if (decision.naturals > 0)
             LocAddRegionA(localizer, signs.stave, &naturals);
     } else {

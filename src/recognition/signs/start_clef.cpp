@@ -10,8 +10,11 @@ namespace
 {
 
 // The decision's thresholds: a clef's best score must pass its own.
-constexpr double kStartTreble = 0.64;
-constexpr double kStartBass = 0.66;
+// Treble 0.72, not 0.64: every treble clef of the accuracy pages scores at
+// least 0.755, the F and C clefs of noisy pages up to 0.70 as trebles.
+constexpr double kStartTreble = 0.72;
+// Bass 0.62, not 0.66: noisy F clefs score 0.634, trebles at most 0.54.
+constexpr double kStartBass = 0.62;
 constexpr double kStartC = 0.55;
 
 // Step 3: where the clef's ink starts in the window's profile (0 when at

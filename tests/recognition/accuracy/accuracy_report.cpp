@@ -196,5 +196,7 @@ void PrintUnpaired(std::ostream& out, const std::vector<PageResult>& results)
                         out << "  " << KindName(kind)
                             << (missed ? " missed at " : " found, none there, at ") << u.where
                             << "\n";
+        for (const std::string& place : r.tally.otherPitch)
+            out << "  note heads of another pitch at " << place << "\n";
     }
 }

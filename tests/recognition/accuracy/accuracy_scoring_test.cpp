@@ -250,3 +250,105 @@ TEST(AccuracyScoring, StavesLaidAlongTurnedTruthStaves)
     EXPECT_NEAR(placed[0].y, 300 + along * std::sin(turn) - up * std::cos(turn), 0.01);
     EXPECT_DOUBLE_EQ(placed[0].space, kSpace);
 }
+
+// A truth head beyond MIDI's keys (many ledger lines above the staff) is
+// held to the key the program's conversion gives its place, which wraps at
+// 128; one within the keys keeps its own.
+TEST(AccuracyScoring, TruthKeysBeyondMidiWrapAsTheProgramsDo)
+{
+    nlohmann::json line = {{"y", 100.0}, {"x1", 0.0}, {"x2", 1000.0}};
+    nlohmann::json lines = nlohmann::json::array();
+    for (int l = 0; l < 5; ++l) {
+        line["y"] = 100.0 + kSpace * l;
+        lines.push_back(line);
+    }
+    nlohmann::json truth = nlohmann::json::object();
+    truth["staves"] = nlohmann::json::array({{{"lines", lines}}});
+    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
+    for (const char* none : {"barlines", "clefs", "key_signatures", "key_cancellations"})
+        truth[none] = nlohmann::json::array();
+    nlohmann::json heads = nlohmann::json::array();
+    heads.push_back({{"box", {100, 90, 120, 110}}, {"staff", 0}, {"midi", "134"}, {"log", "2"}});
+    heads.push_back({{"box", {200, 90, 220, 110}}, {"staff", 0}, {"midi", "77"}, {"log", "2"}});
+    truth["symbols"] = {{"NoteHead", heads}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    std::vector<int> keys;
+    for (const PlacedSymbol& s : read.symbols)
+        if (s.kind == SymbolKind::NoteHead)
+            keys.push_back(s.note.key);
+    EXPECT_EQ(keys, (std::vector<int>{6, 77}));
+}
+
+// A flat marks the row of its bowl, low in its box (its stem rises far
+// above the note): in a chord of a second it belongs to the lower head,
+// level with its bowl, not to the upper one level with its box's middle. A
+// sharp marks its middle.
+TEST(AccuracyScoring, AFlatBelongsToTheHeadOfItsBowl)
+{
+    nlohmann::json line = {{"y", 100.0}, {"x1", 0.0}, {"x2", 1000.0}};
+    nlohmann::json lines = nlohmann::json::array();
+    for (int l = 0; l < 5; ++l) {
+        line["y"] = 100.0 + kSpace * l;
+        lines.push_back(line);
+    }
+    nlohmann::json truth = nlohmann::json::object();
+    truth["staves"] = nlohmann::json::array({{{"lines", lines}}});
+    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
+    for (const char* none : {"barlines", "clefs", "key_signatures", "key_cancellations"})
+        truth[none] = nlohmann::json::array();
+    nlohmann::json heads = nlohmann::json::array();
+    // A second: heads centred at 130 and 140, both from x 200.
+    heads.push_back({{"box", {200, 120, 220, 140}}, {"staff", 0}, {"midi", "71"}, {"log", "2"}});
+    heads.push_back({{"box", {200, 130, 220, 150}}, {"staff", 0}, {"midi", "69"}, {"log", "2"}});
+    nlohmann::json accidentals = nlohmann::json::array();
+    // A flat whose bowl (0.65 spaces above its bottom, 153) is level with
+    // the lower head; its box's middle (128) is nearer the upper one.
+    accidentals.push_back({{"box", {180, 103, 192, 153}}, {"staff", 0}, {"alteration", "-0.5"}});
+    truth["symbols"] = {{"NoteHead", heads}, {"Accidental", accidentals}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    int lower = -1;
+    int owner = -2;
+    for (std::size_t i = 0; i < read.symbols.size(); ++i) {
+        if (read.symbols[i].kind == SymbolKind::NoteHead && read.symbols[i].note.key == 69)
+            lower = static_cast<int>(i);
+        if (read.symbols[i].kind == SymbolKind::Accidental)
+            owner = read.symbols[i].owner;
+    }
+    EXPECT_EQ(owner, lower);
+}
+
+// Two heads of a chord on lines a third apart, each with its dot in the
+// space above it: the lower dot, as near the upper head's middle as the
+// lower one's, belongs to the lower head, whose dot row it stands in.
+TEST(AccuracyScoring, EachDotOfAChordBelongsToTheHeadOfItsRow)
+{
+    nlohmann::json line = {{"y", 100.0}, {"x1", 0.0}, {"x2", 1000.0}};
+    nlohmann::json lines = nlohmann::json::array();
+    for (int l = 0; l < 5; ++l) {
+        line["y"] = 100.0 + kSpace * l;
+        lines.push_back(line);
+    }
+    nlohmann::json truth = nlohmann::json::object();
+    truth["staves"] = nlohmann::json::array({{{"lines", lines}}});
+    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
+    for (const char* none : {"barlines", "clefs", "key_signatures", "key_cancellations"})
+        truth[none] = nlohmann::json::array();
+    nlohmann::json heads = nlohmann::json::array();
+    // On the middle line (140) and the one below (160).
+    heads.push_back({{"box", {200, 130, 220, 150}}, {"staff", 0}, {"midi", "71"}, {"log", "2"}});
+    heads.push_back({{"box", {200, 150, 220, 170}}, {"staff", 0}, {"midi", "67"}, {"log", "2"}});
+    nlohmann::json dots = nlohmann::json::array();
+    dots.push_back({{"box", {226, 126, 234, 134}}, {"staff", 0}});
+    dots.push_back({{"box", {226, 146, 234, 154}}, {"staff", 0}});
+    truth["symbols"] = {{"NoteHead", heads}, {"Dots", dots}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    std::vector<int> owners;
+    std::vector<int> heads71and67(2, -1);
+    for (std::size_t i = 0; i < read.symbols.size(); ++i) {
+        if (read.symbols[i].kind == SymbolKind::Dot)
+            owners.push_back(read.symbols[i].owner);
+        if (read.symbols[i].kind == SymbolKind::NoteHead)
+            heads71and67[read.symbols[i].note.key == 71 ? 0 : 1] = static_cast<int>(i);
+    }
+    EXPECT_EQ(owners, heads71and67);
+}

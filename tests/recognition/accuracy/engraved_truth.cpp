@@ -15,6 +15,9 @@ namespace
 // spaces on; dots for a head or rest to their left (a head on a line has
 // its dot in the space above); a flag for the stem it hangs from.
 constexpr double kAccidentalRise = 0.6;
+// A flat's bowl, the row it marks, lies this many spaces above the bottom
+// of its box (its stem rises far above the note).
+constexpr double kFlatBowlRise = 0.65;
 constexpr double kAccidentalReach = 4.0;
 constexpr double kDotRise = 0.8;
 constexpr double kRestDotRise = 1.6;
@@ -24,6 +27,8 @@ constexpr double kFlagReach = 0.5;
 // Shapes of one barline (a double, final or repeat barline) lie closer
 // than a staff space.
 constexpr double kBarlineGap = 1.0;
+// MIDI's keys are 0 to 127.
+constexpr int kMidiKeys = 128;
 // A key cancellation is part of the key signature that follows it this
 // close.
 constexpr double kCancellationGap = 1.5;
@@ -63,10 +68,24 @@ int IntegerOf(const nlohmann::json& entry, const char* key)
 }
 
 // A symbol as read, with its box and staff until its place is known.
+// Whether a truth accidental lowers its note (a flat or double flat).
+bool IsFlat(const nlohmann::json& entry)
+{
+    if (!entry.contains("alteration"))
+        return false;
+    const nlohmann::json& value = entry["alteration"];
+    if (value.is_number())
+        return value.get<double>() < 0;
+    const std::string text = value.get<std::string>();
+    return !text.empty() && std::stod(text) < 0;
+}
+
 struct Read {
     PlacedSymbol symbol;
     Box box;
     int staff = 0;
+    // The row an accidental marks: its middle, a flat's bowl.
+    double markY = 0;
 };
 
 class CTruthReader
@@ -149,12 +168,21 @@ private:
         r.symbol.identity = identity;
         r.box = BoxOf(entry["box"]);
         r.staff = entry.contains("staff") ? entry["staff"].get<int>() : nearestStaff(r.box.Cy());
+        r.markY = r.box.Cy();
+        if (kind == SymbolKind::Accidental && IsFlat(entry))
+            r.markY = r.box.bottom - kFlatBowlRise * spaceOf(r.staff);
         m_Read.push_back(r);
     }
 
+    // A head beyond MIDI's keys (far above the staff on ledger lines)
+    // is held to the key the program gives its place, which wraps the same
+    // way; LilyPond's number lies outside what any MIDI key can say.
     static WrittenNote NoteOf(const nlohmann::json& entry)
     {
-        return {IntegerOf(entry, "midi"), IntegerOf(entry, "log"), IntegerOf(entry, "dots")};
+        int key = IntegerOf(entry, "midi");
+        if (key >= kMidiKeys)
+            key %= kMidiKeys;
+        return {key, IntegerOf(entry, "log"), IntegerOf(entry, "dots")};
     }
 
     void readSymbols()
@@ -360,6 +388,22 @@ private:
         return best;
     }
 
+    // The row of a head's dot: its own in a space, the space above on a
+    // line (a rest's, its middle).
+    double dotRow(const Read& o) const
+    {
+        if (o.symbol.kind != SymbolKind::NoteHead || o.staff < 0 ||
+            o.staff >= static_cast<int>(m_Staves.size()))
+            return o.box.Cy();
+        const TruthStaff& staff = m_Staves[static_cast<std::size_t>(o.staff)];
+        const double along =
+            staff.x2 != staff.x1 ? (o.box.Cx() - staff.x1) / (staff.x2 - staff.x1) : 0;
+        const double middle = staff.y1 + (staff.y2 - staff.y1) * along;
+        const double steps = std::lround((o.box.Cy() - middle) / (staff.space / 2));
+        const bool onLine = static_cast<long>(steps) % 2 == 0;
+        return onLine ? o.box.Cy() - staff.space / 2 : o.box.Cy();
+    }
+
     void assignOwners()
     {
         for (Read& r : m_Read) {
@@ -367,18 +411,24 @@ private:
             if (r.symbol.kind == SymbolKind::Accidental) {
                 r.symbol.owner =
                     nearest(r, {SymbolKind::NoteHead}, [&](const Read& head, double& gap) {
-                        gap = head.box.left - r.box.right;
-                        return std::abs(head.box.Cy() - r.box.Cy()) <= kAccidentalRise * space &&
-                               gap >= -kOverlap * space && gap <= kAccidentalReach * space;
+                        const double across = head.box.left - r.box.right;
+                        const double rise = std::abs(head.box.Cy() - r.markY);
+                        // Of a chord's heads on neighbouring rows, the level one.
+                        gap = across + rise;
+                        return rise <= kAccidentalRise * space && across >= -kOverlap * space &&
+                               across <= kAccidentalReach * space;
                     });
             } else if (r.symbol.kind == SymbolKind::Dot) {
                 r.symbol.owner = nearest(
                     r, {SymbolKind::NoteHead, SymbolKind::Rest}, [&](const Read& o, double& gap) {
-                        gap = r.box.left - o.box.right;
+                        const double across = r.box.left - o.box.right;
                         const double rise =
                             o.symbol.kind == SymbolKind::Rest ? kRestDotRise : kDotRise;
+                        // Of a chord's heads, the one whose dot row (the
+                        // space above a head on a line) the dot stands in.
+                        gap = across + std::abs(dotRow(o) - r.box.Cy());
                         return std::abs(o.box.Cy() - r.box.Cy()) <= rise * space &&
-                               gap >= -kOverlap * space && gap <= kDotReach * space;
+                               across >= -kOverlap * space && across <= kDotReach * space;
                     });
             } else if (r.symbol.kind == SymbolKind::Flag) {
                 r.symbol.owner = nearest(r, {SymbolKind::Stem}, [&](const Read& stem, double& gap) {

@@ -39,6 +39,8 @@ struct PageTally {
     int pitchAndValueRight = 0;
     // Every symbol left unpaired, for a look at what went wrong.
     std::vector<Unpaired> unpaired;
+    // Where a head paired with one of another pitch, and the two MIDI keys.
+    std::vector<std::string> otherPitch;
 
     KindTally& Of(SymbolKind kind) { return kinds[KindIndex(kind)]; }
     const KindTally& Of(SymbolKind kind) const { return kinds[KindIndex(kind)]; }

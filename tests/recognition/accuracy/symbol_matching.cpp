@@ -37,18 +37,39 @@ std::vector<int> IndicesOf(const std::vector<PlacedSymbol>& symbols, SymbolKind 
     return indices;
 }
 
+std::string PlaceText(const PlacedSymbol& s)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "x %.0f y %.0f", s.x, s.y);
+    return text;
+}
+
+std::string PlaceText(const MusicalSymbol& s)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "system %d staff %d measure %d onset %d", s.system + 1,
+                  s.staff + 1, s.measure + 1, s.onset);
+    return text;
+}
+
 bool SameValue(const WrittenNote& truth, const WrittenNote& found)
 {
     return truth.log == found.log && truth.dots == found.dots;
 }
 
-// Counts the head pairs that read the truth's pitch, and its value too.
+// Counts the head pairs that read the truth's pitch, and its value too;
+// notes where the others stand (`places`, one a pair).
 void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth,
-                  const std::vector<WrittenNote>& found)
+                  const std::vector<WrittenNote>& found, const std::vector<std::string>& places)
 {
     for (std::size_t i = 0; i < truth.size(); ++i) {
-        if (truth[i].key < 0 || truth[i].key != found[i].key)
+        if (truth[i].key < 0)
             continue;
+        if (truth[i].key != found[i].key) {
+            tally.otherPitch.push_back(places[i] + ": key " + std::to_string(truth[i].key) +
+                                       " read as " + std::to_string(found[i].key));
+            continue;
+        }
         ++tally.pitchRight;
         tally.pitchAndValueRight += SameValue(truth[i], found[i]) ? 1 : 0;
     }
@@ -108,21 +129,6 @@ std::vector<SymbolPair> MatchPlaced(const std::vector<PlacedSymbol>& truth,
 namespace
 {
 
-std::string PlaceText(const PlacedSymbol& s)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "x %.0f y %.0f", s.x, s.y);
-    return text;
-}
-
-std::string PlaceText(const MusicalSymbol& s)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "system %d staff %d measure %d onset %d", s.system + 1,
-                  s.staff + 1, s.measure + 1, s.onset);
-    return text;
-}
-
 // Records the symbols of both lists that `paired` leaves out.
 template <typename Symbol>
 void NoteUnpaired(PageTally& tally, const std::vector<Symbol>& truth,
@@ -149,6 +155,7 @@ PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
     std::map<int, int> owners; // truth index -> found index of every pair
     std::vector<WrittenNote> truthHeads;
     std::vector<WrittenNote> foundHeads;
+    std::vector<std::string> places;
     for (SymbolKind kind : AllSymbolKinds()) {
         if (IsOwnedKind(kind))
             continue;
@@ -159,11 +166,12 @@ PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
             if (kind == SymbolKind::NoteHead) {
                 truthHeads.push_back(truth[static_cast<std::size_t>(pair.truth)].note);
                 foundHeads.push_back(found[static_cast<std::size_t>(pair.found)].note);
+                places.push_back(PlaceText(truth[static_cast<std::size_t>(pair.truth)]));
             }
             ++tally.Of(kind).matched;
         }
     }
-    CountPitches(tally, truthHeads, foundHeads);
+    CountPitches(tally, truthHeads, foundHeads, places);
     for (const PlacedSymbol& s : truth)
         ++tally.Of(s.kind).truth;
     for (const PlacedSymbol& s : found)
@@ -229,6 +237,7 @@ PageTally TallyMusical(const std::vector<MusicalSymbol>& truth,
         });
     std::vector<WrittenNote> truthHeads;
     std::vector<WrittenNote> foundHeads;
+    std::vector<std::string> places;
     std::vector<bool> truthPaired(truth.size(), false);
     std::vector<bool> foundPaired(found.size(), false);
     for (const SymbolPair& pair : pairs) {
@@ -239,9 +248,10 @@ PageTally TallyMusical(const std::vector<MusicalSymbol>& truth,
         if (a.kind == SymbolKind::NoteHead) {
             truthHeads.push_back(a.note);
             foundHeads.push_back(found[static_cast<std::size_t>(pair.found)].note);
+            places.push_back(PlaceText(a));
         }
     }
-    CountPitches(tally, truthHeads, foundHeads);
+    CountPitches(tally, truthHeads, foundHeads, places);
     NoteUnpaired(tally, truth, found, truthPaired, foundPaired);
     return tally;
 }

@@ -5,8 +5,8 @@
 
 #include "editops/system_fixture.h"
 #include "platform/vov_document_tables.h"
-#include "recognition/localizers/localizer.h"
 #include "recognition/localizers/loc_interface.h"
+#include "recognition/localizers/localizer.h"
 #include "recognition/recognised_page.h"
 #include "recognition/symbol_truth.h"
 #include "recognition/symbols/loc_stave_params.h"
@@ -16,10 +16,9 @@
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -66,7 +65,8 @@ TEST(ListOutput, AStartClefStandsBeforeTheStavesClefColumn)
     const ClefRecord& bass = ClefView(clefs[1]);
     EXPECT_EQ(bass.m_bClef & 0x7F, 2);
     const SRect& box = bass.m_Header.m_rcBox;
-    EXPECT_EQ((std::array<int, 4>{box.left, box.top, box.right, box.bottom}), (std::array<int, 4>{14, 5, 34, 35}));
+    EXPECT_EQ((std::array<int, 4>{box.left, box.top, box.right, box.bottom}),
+              (std::array<int, 4>{14, 5, 34, 35}));
 }
 
 TEST(ListOutput, KeysAndTimesGoIntoTheStavesTheyName)
@@ -74,7 +74,8 @@ TEST(ListOutput, KeysAndTimesGoIntoTheStavesTheyName)
     WrittenSystem system;
     CLocalizer localizer;
     // A key of three flats in stave 0 and a 3/4 time over both staves.
-    const LRect flats[] = {Rect(140, 195, 146, 215), Rect(148, 205, 154, 225), Rect(156, 190, 162, 210)};
+    const LRect flats[] = {Rect(140, 195, 146, 215), Rect(148, 205, 154, 225),
+                           Rect(156, 190, 162, 210)};
     localizer.KeySignatures().Add(0, 1, 3, flats);
     localizer.TimeSignatures().Add(1, 0, Rect(180, 200, 190, 240), 3, 4);
     localizer.TimeSignatures().Add(0, 1, Rect(180, 300, 190, 340), 3, 4);
@@ -93,6 +94,27 @@ TEST(ListOutput, KeysAndTimesGoIntoTheStavesTheyName)
         EXPECT_EQ(TimeSignatureView(times[0]).m_bNumerator, 3);
         EXPECT_EQ(TimeSignatureView(times[0]).m_bDenominator, 4);
     }
+}
+
+// A key change to no accidentals (the naturals of a cancellation alone)
+// goes in after the key it cancels, which stands left of it: written the
+// other way round it would find no key before it and be dropped, and the
+// old key would stay in force over the rest of the stave.
+TEST(ListOutput, AKeyCancelledToNoneStaysAfterTheKeyItCancels)
+{
+    WrittenSystem system;
+    CLocalizer localizer;
+    const LRect sharps[] = {Rect(140, 195, 146, 215), Rect(148, 205, 154, 225)};
+    const LRect naturals[] = {Rect(400, 195, 406, 225)};
+    localizer.KeySignatures().Add(0, 0, 2, sharps);
+    localizer.KeySignatures().Add(0, 0, 0, naturals);
+    localizer.KeySignatures().WriteToSystem(system.context(), 0, &system.host);
+
+    const std::vector<std::uint8_t*> keys = system.Records(0, OT_KYSG);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(KeySignatureView(keys[0]).m_bCount, 2);
+    EXPECT_EQ(KeySignatureView(keys[1]).m_bCount, 0);
+    EXPECT_EQ(KeySignatureView(keys[1]).m_bNaturals, 2);
 }
 
 TEST(ListOutput, ATimeSignatureWithoutRectanglesWritesNothing)
@@ -125,7 +147,8 @@ TEST(ListOutput, RestBoxesSnapWholeAndHalfRestsToTheirLine)
              Case{"half rest 3 below the bottom line moves up 3", 3, 236, 243, {50, 33, 90, 40}},
              Case{"half rest 4 above the middle line moves down 4", 3, 211, 216, {50, 15, 90, 20}},
              Case{"a quarter rest keeps its box", 4, 203, 237, {60, 3, 80, 37}},
-             Case{"a whole rest far above the staff keeps its box", 2, 180, 186, {60, -20, 80, -14}},
+             Case{
+                 "a whole rest far above the staff keeps its box", 2, 180, 186, {60, -20, 80, -14}},
          }) {
         SCOPED_TRACE(c.name);
         WrittenSystem system;
@@ -169,13 +192,15 @@ std::vector<StaveSigns> ReadBack(ScoreContext* context)
     for (int s = 0; SelectSystem(context, 0, s) != 0; ++s) {
         for (int t = 0; SelectStave(context, 0, t) != 0; ++t) {
             StaveSigns& signs = staves.emplace_back();
-            for (std::uint8_t* object = FirstObject(context, 0); object != nullptr; object = NextObject(context, 0))
+            for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+                 object = NextObject(context, 0))
                 switch (GetObjectType(object)) {
                 case OT_CLEF:
                     signs.clefs.push_back(ClefView(object).m_bClef);
                     break;
                 case OT_KYSG:
-                    signs.keys.emplace_back(KeySignatureView(object).m_bKind, KeySignatureView(object).m_bCount);
+                    signs.keys.emplace_back(KeySignatureView(object).m_bKind,
+                                            KeySignatureView(object).m_bCount);
                     break;
                 case OT_TMSG:
                     signs.times.emplace_back(TimeSignatureView(object).m_bNumerator,
@@ -224,14 +249,16 @@ TEST_P(EngravedSignsWritten, AsEngraved)
     CLocalizer localizer;
     // The page's mask and each stave's parameters and buffers, as the driver
     // lends them, so that rests are measured on the page.
-    std::vector<std::vector<std::int16_t>> buffers(kTransferBufferCount, std::vector<std::int16_t>(8192));
+    std::vector<std::vector<std::int16_t>> buffers(kTransferBufferCount,
+                                                   std::vector<std::int16_t>(8192));
     TransferBuffers table{};
     for (int i = 0; i < kTransferBufferCount; ++i)
         table[static_cast<std::size_t>(i)] = buffers[static_cast<std::size_t>(i)].data();
     localizer.Mask().Init(page.Analysis(), page.Job(), *page.Analysis().StaffTable(), 3);
     for (std::size_t s = 0; s < staves; ++s) {
         const StaffRecord& staff = page.Analysis().StaffTable()->Staves[s];
-        LocSetStaveParams(localizer, static_cast<int>(s), &staff, &page.Analysis().Descriptor(), 0, 0);
+        LocSetStaveParams(localizer, static_cast<int>(s), &staff, &page.Analysis().Descriptor(), 0,
+                          0);
         localizer.GetStave(static_cast<int>(s)).m_Params.m_pTrBuf = &table;
     }
 
@@ -240,11 +267,14 @@ TEST_P(EngravedSignsWritten, AsEngraved)
         const int stave = clef["staff"].get<int>();
         const SRect r = RoundedBox(clef["box"]);
         LocAddClef(localizer, stave, &r, TruthClefCode(clef["glyph"].get<std::string>()));
-        expected[static_cast<std::size_t>(stave)].clefs.push_back(TruthClefCode(clef["glyph"].get<std::string>()));
+        expected[static_cast<std::size_t>(stave)].clefs.push_back(
+            TruthClefCode(clef["glyph"].get<std::string>()));
     }
     for (const TruthKey& key : TruthKeySignatures(truth)) {
-        LocAddKeySignature(localizer, key.staff, key.flats ? 1 : 0, key.count, key.accidentals.data());
-        expected[static_cast<std::size_t>(key.staff)].keys.emplace_back(key.flats ? 1 : 16, key.count);
+        LocAddKeySignature(localizer, key.staff, key.flats ? 1 : 0, key.count,
+                           key.accidentals.data());
+        expected[static_cast<std::size_t>(key.staff)].keys.emplace_back(key.flats ? 1 : 16,
+                                                                        key.count);
     }
     const int firstSystemStaves = static_cast<int>(truth["systems"][0].size());
     for (const auto& time : truth["symbols"]["TimeSignature"]) {
@@ -253,7 +283,8 @@ TEST_P(EngravedSignsWritten, AsEngraved)
             continue;
         const SRect r = RoundedBox(time["box"]);
         LocAddTimeSignature(localizer, 1, stave, &r, param.numerator, param.denominator);
-        expected[static_cast<std::size_t>(stave)].times.emplace_back(param.numerator, param.denominator);
+        expected[static_cast<std::size_t>(stave)].times.emplace_back(param.numerator,
+                                                                     param.denominator);
     }
     for (const auto& rest : truth["symbols"]["Rest"]) {
         const int stave = rest["staff"].get<int>();
@@ -285,8 +316,10 @@ TEST_P(EngravedSignsWritten, AsEngraved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedSignsWritten,
-                         ::testing::Values(EngravedSigns{"systems-1", 0, 4}, EngravedSigns{"piano-1", 0, 4},
-                                           EngravedSigns{"keys-3", 0, 4}, EngravedSigns{"symbols_20-1", 0, 4}),
+                         ::testing::Values(EngravedSigns{"systems-1", 0, 4},
+                                           EngravedSigns{"piano-1", 0, 4},
+                                           EngravedSigns{"keys-3", 0, 4},
+                                           EngravedSigns{"symbols_20-1", 0, 4}),
                          [](const ::testing::TestParamInfo<EngravedSigns>& info) {
                              std::string name = info.param.page;
                              for (char& ch : name)
@@ -309,24 +342,28 @@ TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
     // which reaches 1.2 line spacings right of a rest, takes the quarter
     // rest's first stroke for a dot. Pinned as the rule gives it.
     const std::vector<Rest> engraved = {
-        {4, 0, 2}, {4, 1, 0}, {5, 0, 0}, {4, 0, 0}, {3, 2, 0}, {5, 0, 0}, {2, 0, 2}, {3, 0, 3}, {4, 0, 0},
-        {5, 1, 0}, {6, 0, 0}, {5, 2, 0}, {7, 1, 0}, {4, 0, 0}, {3, 0, 0}, {6, 0, 0}, {6, 0, 0}, {5, 0, 0},
-        {4, 1, 3}, {5, 0, 0}, {2, 0, 0},
+        {4, 0, 2}, {4, 1, 0}, {5, 0, 0}, {4, 0, 0}, {3, 2, 0}, {5, 0, 0}, {2, 0, 2},
+        {3, 0, 3}, {4, 0, 0}, {5, 1, 0}, {6, 0, 0}, {5, 2, 0}, {7, 1, 0}, {4, 0, 0},
+        {3, 0, 0}, {6, 0, 0}, {6, 0, 0}, {5, 0, 0}, {4, 1, 3}, {5, 0, 0}, {2, 0, 0},
     };
     CRecognisedPage page("rests-1");
     ASSERT_EQ(page.Recognise(), 1);
-    std::vector<nlohmann::json> truth(page.Truth()["symbols"]["Rest"].begin(), page.Truth()["symbols"]["Rest"].end());
+    std::vector<nlohmann::json> truth(page.Truth()["symbols"]["Rest"].begin(),
+                                      page.Truth()["symbols"]["Rest"].end());
     ASSERT_EQ(truth.size(), engraved.size());
-    std::sort(truth.begin(), truth.end(),
-              [](const nlohmann::json& a, const nlohmann::json& b) { return a["box"][0] < b["box"][0]; });
+    std::sort(truth.begin(), truth.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        return a["box"][0] < b["box"][0];
+    });
 
     CLocalizer localizer;
-    std::vector<std::vector<std::int16_t>> buffers(kTransferBufferCount, std::vector<std::int16_t>(8192));
+    std::vector<std::vector<std::int16_t>> buffers(kTransferBufferCount,
+                                                   std::vector<std::int16_t>(8192));
     TransferBuffers table{};
     for (int i = 0; i < kTransferBufferCount; ++i)
         table[static_cast<std::size_t>(i)] = buffers[static_cast<std::size_t>(i)].data();
     localizer.Mask().Init(page.Analysis(), page.Job(), *page.Analysis().StaffTable(), 3);
-    LocSetStaveParams(localizer, 0, &page.Analysis().StaffTable()->Staves[0], &page.Analysis().Descriptor(), 0, 0);
+    LocSetStaveParams(localizer, 0, &page.Analysis().StaffTable()->Staves[0],
+                      &page.Analysis().Descriptor(), 0, 0);
     localizer.GetStave(0).m_Params.m_pTrBuf = &table;
     for (std::size_t i = 0; i < truth.size(); ++i) {
         const SRect r = RoundedBox(truth[i]["box"]);
@@ -340,7 +377,8 @@ TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
     ASSERT_NE(SelectSystem(context, 0, 0), 0);
     ASSERT_NE(SelectStave(context, 0, 0), 0);
     std::vector<Rest> written;
-    for (std::uint8_t* object = FirstObject(context, 0); object != nullptr; object = NextObject(context, 0))
+    for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+         object = NextObject(context, 0))
         if (GetObjectType(object) == OT_STEM) {
             const StemRecord& stem = StemView(object);
             written.push_back({stem.m_bValue, stem.m_bDots, stem.m_bFermataBowing & 0x3});

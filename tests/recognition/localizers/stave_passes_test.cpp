@@ -2,26 +2,23 @@
 // copy of a stem into the stave it reaches into, the marks two stems share,
 // the stem-candidate collector's merges, and the slur voices.
 
+#include "images/image_record.h"
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/masking_steps.h"
 #include "recognition/localizers/reconcile_marks.h"
 #include "recognition/localizers/slur_voices.h"
 #include "recognition/localizers/stem_collector.h"
+#include "recognition/pages/page/page_descriptor.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/page/staff_table.h"
+#include "recognition/test_page.h"
 #include "store/score_cursor.h"
 #include "store/tree_insert.h"
 #include "support/score_fixture.h"
-#include "recognition/test_page.h"
-
-#include "images/image_record.h"
-#include "recognition/pages/page/page_descriptor.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
-
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -238,9 +235,9 @@ TEST_F(TwoStaves, AHeadTwoStemsHoldStaysWithOne)
 TEST_F(TwoStaves, AKeySignatureAStemHoldsLeavesTheList)
 {
     struct Case {
-        int stemLeft;  // the stem's bounds reach from here to 540
-        int accRight;  // its head's accidental, the head starting at 500
-        int keys;      // key signatures left
+        int stemLeft; // the stem's bounds reach from here to 540
+        int accRight; // its head's accidental, the head starting at 500
+        int keys;     // key signatures left
     };
     const Case cases[] = {{450, 488, 0}, {490, 488, 1}, {450, 470, 1}};
     for (const Case& c : cases) {
@@ -262,6 +259,43 @@ TEST_F(TwoStaves, AKeySignatureAStemHoldsLeavesTheList)
     }
 }
 
+// A clef change whose box holds the middle of a chord's head (an
+// arpeggiated chord read as a treble clef) leaves the clef list; one beside
+// the chord, one over a stem of another stave, and a start clef stay.
+TEST_F(TwoStaves, AClefChangeOverAChordsHeadLeavesTheList)
+{
+    struct Case {
+        const char* name;
+        int code;
+        int stave;
+        int left;  // the clef's box from here, 40 wide, over the first staff
+        int clefs; // clefs left
+    };
+    const Case cases[] = {
+        {"over the heads", 129, 0, 490, 0},
+        {"beside them", 129, 0, 440, 1},
+        {"on the other stave", 129, 1, 490, 1},
+        {"a start clef", 1, 0, 490, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pLocalizer = std::make_unique<CLocalizer>();
+        for (int s = 0; s < 2; ++s)
+            LocSetStaveParams(*m_pLocalizer, s, &m_staves[s], &m_page, 22, 22);
+        CLocStem& stem = AddStem(0, 520, 40, 138);
+        stem.m_Note[0].m_rcHead = LRect{500, 100, 520, 118};
+        stem.m_Note[1].m_rcHead = LRect{500, 120, 520, 138};
+        stem.m_nNotes = 2;
+        const int top = c.stave == 0 ? 80 : 360;
+        const SRect clef{static_cast<std::int16_t>(c.left), static_cast<std::int16_t>(top),
+                         static_cast<std::int16_t>(c.left + 40),
+                         static_cast<std::int16_t>(top + 120)};
+        LocAddClef(*m_pLocalizer, c.stave, &clef, c.code);
+        LocReconcileMarks(*m_pLocalizer);
+        EXPECT_EQ(m_pLocalizer->Clefs().GetCount(), c.clefs);
+    }
+}
+
 // The slur's voice: the one whose stems lie nearest its line on average.
 TEST(SlurVoices, TheNearestVoiceOnAverage)
 {
@@ -272,8 +306,8 @@ TEST(SlurVoices, TheNearestVoiceOnAverage)
     };
     const Case cases[] = {
         {{24.0, 15.0, 0, 0}, {2, 2, 0, 0}, 1}, // means 12.0 and 7.5
-        {{0, 0, 0, 0}, {0, 0, 0, 0}, -1},       // no stems under it
-        {{10.0, 10.0, 0, 0}, {1, 1, 0, 0}, 0},  // a tie keeps the first voice
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, -1},      // no stems under it
+        {{10.0, 10.0, 0, 0}, {1, 1, 0, 0}, 0}, // a tie keeps the first voice
         {{0, 0, 0, 3.0}, {0, 0, 0, 1}, 3},
     };
     for (const Case& c : cases)
@@ -367,8 +401,9 @@ TEST(StemCollector, RecognisedMarksClipTheStrokes)
         std::vector<std::int16_t> widths(400);
         SRect none{};
         SRect band{150, 60, 260, 240};
-        collector.Collect(built.Page(), localizer.KnownRegions(), StemCollectorStaves{nullptr, &staff, nullptr}, counts,
-                          widths, none, band, none);
+        collector.Collect(built.Page(), localizer.KnownRegions(),
+                          StemCollectorStaves{nullptr, &staff, nullptr}, counts, widths, none, band,
+                          none);
         ASSERT_EQ(collector.Count(), c.count) << c.name;
         if (c.count == 1) {
             EXPECT_EQ(collector.Rect(0).bottom, c.bottom) << c.name;
@@ -382,7 +417,8 @@ TEST(StemCollector, RecognisedMarksClipTheStrokes)
 TEST(LocMaskRecognised, BlanksWhatItHoldsAndKeepsThePage)
 {
     ImageRecordPtr image = ImageNewBinary(100, 200);
-    std::memset(ImageGetBits(image.get()), 0xFF, static_cast<std::size_t>(ImageGetStride(image.get())) * 100);
+    std::memset(ImageGetBits(image.get()), 0xFF,
+                static_cast<std::size_t>(ImageGetStride(image.get())) * 100);
     RecognitionJob job;
     job.m_pImage = image.get();
     CRecognitionPage page;

@@ -110,6 +110,35 @@ TEST(ClefScores, ABarlineTouchingATrebleClefIsCutAway)
     EXPECT_GE(rect.left, barLeft + 5) << "the narrowed symbol starts right of the barline";
 }
 
+// A run of ink that starts beside the bass clef in one of its staff
+// spaces and goes on for many spaces (a tie, a slur, the staff line of a
+// turned page between two rows) is no dot: the clef's rectangle is not
+// widened over it, and keeps a clef's width.
+TEST(ClefScores, ALongRunBesideABassClefIsNoDot)
+{
+    SRect clef{};
+    CSignPage page("systems-1", [&](CTestPage& image, const nlohmann::json& truth) {
+        const auto& box = truth["clefs"][1]["box"];
+        const auto& lines = truth["staves"][1]["lines"];
+        const int top = static_cast<int>(lines[0]["y"].get<double>());
+        const int bottom = static_cast<int>(lines[4]["y"].get<double>());
+        const int space = (bottom - top) / 4;
+        const int right = static_cast<int>(box[2].get<double>());
+        // Three rows in the middle of the third space from the top, from
+        // the clef's right edge on for twenty spaces.
+        const int y = top + 2 * space + space / 2 - 1;
+        for (int row = y; row < y + 3; ++row)
+            for (int x = right - 1; x < right + 20 * space; ++x)
+                image.SetBlack(x, row, true);
+    });
+    clef = TruthCandidate(page, 1);
+    const int h = clef.bottom - clef.top;
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    SRect rect = clef;
+    ScoreBassClef(page.Page(), rect, lists.Buffers().m_Projection, kClefBest);
+    EXPECT_LE(rect.right - rect.left, h) << "a clef is at most a staff height wide";
+}
+
 // The losing rules of the bass score in collecting mode: feature 11 finds
 // no row on LilyPond's F clef and feature 9 no second dot, so its best
 // candidate stays near 0.80, below the collecting threshold of 0.86; a

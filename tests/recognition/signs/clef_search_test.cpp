@@ -162,6 +162,10 @@ TEST(StartClefs, AStaffWithoutAClefGetsNone)
     }
 }
 
+// The treble score must pass 0.72, the bass score 0.62, the C clef score
+// 0.55. On the accuracy pages every treble clef scores at least 0.755 as a
+// treble; the F and C clefs of the noisy pages score up to 0.70 as one,
+// and as F clefs down to 0.634 (rows marked "noisy", as measured).
 TEST(StartClefs, TheDecisionByTheThreeBestScores)
 {
     struct Case {
@@ -169,16 +173,20 @@ TEST(StartClefs, TheDecisionByTheThreeBestScores)
         int code;
     };
     const Case cases[] = {
-        {0.64, 0.66, 0.55, 0},           // none passes its threshold
-        {0.65, 0.0, 0.0, kClefTreble},   //
-        {0.70, 0.70, 0.70, kClefTreble}, // treble wins ties
-        {0.60, 0.70, 0.70, kClefBass},   // bass wins a tie with the C clef
-        {0.65, 0.70, 0.0, kClefBass},    // the higher of two passing scores
-        {0.60, 0.60, 0.56, kClefAlto},   // the C clef alone
-        {0.50, 0.67, 0.68, kClefAlto},   // above the bass score
-        {0.70, 0.60, 0.80, kClefAlto},   // above the treble score
-        {0.60, 0.80, 0.50, kClefBass},   //
-        {0.62, 0.65, 0.54, 0},           //
+        {0.72, 0.62, 0.55, 0},            // none passes its threshold
+        {0.73, 0.0, 0.0, kClefTreble},    //
+        {0.75, 0.75, 0.75, kClefTreble},  // treble wins ties
+        {0.60, 0.70, 0.70, kClefBass},    // bass wins a tie with the C clef
+        {0.73, 0.80, 0.0, kClefBass},     // the higher of two passing scores
+        {0.60, 0.60, 0.56, kClefAlto},    // the C clef alone
+        {0.50, 0.67, 0.68, kClefAlto},    // above the bass score
+        {0.73, 0.60, 0.80, kClefAlto},    // above the treble score
+        {0.60, 0.80, 0.50, kClefBass},    //
+        {0.62, 0.61, 0.54, 0},            //
+        {0.699, 0.634, 0.0, kClefBass},   // noisy: an F clef
+        {0.678, 0.533, 0.670, kClefAlto}, // noisy: a C clef
+        {0.591, 0.635, -1.0, kClefBass},  // noisy: an F clef
+        {0.755, 0.416, 0.0, kClefTreble}, // the lowest treble clef
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecideStartClef(c.g, c.f, c.c), c.code) << c.g << ", " << c.f << ", " << c.c;

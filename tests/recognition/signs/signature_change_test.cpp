@@ -128,3 +128,68 @@ TEST(EngravedSignatureChanges, ReadAsEngravedAsMeasured)
 }
 
 } // namespace
+
+namespace
+{
+
+// A natural on the note right after a barline (systems-1, staff 2: B
+// natural after the repeat barline, in F major) stands where the key's one
+// flat stood, but the head right of it makes it the note's own: no key
+// change, and no cancellation handed to the localizer.
+TEST(EngravedSignatureChanges, ANotesNaturalAfterABarlineCancelsNoKey)
+{
+    CSignPage page("systems-1");
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    constexpr int kStaff = 2;
+    constexpr int kNaturalLeft = 1300; // the natural's left edge, in pixels
+    const StaffRowSet rows = page.Rows(kStaff);
+    const BarlineBlock& bars = page.Bars(kStaff);
+    int row = 1;
+    while (row + 1 < bars.Count() && bars.rows[row + 1].right < kNaturalLeft)
+        ++row;
+    ASSERT_LT(bars.rows[row].right, kNaturalLeft);
+    StaffLineSample samples[2];
+    MeasureBands bands{};
+    ASSERT_EQ(GetMeasureBands(page.Page(), row + 1, rows, samples, bands, bars), 1);
+    ASSERT_EQ(ScanMeasureBands(page.Page(), rows, lists.Buffers(), bands), 1);
+    CLocalizer localizer;
+    SignatureRects rects{};
+    BarlineSigns signs{kStaff, bars.rows[row].right, kClefTreble, 1 | kKeyFlats};
+    RecognizeSignatureChange(page.Page(), localizer, signs, rects, rows, lists.Buffers());
+    EXPECT_EQ(signs.keyCode, 0);
+    EXPECT_EQ(localizer.KeySignatures().GetCount(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// A key change with naturals (key_time_changes-1, staff 1: four sharps to
+// two) goes to the localizer standing where its naturals begin, as the
+// score prints it, not at its first sharp.
+TEST(EngravedSignatureChanges, AChangeStandsWhereItsNaturalsBegin)
+{
+    constexpr int kStaff = 1;
+    CSignPage page("key_time_changes-1");
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    const StaffRowSet rows = page.Rows(kStaff);
+    StaffLineSample samples[2];
+    MeasureBands bands{};
+    ASSERT_EQ(GetMeasureBands(page.Page(), 2, rows, samples, bands, page.Bars(kStaff)), 1);
+    ASSERT_EQ(ScanMeasureBands(page.Page(), rows, lists.Buffers(), bands), 1);
+    CLocalizer localizer;
+    SignatureRects rects{};
+    BarlineSigns signs{kStaff, page.Bars(kStaff).rows[1].right, kClefTreble, 4 | kKeySharps};
+    RecognizeSignatureChange(page.Page(), localizer, signs, rects, rows, lists.Buffers());
+    ASSERT_EQ(signs.keyCode, 2 | kKeySharps);
+    double naturalsLeft = 0;
+    for (const auto& cancellation : page.Truth()["key_cancellations"])
+        if (cancellation["staff"].get<int>() == kStaff)
+            naturalsLeft = cancellation["accidentals"][0]["box"][0].get<double>();
+    ASSERT_GT(naturalsLeft, 0);
+    ASSERT_EQ(localizer.KeySignatures().GetCount(), 1);
+    EXPECT_NEAR(localizer.KeySignatures().Get(0).m_rc.left, naturalsLeft, 3.0);
+}
+
+} // namespace

@@ -13,11 +13,14 @@ constexpr int kBottomLine = 128;
 constexpr int kTopLine = 136;
 // Octave steps of the retry for clefs without a fixed key row.
 constexpr int kOctave = 7;
-constexpr int kRetryUpUntil = 130;   // a code at most this retries an octave higher
-constexpr int kRetryDownFrom = 134;  // a code at least this retries an octave lower
+constexpr int kRetryUpUntil = 130;  // a code at most this retries an octave higher
+constexpr int kRetryDownFrom = 134; // a code at least this retries an octave lower
+// The seventh flat of treble and bass stands on either F (136 or 129, 134 or
+// 127): engravers differ, so it alone of their fixed places retries an octave.
+constexpr int kSeventhAccidental = 6;
 
 // Cutting a search window in front of a column the staff fills.
-constexpr int kFullColumnMargin = 3;   // a column of more than h - 3 black fills the staff
+constexpr int kFullColumnMargin = 3;    // a column of more than h - 3 black fills the staff
 constexpr int kFullColumnTolerance = 4; // tolerance of the search for that fullest column
 constexpr int kFirstCuttingColumn = 3;  // a full column before this index cuts nothing
 constexpr int kCutBefore = 2;           // the window ends this many columns before the cut
@@ -38,35 +41,50 @@ constexpr int kStemTolerance = 7;
 // walk across the bars only stops at that edge when the box's right half
 // ends in white.
 constexpr int kSharpRightReach = 2;
-constexpr int kSharpHalfDivisor = 4;  // the bars' halves: h/4 above and below the position
+constexpr int kSharpHalfDivisor = 4; // the bars' halves: h/4 above and below the position
 // An engraved sharp reaches 1.5 line spacings (1.9 m) above and below its
 // position: its box reaches this many m either side.
 constexpr int kSharpHalfHeight = 2;
-constexpr int kNarrowestReach = 3;    // narrower reaches are widened to their union
+constexpr int kNarrowestReach = 3; // narrower reaches are widened to their union
 // The box is at least m/16 + m/8 + m/4 and at most 2m wide.
-constexpr int NarrowestSharp(int m) { return m / 16 + m / 8 + m / 4; }
-constexpr int kWidestSharp = 2;       // in m
-constexpr int kSharpAspect = 4;       // the box is at least a quarter as wide as high
-constexpr int kSharpPartDivisor = 8;  // parts above and below lower than h/8 are not tested
+constexpr int NarrowestSharp(int m)
+{
+    return m / 16 + m / 8 + m / 4;
+}
+constexpr int kWidestSharp = 2;      // in m
+constexpr int kSharpAspect = 4;      // the box is at least a quarter as wide as high
+constexpr int kSharpPartDivisor = 8; // parts above and below lower than h/8 are not tested
 
 // The flat, in fractions of the staff height h.
-constexpr int kSmallestFlatStaff = 8;   // a lower staff has no eighths to measure by
-constexpr int kFlatBandDivisor = 4;     // the band searched: h/4 either side of the position
-constexpr int kFlatStemTolerance = 8;   // tolerance h/8 of the search for its stem
-constexpr int kFlatBowlDivisor = 8;     // the bowl's rows: h/8 either side of the position
-constexpr int kFlatStemDivisor = 4;     // the band holds a column of more than h/4
-constexpr int kFlatPartDivisor = 4;     // parts above and below lower than h/4 are not tested
-constexpr int kFlatAboveDivisor = 2;    // the part above ends h/2 above the position
-constexpr int kFlatBottomDivisor = 4;   // the box ends h/4 below the position
+constexpr int kSmallestFlatStaff = 8; // a lower staff has no eighths to measure by
+constexpr int kFlatBandDivisor = 4;   // the band searched: h/4 either side of the position
+constexpr int kFlatStemTolerance = 8; // tolerance h/8 of the search for its stem
+constexpr int kFlatBowlDivisor = 8;   // the bowl's rows: h/8 either side of the position
+constexpr int kFlatStemDivisor = 4;   // the band holds a column of more than h/4
+constexpr int kFlatPartDivisor = 4;   // parts above and below lower than h/4 are not tested
+constexpr int kFlatAboveDivisor = 2;  // the part above ends h/2 above the position
+constexpr int kFlatBottomDivisor = 4; // the box ends h/4 below the position
 // The box is first h/2 + h/8 wide, then ends between h/16 and h/4 + h/8.
-constexpr int FlatSearchWidth(int h) { return h / 2 + h / 8; }
-constexpr int NarrowestFlat(int h) { return h / 16; }
-constexpr int WidestFlat(int h) { return h / 4 + h / 8; }
+constexpr int FlatSearchWidth(int h)
+{
+    return h / 2 + h / 8;
+}
+constexpr int NarrowestFlat(int h)
+{
+    return h / 16;
+}
+constexpr int WidestFlat(int h)
+{
+    return h / 4 + h / 8;
+}
 // The scorer's box starts h/4 + h/8 above the position: an engraved flat's
 // stem rises 0.46 h (1.8 line spacings) above its position, and the scorer
 // looks for the stem's top around the box's top, needing it to cross that
 // top.
-constexpr int FlatTop(int h) { return h / 4 + h / 8; }
+constexpr int FlatTop(int h)
+{
+    return h / 4 + h / 8;
+}
 
 struct KeyRow {
     KeyPositions sharps;
@@ -325,13 +343,14 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
     const int c = (h + 2) / 4;
     const int rightLimit = page.Width() - page.RecUnit();
     const auto clip = [&](int x) { return static_cast<std::int16_t>(std::min(x, rightLimit)); };
-    // Finds at `code`, retrying an octave away for a clef without fixed
-    // key positions.
-    const auto findAt = [&](SRect& entry, int code) {
+    // Finds accidental i at its listed place, retrying an octave away for a
+    // clef without fixed key positions, and for a seventh flat.
+    const auto findAt = [&](SRect& entry, int i) {
+        const int code = positions[static_cast<std::size_t>(i)];
         const SRect start = entry;
         if (find(page, entry, code, staff) != 0)
             return true;
-        if (FixedOctave(positions))
+        if (FixedOctave(positions) && (sharps || i != kSeventhAccidental))
             return false;
         entry = start;
         if (code <= kRetryUpUntil)
@@ -342,7 +361,7 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
     };
     SRect& first = record[0];
     first.right = clip(first.left + (strict ? h : (h + 1) / 2 + c));
-    if (!findAt(first, positions[0]))
+    if (!findAt(first, 0))
         return 0;
     if (strict && IsOtherThanAccidental(check, page, first, profile, staff))
         return 0;
@@ -352,7 +371,7 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
     SRect* entry = &first;
     for (int i = 0; i < kKeyAccidentals; ++i) {
         entry->right = clip(entry->right + c + (h + 4) / 8);
-        if (!findAt(*entry, positions[i]))
+        if (!findAt(*entry, i))
             return i;
         if (strict && entry->left - previousLeft > h / 4 &&
             IsOtherThanAccidental(check, page, *entry, profile, staff))
