@@ -36,6 +36,13 @@ constexpr int kMissDivisor = 16;
 constexpr int kMaxSliver = 4;
 // A white gap of at most this many rows under a thin run is bridged.
 constexpr int kBridgedGap = 2;
+// A white gap of at most this many rows inside a stack at least a sliver
+// high is a speckle of a scanned or noisy print, and the stack goes on past
+// it; at most this many such gaps a column. (Only a sliver's gap was
+// bridged: one speckle cut a beam's column short, a dozen made misses
+// enough to fail the count, and noisy pages lost nine beams in ten.)
+constexpr int kSpeckleGap = 2;
+constexpr int kSpeckleBridges = 4;
 // Profiles of at most 16 columns get no slope.
 constexpr int kMinFittedColumns = 16;
 // Columns of one segment fit.
@@ -111,8 +118,9 @@ int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int y, bool
 }
 
 // The height of the stack of lines from `edge` at column x, away from the
-// edge: its black run, carried across a gap of at most 2 rows when the run
-// is thinner than `thinRun`. -1 when the edge pixel is white.
+// edge: its black run, carried across speckles, or across a gap of at most
+// 2 rows when the run is thinner than `thinRun`. -1 when the edge pixel is
+// white.
 int StackHeight(const ColumnRuns& column, int edge, bool downward, int thinRun)
 {
     const PageRun run = column.At(edge);
@@ -120,6 +128,17 @@ int StackHeight(const ColumnRuns& column, int edge, bool downward, int thinRun)
         return -1;
     int far = downward ? run.end : run.start - 1; // first row past the run
     int h = downward ? far - edge : edge - far;
+    for (int k = 0; k < kSpeckleBridges && h >= thinRun; ++k) {
+        const PageRun gap = column.At(far);
+        if (gap.black || gap.Width() > kSpeckleGap)
+            break;
+        const int beyond = downward ? gap.end : gap.start - 1;
+        const PageRun next = column.At(beyond);
+        if (!next.black)
+            break;
+        far = downward ? next.end : next.start - 1;
+        h = downward ? far - edge : edge - far;
+    }
     if (h < thinRun) {
         const PageRun gap = column.At(far);
         if (!gap.black && gap.Width() <= kBridgedGap) {

@@ -140,6 +140,42 @@ TEST(StemBeams, TraceBeamsGivesCountSlopeAndEnds)
     }
 }
 
+// Beams of a noisy print or a scan: white speckles of one and two rows
+// inside the stack, in every other column, a few rows in from the traced
+// edge. The stack goes on past them and counts its lines as a clean one
+// does (a speckle cut the column's stack short, and so many short columns
+// failed the count or read one line for two).
+TEST(StemBeams, SpecklesInTheStackDoNotCutIt)
+{
+    // Rows in from the traced edge: deeper than the thin runs (staff lines)
+    // the edge walk passes over, H / 16 here.
+    constexpr int kSpeckleDepth = 4;
+    const Scale& scale = kScales[2];
+    for (int lines = 1; lines <= 3; ++lines)
+        for (End end : {End::Top, End::Bottom}) {
+            const BeamCase c{scale, lines, 0.1, end, false};
+            RasterStaff staff{100, 1100, 300, scale.spacing, scale.lineThickness};
+            CBeamPage page(1200, 700, staff);
+            const DrawnGroup group = DrawGroup(page, c);
+            const DrawnBeam& drawn = group.beam;
+            for (int x = drawn.x0 + scale.stemWidth + 1; x < drawn.x1 - scale.stemWidth - 1; x += 2) {
+                const int rows = 1 + (x / 2) % 2;
+                const int y = end == End::Top ? drawn.TopAt(x) + kSpeckleDepth
+                                              : drawn.BottomAt(x) - kSpeckleDepth - rows;
+                FillWhite(page.Pixels(), x, y, x + 1, y + rows);
+            }
+            page.Build();
+            page.AddStems(group.stems);
+            ASSERT_EQ(page.Stave().GetStemCount(), 3) << c.Name();
+            const int e = end == End::Top ? kStemTopEnd : kStemBottomEnd;
+            for (int s = 0; s < 3; ++s) {
+                const CLocBeam& beam = page.Stave().GetStem(s).m_Beam[e];
+                ASSERT_EQ(beam.m_bValid, 1) << c.Name() << " stem " << s;
+                EXPECT_EQ(beam.m_nCount, lines) << c.Name() << " stem " << s;
+            }
+        }
+}
+
 TEST(StemBeams, LongTracesWeighTheBeamThicknessByTheirCount)
 {
     // The three stems of a group trace four sides longer than H / 2, each
