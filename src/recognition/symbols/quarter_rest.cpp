@@ -89,10 +89,18 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
     if (lower >= 0) {
         out[0] = (h - lower) / (kQuarterLengthUnit * sp);
         out[1] = count(lower) / sp;
+        // The widest row of the rest's own top: the rows above the first
+        // staff line that crosses it. (Over all rows down to the lower part
+        // a line's row, the widest of all, was taken, and quarter rests on
+        // the staff were lost.)
         int first = 0;
-        for (int i = 1; i <= lower; ++i)
+        for (int i = 1; i <= lower; ++i) {
+            const PageRun run = m_runs.Row(middle, rect.top + i);
+            if (run.black && run.Width() >= shortRun)
+                break;
             if (count(i) > count(first))
                 first = i;
+        }
         out[2] = first / (kQuarterLengthUnit * sp);
         out[3] = count(first) / sp;
     }
