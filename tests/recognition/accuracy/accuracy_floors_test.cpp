@@ -169,7 +169,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.95,
      0.95,
      {
-         {SymbolKind::Rest, 0.90, 0.90},
+         {SymbolKind::Rest, 0.95, 0.90},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Dot, 0.95, 0.95},
@@ -275,7 +275,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::NoteHead, 0.90, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Flag, 0.90, 0.95},
-         {SymbolKind::Rest, 0.65, 0.95},
+         {SymbolKind::Rest, 0.70, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.45, 0.95},
          {SymbolKind::Accidental, 0.70, 0.75},

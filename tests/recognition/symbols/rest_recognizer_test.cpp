@@ -211,11 +211,13 @@ TEST(RestRecognizer, LimitsRefuseFarAndLargeCandidates)
 //   1.05 to 1.23 spacings wide, and lost every quarter rest); all score
 //   0.90 to 0.91 now;
 // - the 32nd rest: its stem trace ends at the staff line under the lowest
-//   flag, more than 0.3 spacings below the head. Passing over a staff line
-//   that crosses the stem lets the trace of the eighth and 16th rests run
-//   on over the flag's junction to the glyph's top (a drawn eighth's stem
-//   1.67 spacings long instead of 0.83): every drawn and engraved eighth
-//   and 16th rest was refused;
+//   flag, 0.33 spacings below the head with the line's rows, over the 0.3
+//   allowed. Passing over a staff line that crosses the stem lets the
+//   trace of the eighth and 16th rests run on over the flag's junction to
+//   the glyph's top (a drawn eighth's stem 1.67 spacings long instead of
+//   0.83): every drawn and engraved eighth and 16th rest was refused; so
+//   the trace stops there still, and the line's rows are left out of the
+//   32nd rest's gap instead (recall 0 before);
 // - one half rest in six (tight) is rated just at 0.85.
 TEST(RestRecognizer, EngravedRestsAreTheirClass)
 {
@@ -230,8 +232,8 @@ TEST(RestRecognizer, EngravedRestsAreTheirClass)
         {"symbols_25-1", {4, 4, 3, 4, 4}},
     };
     // Recall floors by class 2..7, with margin and tight.
-    const std::map<int, double> kMarginFloors{{2, 0.0}, {3, 0.0}, {4, 1.0}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
-    const std::map<int, double> kTightFloors{{2, 1.0}, {3, 0.83}, {4, 1.0}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
+    const std::map<int, double> kMarginFloors{{2, 0.0}, {3, 0.0}, {4, 1.0}, {5, 1.0}, {6, 1.0}, {7, 1.0}};
+    const std::map<int, double> kTightFloors{{2, 1.0}, {3, 0.83}, {4, 1.0}, {5, 1.0}, {6, 1.0}, {7, 1.0}};
     for (const bool margin : {true, false}) {
         std::map<int, int> truths, found, matched;
         for (const Page& page : pages) {
