@@ -40,7 +40,9 @@ constexpr int kBridgedGap = 2;
 // high is a speckle of a scanned or noisy print, and the stack goes on past
 // it; at most this many such gaps a column. (Only a sliver's gap was
 // bridged: one speckle cut a beam's column short, a dozen made misses
-// enough to fail the count, and noisy pages lost nine beams in ten.)
+// enough to fail the count, and noisy pages lost nine beams in ten.) At
+// the edge a speckle is also at most this many columns wide: the white
+// sliver between a staff line and a beam runs on along them.
 constexpr int kSpeckleGap = 2;
 constexpr int kSpeckleBridges = 4;
 // Profiles of at most 16 columns get no slope.
@@ -96,10 +98,27 @@ private:
     int m_nDx;
 };
 
+// Whether the thin black `run` of column x goes on as a stack past a
+// speckle: beyond it, away from the edge, a white gap of at most
+// kSpeckleGap rows and as few columns (a sliver between a staff line and a
+// beam runs on along them), then black that makes the two at least `thin`
+// high together.
+bool SpeckledStack(const CRecognitionPage& page, const ColumnRuns& column, int x, const PageRun& run,
+                   bool downward, int thin)
+{
+    const PageRun gap = column.At(downward ? run.end : run.start - 1);
+    if (gap.black || gap.Width() > kSpeckleGap || gap.Width() == 0)
+        return false;
+    if (RowRunAt(page, x, (gap.start + gap.end) / 2).Width() > kSpeckleGap)
+        return false;
+    const PageRun next = column.At(downward ? gap.end : gap.start - 1);
+    return next.black && run.Width() + next.Width() >= thin;
+}
+
 // The first black row of the stack at a column, starting from row y of the
 // previous edge: below it (downward) or above it; thin runs are passed over.
 // The page's height (or -1) when the walk leaves the page.
-int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int y, bool downward, int thin)
+int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int x, int y, bool downward, int thin)
 {
     const int height = page.Height();
     PageRun run = column.At(y);
@@ -109,7 +128,7 @@ int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int y, bool
                 return downward ? height : -1;
             run = column.At(downward ? run.end : run.start - 1);
         }
-        if (run.Width() >= thin || skips >= kMaxThinSkips)
+        if (run.Width() >= thin || skips >= kMaxThinSkips || SpeckledStack(page, column, x, run, downward, thin))
             return downward ? run.start : run.end - 1;
         if (downward ? run.end >= height : run.start <= 0)
             return downward ? height : -1;
@@ -173,7 +192,7 @@ int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool
     profile[n++] = static_cast<std::int16_t>(y);
     TraceColumns columns(page, dx);
     for (x += dx; x >= 0 && x < page.Width(); x += dx) {
-        const int edge = FindEdge(page, columns.At(x), profile[n - 1], downward, limits.thin);
+        const int edge = FindEdge(page, columns.At(x), x, profile[n - 1], downward, limits.thin);
         if (edge < 0 || edge >= page.Height())
             break;
         if (std::abs(edge - profile[n - 1]) > limits.jump)
