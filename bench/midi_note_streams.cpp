@@ -27,6 +27,12 @@
 //                 stopped): the cost per note rises as a staff's items
 //                 outgrow the caches (256 measures still grow 2.0 times from
 //                 128; 1024 measures, 3.8 times from 512).
+// Since the item pool gives a staff its slots in block order again (three
+// rounds in turns with the build before, load 14 to 16, medians of 3):
+//   512 measures  28.2 to 29.3 ms against 40.3 to 42.4 ms
+//   128 measures  6.9 to 7.1 ms against 7.8 to 8.0 ms
+//   growth        4.0 to 4.2 times against 5.1 to 5.3: a staff's items,
+//                 made one after another, lie in the order its walks take.
 
 #include "bench_run.h"
 #include "bench_target.h"

@@ -1,6 +1,7 @@
 // Pasting into a score of 64 pages of 12 systems of 4 parts, a MIDI link
-// installed, each paste undone (untimed) before the next. Targets in
-// release on one core:
+// installed, each paste undone (untimed) before the next, the undo steps
+// kept in temporary files as the program keeps them. Targets in release on
+// one core, in processor time:
 // - staff content of 4 staves of 16 two-note chords (about 260 records)
 //   pasted at a point, the whole Edit > Paste: at most 5 ms;
 // - 2 systems pasted, transaction and layout included: at most 40 ms;
@@ -8,7 +9,6 @@
 //   parts 1 and 3 made into a new score part with its signatures, barlines,
 //   unified keys and times and whole rests in empty measures: at most 80 ms.
 
-#include "app/process_services.h"
 #include "bench_run.h"
 #include "bench_target.h"
 #include "editops/measure_numbers.h"
@@ -16,6 +16,7 @@
 #include "editops/score_clipboard.h"
 #include "editops/score_clipboard_copy.h"
 #include "laid_out_score.h"
+#include "program_undo_files.h"
 #include "layout/stave_records.h"
 #include "store/records/record_view.h"
 #include "store/stave_block.h"
@@ -261,7 +262,7 @@ BENCHMARK(BM_BuildScorePartFromTwoOfFourParts)
 
 int main(int argc, char** argv)
 {
-    InstallProcessServices(ProcessServices{});
+    const CProgramUndoFiles services;
     // The paste's re-pitching and voice layout, as the program installs them.
     const StaffPasteHooks hooks = MakeStaffPasteHooks();
     const platform::CServiceSlot<const StaffPasteHooks*>::CScope installed{StaffPasteHooksSlot(),

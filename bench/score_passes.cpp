@@ -12,11 +12,11 @@
 //   transposing 10 pages by key, chords laid out again            at most 60 ms
 //   spelling one note                                             at most 100 ns
 
-#include "app/process_services.h"
 #include "app/score_passes.h"
 #include "bench_run.h"
 #include "bench_score.h"
 #include "bench_target.h"
+#include "program_undo_files.h"
 #include "score_passes/join_voices_pass.h"
 #include "score_passes/tie_check_pass.h"
 #include "store/object_stream.h"
@@ -214,8 +214,6 @@ BENCHMARK(BM_SpellNote);
 
 int main(int argc, char** argv)
 {
-    InstallProcessServices({});
-    const int result = RunBenchmarks(argc, argv);
-    RemoveProcessServices();
-    return result;
+    const CProgramUndoFiles services;
+    return RunBenchmarks(argc, argv);
 }

@@ -10,8 +10,8 @@ that a change in the machine's load weighs on both; the table gives the
 median wall time of each, the ratio of the medians (ours / midicsv) and our
 peak resident size (whole, and per event). The programs' output goes to
 /dev/null. The targets: our whole process at most 0.7 times midicsv's on
-the two large files (one million events, 20,000 bars), and at most 48 bytes
-of peak memory an event on the million-event file. Exits 1 when a target
+every file, and at most 48 bytes of peak memory an event on the
+million-event file. Exits 1 when a target
 fails. The load average is printed with the figures: on a busy machine pin
 the run to one core.
 
@@ -36,7 +36,7 @@ import time
 # (kind, title, ratio target or None)
 FILES = [("million", "1,000,000 events, format 1", 0.7),
          ("bars", "60,003 events over 20,000 bars, format 0", 0.7),
-         ("channels", "60,000 events of 16 channels, format 0", None)]
+         ("channels", "60,000 events of 16 channels, format 0", 0.7)]
 PEAK_TARGET = 48.0  # bytes of peak memory an event, million-event file
 
 

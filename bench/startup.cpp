@@ -1,10 +1,12 @@
 // Start-up of the program up to its first document on screen: the release
-// program, on Qt's offscreen platform with fresh settings (a first run: the
-// desktop registration is written, no layouts are stored), opens a score of
-// 10 pages given on its command line; the time runs from the start of the
-// process to the line it prints at the first paint of the document window
-// (ORVANTA_REPORT_FIRST_PAINT). Target: a median of at most 0.4 s over 5
-// runs on one quiet core (taskset -c 2 bench_startup).
+// program opens a score of 10 pages given on its command line; the time runs
+// from the start of the process to the line it prints at the first paint of
+// the document window (ORVANTA_REPORT_FIRST_PAINT). Targets, a median of 5
+// runs on one core (taskset -c 7 bench_startup):
+// - on Qt's offscreen platform in a fresh home (a first run: no settings,
+//   no layouts stored, the desktop registration not yet written): 0.4 s;
+// - on an X server (Xvfb, 1600 x 1000) in a fresh home, and in a home the
+//   program started in once before (untimed): 0.5 s each.
 //
 //   bench_startup [--before=PROGRAM] [benchmark options]
 //       --before runs an earlier build of the program in turns with this
@@ -16,6 +18,7 @@
 #include "bench_target.h"
 #include "program_process.h"
 #include "score_files.h"
+#include "virtual_display.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -35,7 +38,12 @@ namespace
 
 constexpr int kPages = 10;
 constexpr auto kTimeout = std::chrono::minutes(2);
+// The target offscreen, and on an X server.
 constexpr double kTargetSeconds = 0.4;
+constexpr double kDisplayTargetSeconds = 0.5;
+// The X server's screen, as large as a common laptop's.
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1000;
 
 std::string g_strBefore;
 
@@ -71,18 +79,44 @@ private:
     std::filesystem::path m_Path;
 };
 
-// Seconds from starting `program` on `score` to its first paint, in fresh
-// settings; nothing when it showed no document window.
-std::optional<double> startUp(const std::string& program, const std::string& score)
+// The folders a start finds through its environment, all in a folder of the
+// start's own: a fresh home, as on the first start of a new user.
+class StartHome
 {
-    const RunFolder run;
-    const std::vector<std::string> environment = {
-        "XDG_CONFIG_HOME=" + run.Sub("config"), "XDG_DATA_HOME=" + run.Sub("data"),
-        "XDG_STATE_HOME=" + run.Sub("state"),   "XDG_RUNTIME_DIR=" + run.Sub("runtime"),
-        "TMPDIR=" + run.Sub("tmp"),             "QT_QPA_PLATFORM=offscreen",
-        "ORVANTA_REPORT_FIRST_PAINT=1"};
+public:
+    explicit StartHome(const std::string& display)
+    {
+        m_aEnvironment = {"HOME=" + m_Folder.Sub("home"),
+                          "XDG_CONFIG_HOME=" + m_Folder.Sub("config"),
+                          "XDG_DATA_HOME=" + m_Folder.Sub("data"),
+                          "XDG_STATE_HOME=" + m_Folder.Sub("state"),
+                          "XDG_CACHE_HOME=" + m_Folder.Sub("cache"),
+                          "XDG_RUNTIME_DIR=" + m_Folder.Sub("runtime"),
+                          "TMPDIR=" + m_Folder.Sub("tmp"),
+                          "ORVANTA_REPORT_FIRST_PAINT=1"};
+        if (display.empty()) {
+            m_aEnvironment.emplace_back("QT_QPA_PLATFORM=offscreen");
+        } else {
+            m_aEnvironment.emplace_back("QT_QPA_PLATFORM=xcb");
+            m_aEnvironment.push_back("DISPLAY=" + display);
+        }
+    }
+
+    const std::vector<std::string>& Environment() const { return m_aEnvironment; }
+
+private:
+    RunFolder m_Folder;
+    std::vector<std::string> m_aEnvironment;
+};
+
+// Seconds from starting `program` on `score` in `home` to its first paint;
+// nothing when it showed no document window. The program is ended before
+// this returns.
+std::optional<double> startUp(const std::string& program, const std::string& score,
+                              const StartHome& home)
+{
     const auto start = std::chrono::steady_clock::now();
-    CProgramProcess process(program, {score}, environment);
+    CProgramProcess process(program, {score}, home.Environment());
     const bool painted = process.WaitForLine("first-paint Ten pages.vov", kTimeout);
     const auto end = std::chrono::steady_clock::now();
     process.Signal(SIGTERM);
@@ -92,16 +126,36 @@ std::optional<double> startUp(const std::string& program, const std::string& sco
     return std::chrono::duration<double>(end - start).count();
 }
 
+// A start of `program` in a fresh home, or (`warm`) in one where it started
+// once before (untimed): its settings, registration and caches as it left
+// them.
+std::optional<double> startUpIn(const std::string& program, const std::string& score,
+                                const std::string& display, bool warm)
+{
+    const StartHome home(display);
+    if (warm && !startUp(program, score, home))
+        return std::nullopt;
+    return startUp(program, score, home);
+}
+
 double loadAverage()
 {
     double load[1] = {0};
     return ::getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
-void BM_StartUpToFirstPaint(benchmark::State& state)
+// The X server of the runs under a display, started with the first of them
+// and ended with the benchmark.
+const VirtualDisplay& xDisplay()
 {
-    bench::DescribeRun(state, "start-up to the first paint of a 10-page score, offscreen",
-                       {bench::TimeAtMost(kTargetSeconds * 1000, "ms")});
+    static const VirtualDisplay display(kScreenWidth, kScreenHeight);
+    return display;
+}
+
+// Times starts of the program on the benchmark's score, in turns with the
+// earlier build when one is given (each first every other time).
+void timeStarts(benchmark::State& state, const std::string& display, bool warm)
+{
     const RunFolder scores;
     const std::string score = scores.Sub("scores") + "/Ten pages.vov";
     if (!WriteTestScore(score, kPages)) {
@@ -110,16 +164,14 @@ void BM_StartUpToFirstPaint(benchmark::State& state)
     }
     static int s_nRun = 0;
     for (auto _ : state) {
-        // With an earlier build, the two take turns, each first every other
-        // time.
         std::optional<double> ours;
         std::optional<double> before;
         const bool beforeFirst = !g_strBefore.empty() && s_nRun++ % 2 == 1;
         if (beforeFirst)
-            before = startUp(g_strBefore, score);
-        ours = startUp(ORVANTA_PROGRAM, score);
+            before = startUpIn(g_strBefore, score, display, warm);
+        ours = startUpIn(ORVANTA_PROGRAM, score, display, warm);
         if (!g_strBefore.empty() && !beforeFirst)
-            before = startUp(g_strBefore, score);
+            before = startUpIn(g_strBefore, score, display, warm);
         if (!ours || (!g_strBefore.empty() && !before)) {
             state.SkipWithError("the program showed no document window");
             return;
@@ -130,7 +182,37 @@ void BM_StartUpToFirstPaint(benchmark::State& state)
     }
     state.counters["load"] = loadAverage();
 }
+
+void BM_StartUpToFirstPaint(benchmark::State& state)
+{
+    bench::DescribeRun(state, "start-up to the first paint of a 10-page score, offscreen",
+                       {bench::TimeAtMost(kTargetSeconds * 1000, "ms")});
+    timeStarts(state, {}, false);
+}
 BENCHMARK(BM_StartUpToFirstPaint)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Under an X server, the first start of a new user (0) and a start after
+// one (1).
+void BM_StartUpOnADisplay(benchmark::State& state)
+{
+    const bool warm = state.range(0) != 0;
+    bench::DescribeRun(state,
+                       std::string("start-up to the first paint of a 10-page score under Xvfb, ") +
+                           (warm ? "a later start" : "the first start"),
+                       {bench::TimeAtMost(kDisplayTargetSeconds * 1000, "ms")});
+    const std::string& display = xDisplay().Name();
+    if (display.empty()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    timeStarts(state, display, warm);
+}
+BENCHMARK(BM_StartUpOnADisplay)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/after_first_paint.h"
 #include "app/app_flags.h"
 #include "app/app_mode_flags.h"
 #include "app/app_seams.h"
@@ -188,6 +189,10 @@ bool CApp::InitInstance()
     m_bManualPresent = std::filesystem::exists(manual, error);
 
     SplashAndAbout().CloseSplash();
+    m_pAfterFirstPaint = std::make_unique<CAfterFirstPaint>(*m_pMainFrame, [this] {
+        registerFileType();
+        MidiStartup().StartBackgroundLoads();
+    });
     m_pMainFrame->show();
     runCounter();
     m_bStartedUp = true;
@@ -215,12 +220,6 @@ void CApp::createTemplates()
             return new CScoreView(score, context.pModeFlags);
         },
         0));
-    QFile icon(QString::fromLatin1(kVovIconResource));
-    const QByteArray svg = icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
-    m_pRegistration.reset();
-    m_pRegistration = std::make_unique<platform::CBackgroundRegistration>(
-        IDS_VOV_TEMPLATE, kVovIconIndex,
-        std::string(svg.constData(), static_cast<std::size_t>(svg.size())));
     // The MIDI and image documents come from their sides' seams; while a
     // side installs none, its files are refused with a message.
     const bool midi = MidiDocumentHandlers().DocumentTemplate() != nullptr;
@@ -351,6 +350,17 @@ void CApp::endOnSignal()
         m_pMainFrame->close();
 }
 
+void CApp::registerFileType()
+{
+    if (m_pRegistration != nullptr)
+        return;
+    QFile icon(QString::fromLatin1(kVovIconResource));
+    const QByteArray svg = icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
+    m_pRegistration = std::make_unique<platform::CBackgroundRegistration>(
+        IDS_VOV_TEMPLATE, kVovIconIndex,
+        std::string(svg.constData(), static_cast<std::size_t>(svg.size())));
+}
+
 void CApp::runCounter()
 {
     const bool firstRun = g_AppBlock.m_wRunCount == 0;
@@ -377,6 +387,10 @@ int CApp::ExitInstance()
     MidiStartup().CloseMidiInputs();
     SetKeyRouter({});
     m_pTermination.reset();
+    // A program ended right after its first paint registers all the same.
+    if (m_pAfterFirstPaint != nullptr && m_pAfterFirstPaint->Painted())
+        registerFileType();
+    m_pAfterFirstPaint.reset();
     // A start that ended before its main frame (a second copy, above all)
     // leaves the settings of the copy that runs alone.
     if (m_pMainFrame != nullptr) {

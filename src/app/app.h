@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class CAfterFirstPaint;
 class CDocTemplate;
 class CDocument;
 class CEMFDoc;
@@ -189,6 +190,8 @@ private:
     void createTemplates();
     bool createMainFrame();
     void runCounter();
+    // Starts the registration of the score file type unless it has begun.
+    void registerFileType();
     // A termination signal's end: the main frame closes, at once unless a
     // score document is busy with its file or a MIDI rebuild (a loop whose
     // progress pumps events walks it), then once it is not.
@@ -218,10 +221,15 @@ private:
     CRecentFileList m_RecentFiles;
     // Backups that fail are said once for every score document.
     CBackupNotice m_BackupNotice;
-    // The file type's registration with the desktop, done beside the
-    // start-up and waited for, with the caches it refreshes, when the
-    // program ends.
+    // The file type's registration with the desktop, begun after the first
+    // paint (a file that already holds its part is left alone, and the
+    // desktop's caches are refreshed only when one was written: once for
+    // each installed copy of the program) and waited for, with the caches
+    // it refreshes, when the program ends.
     std::unique_ptr<platform::CBackgroundRegistration> m_pRegistration;
+    // What waits for the main window's first paint: the registration and
+    // the loads of the MIDI side.
+    std::unique_ptr<CAfterFirstPaint> m_pAfterFirstPaint;
 };
 
 // The application object; null before it is made and after it is gone.

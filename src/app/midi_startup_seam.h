@@ -27,6 +27,9 @@ public:
     // now, before any document window, so that the bar does not change the
     // frame's layout under a window opened maximised.
     virtual void CreatePlayBar() {}
+    // The program's first windows are on the screen: what start-up did not
+    // wait for (the built-in synthesizer) may load now.
+    virtual void StartBackgroundLoads() {}
     // Unloads it; harmless when it is not loaded.
     virtual void CloseTimerDll() {}
     // Loads the custom instrument names of the "InstrNamesFile" setting.

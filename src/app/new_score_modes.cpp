@@ -91,6 +91,7 @@ constexpr int kMaxPageDpi = 1200;
 // paper that holds the largest.
 void MeasurePages(CPageList& list)
 {
+    bool first = true;
     for (CPageEntry* entry = list.GetHead(); entry != nullptr; entry = list.GetNext()) {
         if (entry->IsPartMarker())
             continue;
@@ -107,8 +108,12 @@ void MeasurePages(CPageList& list)
             list.m_dMaxPageHeight = std::max(list.m_dMaxPageHeight,
                                              std::abs(info->biHeight) / static_cast<double>(dpiY));
         }
-        // The recognition loads each page again when it comes to it.
-        entry->FreeImage();
+        // The recognition loads each page again when it comes to it, but
+        // the first, which it takes at once: reading and thresholding a
+        // scan twice was a fifth of a one-page recognition.
+        if (!first)
+            entry->FreeImage();
+        first = false;
     }
 }
 

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -163,6 +165,16 @@ QString CProgressDlg::MessageText() const
 
 void CProgressDlg::SetBar(int low, int high, int position)
 {
+    // The steps of a run come far oftener than an eye follows them, and
+    // drawing the bar at each took a fifth of a page's recognition: the bar
+    // moves when its position has gone a visible part of its range or
+    // reaches an end, and shows the position it had last until then.
+    const bool newRange = low != m_pBar->minimum() || high != m_pBar->maximum();
+    const long long span = std::max(1LL, static_cast<long long>(high) - low);
+    const bool farEnough =
+        std::llabs(static_cast<long long>(position) - m_pBar->value()) * kBarMoves >= span;
+    if (!newRange && !farEnough && position > low && position < high)
+        return;
     m_pBar->setRange(low, high);
     m_pBar->setValue(position);
 }

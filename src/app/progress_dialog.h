@@ -28,6 +28,9 @@ public:
 
     void SetMessageText(const QString& text);
     QString MessageText() const;
+    // The bar's range and position; the bar moves when the position has
+    // gone a twentieth of the range since it last moved, reaches an end, or
+    // the range changes.
     void SetBar(int low, int high, int position);
     bool CancelAllowed() const { return m_bCancel; }
 
@@ -37,6 +40,9 @@ protected:
     void reject() override;
 
 private:
+    // The bar moves when its position has gone 1/kBarMoves of its range.
+    static constexpr int kBarMoves = 20;
+
     bool m_bCancel;
     bool m_bWaitCursor = true;
     QLabel* m_pMessage;

@@ -45,7 +45,7 @@ struct LoadedSynth {
 std::future<LoadedSynth> LoadSynthInBackground(const std::string& soundFont);
 
 // Lets the background loads begin (at once for those asked later). The
-// program calls it once its start-up windows are up: opening the library
+// program calls it after the first paint of its main window: opening the library
 // holds the loader's lock, which start-up needs for the libraries it opens
 // itself, and on one core the load would take the start's time anyway. A
 // port that needs its synthesizer calls it too.

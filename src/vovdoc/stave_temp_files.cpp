@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -104,6 +105,40 @@ int CStaveTempFiles::makeFile(std::string& path) const
     return ::mkstemps(path.data(), static_cast<int>(std::strlen(kSuffix)));
 }
 
+// A file the store wrote and the bytes it holds; removed from the folder when
+// the store lets go of it.
+class CStaveTempFiles::CSnapshotFile
+{
+public:
+    explicit CSnapshotFile(std::string path) : m_strPath(std::move(path)) {}
+    ~CSnapshotFile() { ::unlink(m_strPath.c_str()); }
+    CSnapshotFile(const CSnapshotFile&) = delete;
+    CSnapshotFile& operator=(const CSnapshotFile&) = delete;
+
+    const std::string& Path() const { return m_strPath; }
+    std::uint64_t Size() const { return m_nSize; }
+    void SetSize(std::uint64_t size) { m_nSize = size; }
+    // Whether the file waits, under a name no snapshot had, to be written
+    // over.
+    bool IsSpare() const { return m_bSpare; }
+    void SetSpare(bool spare) { m_bSpare = spare; }
+    // Moves the file to `path`; false, with nothing changed, when it cannot.
+    bool MoveTo(std::string path)
+    {
+        if (::rename(m_strPath.c_str(), path.c_str()) != 0)
+            return false;
+        m_strPath = std::move(path);
+        return true;
+    }
+
+private:
+    std::string m_strPath;
+    std::uint64_t m_nSize = 0;
+    bool m_bSpare = false;
+};
+
+CStaveTempFiles::~CStaveTempFiles() = default;
+
 std::string CStaveTempFiles::Save(std::vector<std::uint8_t> bytes)
 {
     const StaveBytes whole(bytes);
@@ -112,21 +147,176 @@ std::string CStaveTempFiles::Save(std::vector<std::uint8_t> bytes)
 
 std::string CStaveTempFiles::SaveBlocks(std::span<const StaveBytes> blocks)
 {
+    return saveOver(blocks, nullptr, {});
+}
+
+std::string CStaveTempFiles::SaveBlocksOver(std::span<const StaveBytes> blocks,
+                                            const std::string& basis,
+                                            const std::vector<bool>& unchanged)
+{
+    const auto it = m_snapshots.find(basis);
+    if (it == m_snapshots.end() || it->second.pieces.size() != blocks.size())
+        return saveOver(blocks, nullptr, {});
+    const Pieces& from = it->second.pieces;
+    // A block is taken from the basis only when it is as long as the one
+    // the basis holds there.
+    std::vector<bool> write(blocks.size(), true);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        write[i] = i >= unchanged.size() || !unchanged[i] || from[i].nSize != blocks[i].size();
+    return saveOver(blocks, &from, write);
+}
+
+std::shared_ptr<CStaveTempFiles::CSnapshotFile> CStaveTempFiles::openFile(int& fd)
+{
+    // A file no snapshot reads from any more is written over: its pages
+    // are there already, where a new file takes new ones and the file let
+    // go gives its own back.
+    for (auto it = m_files.begin(); it != m_files.end(); ++it) {
+        if (it->use_count() != 1)
+            continue;
+        std::shared_ptr<CSnapshotFile> spare = *it;
+        fd = ::open(spare->Path().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0)
+            return spare;
+        m_files.erase(it);
+        break;
+    }
+    std::string path;
+    fd = makeFile(path);
+    if (fd < 0)
+        return nullptr;
+    return m_files.emplace_back(std::make_shared<CSnapshotFile>(std::move(path)));
+}
+
+void CStaveTempFiles::settleUnusedFiles()
+{
+    std::size_t spares = 0;
+    std::erase_if(m_files, [this, &spares](const std::shared_ptr<CSnapshotFile>& file) {
+        if (file.use_count() != 1)
+            return false;
+        // A name a snapshot had is gone with it: the file waits under one
+        // of its own.
+        if (spares == kSpareFiles || (!file->IsSpare() && !keepAsSpare(*file)))
+            return true;
+        ++spares;
+        return false;
+    });
+}
+
+bool CStaveTempFiles::keepAsSpare(CSnapshotFile& file) const
+{
     std::string path;
     const int fd = makeFile(path);
     if (fd < 0)
-        return {};
-    const bool ok = writeAllBlocks(fd, blocks);
-    if (::close(fd) != 0 || !ok) {
+        return false;
+    ::close(fd);
+    if (!file.MoveTo(path)) {
         ::unlink(path.c_str());
+        return false;
+    }
+    file.SetSpare(true);
+    return true;
+}
+
+std::string CStaveTempFiles::saveOver(std::span<const StaveBytes> blocks, const Pieces* basis,
+                                      const std::vector<bool>& write)
+{
+    int fd = -1;
+    const std::shared_ptr<CSnapshotFile> file = openFile(fd);
+    if (file == nullptr)
+        return {};
+    std::vector<StaveBytes> written;
+    written.reserve(basis == nullptr ? blocks.size() : 0);
+    Pieces pieces;
+    pieces.reserve(blocks.size());
+    std::uint64_t size = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (basis != nullptr && !write[i]) {
+            pieces.push_back((*basis)[i]);
+            continue;
+        }
+        written.push_back(blocks[i]);
+        pieces.push_back({file, size, blocks[i].size()});
+        size += blocks[i].size();
+    }
+    // A file written over keeps no bytes beyond the new ones.
+    const bool ok = writeAllBlocks(fd, written) &&
+                    (file->Size() <= size || ::ftruncate(fd, static_cast<off_t>(size)) == 0);
+    if (::close(fd) != 0 || !ok) {
+        pieces.clear();
+        std::erase(m_files, file);
         return {};
     }
-    return path;
+    file->SetSize(size);
+    file->SetSpare(false);
+    std::string name = file->Path();
+    m_snapshots[name] = {file, std::move(pieces)};
+    return name;
+}
+
+bool CStaveTempFiles::readPieces(const Pieces& pieces, std::vector<std::uint8_t>& bytes) const
+{
+    std::size_t total = 0;
+    for (const Piece& piece : pieces)
+        total += piece.nSize;
+    bytes.resize(total);
+    // Each file once, checked to be the regular file of the size written:
+    // one cut short or grown since holds no snapshot of ours.
+    std::map<const CSnapshotFile*, int> opened;
+    const auto descriptorOf = [&opened](const CSnapshotFile& file) {
+        const auto it = opened.find(&file);
+        if (it != opened.end())
+            return it->second;
+        int fd = ::open(file.Path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {
+        };
+        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+                        static_cast<std::uint64_t>(info.st_size) != file.Size())) {
+            ::close(fd);
+            fd = -1;
+        }
+        opened.emplace(&file, fd);
+        return fd;
+    };
+    bool ok = true;
+    std::size_t at = 0;
+    for (std::size_t first = 0; ok && first < pieces.size();) {
+        // A run of pieces one after another in one file is read at once.
+        std::size_t end = first + 1;
+        std::size_t length = pieces[first].nSize;
+        while (end < pieces.size() && pieces[end].pFile == pieces[first].pFile &&
+               pieces[end].nOffset == pieces[first].nOffset + length) {
+            length += pieces[end].nSize;
+            ++end;
+        }
+        const int fd = descriptorOf(*pieces[first].pFile);
+        ok = fd >= 0;
+        for (std::size_t done = 0; ok && done < length;) {
+            const ssize_t n = ::pread(fd, bytes.data() + at + done, length - done,
+                                      static_cast<off_t>(pieces[first].nOffset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += ok ? static_cast<std::size_t>(n) : 0;
+        }
+        at += length;
+        first = end;
+    }
+    for (const auto& [file, fd] : opened)
+        if (fd >= 0)
+            ::close(fd);
+    return ok;
 }
 
 bool CStaveTempFiles::Load(const std::string& name, std::vector<std::uint8_t>& bytes)
 {
-    if (!isOurs(name))
+    if (const auto it = m_snapshots.find(name); it != m_snapshots.end())
+        return readPieces(it->second.pieces, bytes);
+    // A file the store holds under a name it has let go of holds only part
+    // of that snapshot.
+    const bool held = std::ranges::any_of(
+        m_files, [&name](const std::shared_ptr<CSnapshotFile>& file) { return file->Path() == name; });
+    if (held || !isOurs(name))
         return false;
     const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
@@ -153,6 +343,11 @@ bool CStaveTempFiles::Load(const std::string& name, std::vector<std::uint8_t>& b
 
 void CStaveTempFiles::Remove(const std::string& name)
 {
+    if (const auto it = m_snapshots.find(name); it != m_snapshots.end()) {
+        m_snapshots.erase(it);
+        settleUnusedFiles();
+        return;
+    }
     if (isOurs(name))
         ::unlink(name.c_str());
 }

@@ -39,6 +39,7 @@ public:
     {
         m_Log.push_back("timer target");
     }
+    void StartBackgroundLoads() override { m_Log.push_back("background loads"); }
     void CloseTimerDll() override { m_Log.push_back("close timer"); }
     void LoadInstrumentNamesSetting() override { m_Log.push_back("instrument names"); }
     int CountMidiInputDevices() override;

@@ -10,6 +10,8 @@
 #include "platform/timer_dll.h"
 #include "vovdoc/stave_temp_files.h"
 
+#include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -71,6 +73,21 @@ TEST_F(StartUp, RunsItsStepsInOrder)
     m_aLog.clear();
     App().ExitInstance();
     EXPECT_EQ(m_aLog, (std::vector<std::string>{"free cursors", "close timer", "close inputs"}));
+}
+
+// What start-up does not wait for, the desktop registration and the loads of
+// the MIDI side, begins after the main window's first paint, never before.
+TEST_F(StartUp, TheRegistrationAndTheLoadsWaitForTheFirstPaint)
+{
+    const std::string entry = PathOf("XDG_DATA_HOME") + "/applications/orvanta-vovfile.desktop";
+    const auto loads = [this] { return std::ranges::count(m_aLog, "background loads"); };
+    ASSERT_TRUE(Start({ScoreFile("score.vov")}));
+    EXPECT_EQ(loads(), 0);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    // The paint comes with the event loop, and the work after it.
+    EXPECT_TRUE(QTest::qWaitFor([&loads] { return loads() == 1; }));
+    App().ExitInstance();
+    EXPECT_EQ(loads(), 1);
 }
 
 TEST_F(StartUp, SixteenUndoFilesGoWithoutAMessageAndNoInputsClearTheInputField)

@@ -6,6 +6,7 @@
 
 #include "program_process.h"
 #include "screen_image.h"
+#include "virtual_display.h"
 #include "x_display_watch.h"
 
 #include <QTemporaryDir>
@@ -25,27 +26,6 @@ inline constexpr std::chrono::seconds kProgramExitTimeout{180};
 // How long a test waits for a window, or for the screen to show what it
 // looks for (a page recognised under the sanitizers takes a while).
 inline constexpr std::chrono::seconds kScreenTimeout{180};
-
-// An X display of its own for a test: Xvfb with a black root window, ended
-// with the object.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay();
-    ~VirtualDisplay();
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    // ":n", empty when the server did not start.
-    const std::string& Name() const { return m_strName; }
-
-    static constexpr int kWidth = 1280;
-    static constexpr int kHeight = 800;
-
-private:
-    CProgramProcess m_Server;
-    std::string m_strName;
-};
 
 // The fixture of the program's tests: every folder the program finds
 // through the environment lies in the test's own temporary folder, and the

@@ -90,6 +90,34 @@ TEST_F(ProgressDialog, ShowsTheNestedOperationsOnOneDialog)
     EXPECT_EQ(Status(), QStringLiteral("Ready"));
 }
 
+// The bar moves a twentieth of its range at a time, and to its ends: the
+// steps between leave it where it was drawn last.
+TEST_F(ProgressDialog, TheBarMovesByVisibleSteps)
+{
+    ASSERT_EQ(ProgressBegin(IDS_PROGRESS_RECOGNITION, true), 1);
+    const QProgressBar* bar = Dialog()->findChild<QProgressBar*>("bar");
+    const struct Row {
+        int position;
+        int shown;
+    } rows[] = {
+        {10, 0},    // a hundredth of the range: not yet
+        {49, 0},    //
+        {50, 50},   // a twentieth
+        {60, 50},   //
+        {990, 990}, //
+        {999, 990}, //
+        {1000, 1000}, // the end
+        {995, 1000},  //
+        {0, 0},       // the start
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.position);
+        ProgressSetPos(row.position);
+        EXPECT_EQ(bar->value(), row.shown);
+    }
+    EXPECT_EQ(platform::GetProgressState().position, 0) << "the display keeps every position";
+}
+
 TEST_F(ProgressDialog, WithoutCancelNothingRunsUntilTheEnd)
 {
     ASSERT_EQ(ProgressBegin(IDS_PROGRESS_MIDI_CREATION, false), 1);

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -274,11 +275,44 @@ TEST(RecognizeMode, APendingScanIsRecognisedPageByPage)
     EXPECT_EQ(cancelled.m_pPageList, nullptr);
 }
 
+// The first page is read once: the page list's measuring keeps it for the
+// recognition, which begins with it; every later page is read again when
+// its turn comes, so that a long list does not hold all its pages at once.
+TEST(RecognizeMode, TheFirstPageIsReadOnce)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvanta_first_page_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string first = (folder / "first.tif").string();
+    const std::string second = (folder / "second.tif").string();
+    std::filesystem::copy_file(kGroupsPage, first);
+    std::filesystem::copy_file(kGroupsPage, second);
+    ScriptedBeginRecognition dialog;
+    dialog.files = {first, second};
+    bool firstHeld = false;
+    bool secondHeld = true;
+    CNewScoreModes modes;
+    modes.SetRecognition(&dialog, [&](CEMFDoc& doc) {
+        // Whatever is read from here on is gone.
+        std::filesystem::remove_all(folder);
+        CPageList& list = *doc.m_pPageList;
+        list.GetHead();
+        firstHeld = list.GetNext()->GetImage().GetBits() != nullptr;
+        secondHeld = list.GetNext()->GetImage().GetBits() != nullptr;
+        return 1;
+    });
+    ScriptedMessageBox box;
+    CEMFDoc doc;
+    EXPECT_TRUE(modes.Recognize(doc, ""));
+    EXPECT_TRUE(firstHeld);
+    EXPECT_FALSE(secondHeld);
+    std::filesystem::remove_all(folder);
+}
+
 // A pending scan saved in grey is turned into black and white as the
 // recognition reads it: the level is asked for once, proposed as the
-// loader's automatic level, though the page is read twice (its size, then
-// its staves); the page is recognised at the level answered. A page in
-// black and white asks nothing.
+// loader's automatic level; the page is recognised at the level answered.
+// A page in black and white asks nothing.
 TEST(RecognizeMode, AGreyPageIsAskedForItsLevelOnce)
 {
     const std::string grey =

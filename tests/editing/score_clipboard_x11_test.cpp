@@ -4,6 +4,7 @@
 // block that xclip puts there is refused by the program's reader.
 
 #include "app/program_process.h"
+#include "app/virtual_display.h"
 
 #include <QTemporaryDir>
 #include <csignal>
@@ -19,31 +20,6 @@ using namespace std::chrono_literals;
 // soon as what it waits for happens.
 constexpr auto kTimeout = 120s;
 
-// Xvfb on a display number of its own, ended with the test. It does not
-// reset when its last client leaves: a client connecting meanwhile would be
-// refused.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-        : m_Server("/bin/sh",
-                   {"-c", "exec Xvfb -displayfd 1 -screen 0 640x480x24 -noreset -nolisten tcp 2>/dev/null"},
-                   {})
-    {
-        if (const std::optional<std::string> number = m_Server.NextLine(kTimeout))
-            m_strName = ":" + *number;
-    }
-    ~VirtualDisplay() { m_Server.Signal(SIGTERM); }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    const std::string& Name() const { return m_strName; }
-
-private:
-    CProgramProcess m_Server;
-    std::string m_strName;
-};
-
 const std::string kXclip =
     "xclip -selection clipboard -t application/x-orvanta-emfd";
 
@@ -51,7 +27,7 @@ TEST(ScoreClipboardX11, ABlockCopiedByTheProgramIsReadByOthersAndADamagedOneRefu
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const VirtualDisplay display;
+    const VirtualDisplay display(640, 480);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     const std::vector<std::string> environment = {
         "DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",

@@ -116,8 +116,15 @@ TEST(RunReaders, CountBlackInRecordAtRunEdges)
         {"across both runs", 3, 10, 3},
         {"the whole row", 0, 32, 6},
     };
-    for (const CountCase& c : cases)
+    for (const CountCase& c : cases) {
         EXPECT_EQ(CountBlackInRecord(c.from, c.to, row), c.count) << c.name;
+        // Started from any place, near or far, none or past the record.
+        for (const int start : {-1, 0, 1, 2, 7, 1000}) {
+            int hint = start;
+            EXPECT_EQ(CountBlackInRecordNear(c.from, c.to, row, hint), c.count)
+                << c.name << ", from place " << start;
+        }
+    }
 }
 
 TEST(Projections, ARectangleNotInsideThePageLeavesTheCountsAlone)

@@ -14,8 +14,6 @@
 #include "platform/synth_output.h"
 #include "platform/timer_dll.h"
 
-#include <QAbstractEventDispatcher>
-
 namespace
 {
 
@@ -49,15 +47,13 @@ std::optional<std::string> CPlaybackSeams::InitTimerDll()
     SetMidiInputDevices(m_pInputs->List());
     if (platform::LoadTimerDll(false, std::move(setup)) == 0)
         return std::string("the clock thread of the timer library cannot start");
-    // The synthesizer loads once the program first waits for the user, with
-    // its start-up windows up and painted (see StartSynthLoads); the progress
-    // of a score's open runs the event loop without waiting.
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
-                         [] { platform::StartSynthLoads(); }, Qt::SingleShotConnection);
-    else
-        platform::StartSynthLoads();
     return std::nullopt;
+}
+
+void CPlaybackSeams::StartBackgroundLoads()
+{
+    // Until now a port that needed the synthesizer loaded it itself.
+    platform::StartSynthLoads();
 }
 
 void CPlaybackSeams::CloseTimerDll()

@@ -33,6 +33,7 @@ public:
 
     // IMidiStartup
     std::optional<std::string> InitTimerDll() override;
+    void StartBackgroundLoads() override;
     void SetTimerMessageTarget(platform::IMessageTarget& frame) override { m_pWindow = &frame; }
     void CreatePlayBar() override;
     void CloseTimerDll() override;

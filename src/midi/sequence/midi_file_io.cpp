@@ -107,52 +107,25 @@ int WriteBigEndianWord(CMidiFile& file, std::uint16_t value)
     return 2;
 }
 
-std::uint8_t ReadDataByte(CMidiFile& file)
+namespace midi_file_errors
 {
-    if (file.m_bHasPushedByte) {
-        file.m_bHasPushedByte = false;
-        return file.m_bPushedByte;
-    }
-    const std::uint64_t offset = file.GetByteCount();
-    std::uint8_t byte = 0;
-    if (!file.ReadByte(byte))
-        throw CMidiObject::CmmioError_NotRead(0, offset);
-    if (byte & 0x80)
-        throw CMidiObject::CmmioError_BadData(byte, offset);
-    return byte;
+
+void ThrowNotRead(std::uint64_t offset)
+{
+    throw CMidiObject::CmmioError_NotRead(0, offset);
 }
 
-std::uint8_t ReadStatusByte(CMidiFile& file)
+void ThrowBadData(std::uint8_t byte, std::uint64_t offset)
 {
-    const std::uint64_t offset = file.GetByteCount();
-    if (file.m_bHasPushedByte)
-        throw CMidiObject::CmmioError_BadData(file.m_bPushedByte, offset);
-    std::uint8_t byte = 0;
-    if (!file.ReadByte(byte))
-        throw CMidiObject::CmmioError_NotRead(0, offset);
-    if (byte & 0x80) {
-        if (byte < 0xF0)
-            file.m_bRunningStatus = byte;
-        return byte;
-    }
-    file.m_bPushedByte = byte;
-    file.m_bHasPushedByte = true;
-    if (file.m_bRunningStatus < 0x80)
-        throw CMidiObject::CmmioError_BadStat(byte, offset);
-    return file.m_bRunningStatus;
+    throw CMidiObject::CmmioError_BadData(byte, offset);
 }
 
-std::uint32_t ReadVarLen(CMidiFile& file)
+void ThrowBadStat(std::uint8_t byte, std::uint64_t offset)
 {
-    std::uint32_t value = 0;
-    std::uint8_t byte = 0;
-    do {
-        if (!file.ReadByte(byte))
-            throw CMidiObject::CmmioError_NotRead(0, file.GetByteCount());
-        value = value << 7 | (byte & 0x7F);
-    } while (byte & 0x80);
-    return value;
+    throw CMidiObject::CmmioError_BadStat(byte, offset);
 }
+
+} // namespace midi_file_errors
 
 int WriteVarLen(CMidiFile& file, std::uint32_t value)
 {

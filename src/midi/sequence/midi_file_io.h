@@ -122,9 +122,31 @@ void WriteMidiBytes(CMidiFile& file, const std::uint8_t* buffer, std::size_t cou
 std::uint16_t ReadBigEndianWord(CMidiFile& file);
 int WriteBigEndianWord(CMidiFile& file, std::uint16_t value);
 
+// The throws of the primitives below, out of their way: the primitives
+// read every byte of a file, and their common path is a few instructions
+// inlined into the event readers.
+namespace midi_file_errors
+{
+[[noreturn]] void ThrowNotRead(std::uint64_t offset);
+[[noreturn]] void ThrowBadData(std::uint8_t byte, std::uint64_t offset);
+[[noreturn]] void ThrowBadStat(std::uint8_t byte, std::uint64_t offset);
+} // namespace midi_file_errors
+
 // A byte below 0x80: the pushed-back byte when one waits, else the next byte;
 // CmmioError_BadData for a byte with bit 7 set.
-std::uint8_t ReadDataByte(CMidiFile& file);
+inline std::uint8_t ReadDataByte(CMidiFile& file)
+{
+    if (file.m_bHasPushedByte) {
+        file.m_bHasPushedByte = false;
+        return file.m_bPushedByte;
+    }
+    std::uint8_t byte = 0;
+    if (!file.ReadByte(byte))
+        midi_file_errors::ThrowNotRead(file.GetByteCount());
+    if ((byte & 0x80) != 0)
+        midi_file_errors::ThrowBadData(byte, file.GetByteCount() - 1);
+    return byte;
+}
 
 // A status byte. A byte below 0x80 is pushed back and the running status is
 // returned instead (CmmioError_BadStat when there is none yet). Channel
@@ -132,12 +154,39 @@ std::uint8_t ReadDataByte(CMidiFile& file);
 // and meta statuses leave it, since real files continue a channel's running
 // status after a meta or system exclusive event. CmmioError_BadData when a
 // pushed-back byte still waits.
-std::uint8_t ReadStatusByte(CMidiFile& file);
+inline std::uint8_t ReadStatusByte(CMidiFile& file)
+{
+    if (file.m_bHasPushedByte)
+        midi_file_errors::ThrowBadData(file.m_bPushedByte, file.GetByteCount());
+    std::uint8_t byte = 0;
+    if (!file.ReadByte(byte))
+        midi_file_errors::ThrowNotRead(file.GetByteCount());
+    if ((byte & 0x80) != 0) {
+        if (byte < 0xF0)
+            file.m_bRunningStatus = byte;
+        return byte;
+    }
+    file.m_bPushedByte = byte;
+    file.m_bHasPushedByte = true;
+    if (file.m_bRunningStatus < 0x80)
+        midi_file_errors::ThrowBadStat(byte, file.GetByteCount() - 1);
+    return file.m_bRunningStatus;
+}
 
 // 7 bits a byte, most significant group first, bit 7 on every byte but the
 // last. Reading accepts any number of continuation bytes and keeps the low
 // 32 bits; the first byte may be the pushed-back byte.
-std::uint32_t ReadVarLen(CMidiFile& file);
+inline std::uint32_t ReadVarLen(CMidiFile& file)
+{
+    std::uint32_t value = 0;
+    std::uint8_t byte = 0;
+    do {
+        if (!file.ReadByte(byte))
+            midi_file_errors::ThrowNotRead(file.GetByteCount());
+        value = value << 7 | (byte & 0x7F);
+    } while ((byte & 0x80) != 0);
+    return value;
+}
 // Writes at most four bytes: values above 0x0FFFFFFF are written as
 // 0x0FFFFFFF, the largest a file can hold. Returns 1.
 int WriteVarLen(CMidiFile& file, std::uint32_t value);

@@ -1,6 +1,6 @@
 // The sf test: the box of the first glyph (the s) isolated in the left
-// half, its strokes thinner in the middle than at the foot, of an s's
-// size, and the whole mark passing the f check.
+// half, its spine no wider than its foot, of an s's size, and the whole
+// mark passing the f check.
 #include "recognition/localizers/dynamics_checks.h"
 #include "recognition/localizers/dynamics_ink.h"
 
@@ -21,7 +21,11 @@ constexpr double kSfFootReachSpacings = 0.2;
 constexpr double kSfGapSpacings = 0.3;
 // The box grows left up to this width (line spacings).
 constexpr double kSfMaxWidthSpacings = 2.0;
-// The top and bottom stroke rows (line spacings).
+// The top and bottom stroke rows (line spacings). The top rows are not
+// measured: a printed s (LilyPond's among them) ends in a thin curl at the
+// top and its spine is its thickest stroke, so a spine at least as wide as
+// the top (refused before, which lost every sf at two of three staff
+// sizes) is ordinary.
 constexpr double kSfEndRowsSpacings = 0.3;
 // A run reaching further than this (line spacings) past the box's right.
 constexpr double kSfOverreachSpacings = 0.2;
@@ -94,7 +98,6 @@ bool DynamicsSforzatoShape(const CRecognitionPage& page, const LRect& t, double 
     while (left > 0 && right - left < kSfMaxWidthSpacings * s && ColumnCount(page, left - 1, top, bottom) > 0)
         --left;
 
-    int topMax = 0;
     int bottomMax = 0;
     int middleMax = 0;
     int x = left;
@@ -109,20 +112,19 @@ bool DynamicsSforzatoShape(const CRecognitionPage& page, const LRect& t, double 
                 break;
             return false;
         }
-        const int width = run.Width();
-        if (y < top + kSfEndRowsSpacings * s) {
-            topMax = std::max(topMax, width);
-        } else if (y >= bottom - kSfEndRowsSpacings * s) {
-            bottomMax = std::max(bottomMax, width);
-        } else {
-            if (width >= topMax)
-                return false;
-            middleMax = std::max(middleMax, width);
-        }
         x = run.start;
+        if (y < top + kSfEndRowsSpacings * s)
+            continue;
+        if (y >= bottom - kSfEndRowsSpacings * s)
+            bottomMax = std::max(bottomMax, run.Width());
+        else
+            middleMax = std::max(middleMax, run.Width());
     }
     const int w = right - left;
     const int h = bottom - top;
-    return middleMax < bottomMax && DynamicsFCheck(page, t, s) && w >= kSfMinWidth * s && w <= kSfMaxWidth * s &&
+    // The spine may be as wide as the foot (it was asked to be thinner,
+    // which lost LilyPond's sf at the largest staff size, spine and foot
+    // of one width there).
+    return middleMax <= bottomMax && DynamicsFCheck(page, t, s) && w >= kSfMinWidth * s && w <= kSfMaxWidth * s &&
            h >= kSfMinHeight * s && h <= kSfMaxHeight * s;
 }

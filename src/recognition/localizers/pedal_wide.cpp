@@ -1,7 +1,7 @@
 // The wide pedal mark ("Ped."): its size, its distance, its place below
-// the page's first top line, a widest row at its foot, its tallest column
-// at the left, at most one gap between its letters, and its foot close
-// under its left half.
+// the page's first top line, a widest row at its foot, its stem (when it
+// has one) at the left, at most one gap between its letters, and its foot
+// close under its left half.
 #include "recognition/localizers/dynamics_ink.h"
 #include "recognition/localizers/pedal_signs.h"
 
@@ -23,7 +23,11 @@ constexpr int kWideRowSlack = 3; // pixels
 // A row within 3 pixels of the widest lies in the bottom quarter.
 constexpr int kWideNearRow = 3; // pixels
 // Columns after the tallest stay at most 0.9 of the height, and at most
-// half a line spacing once a gap has been met after it.
+// half a line spacing once a gap has been met after it. A column above
+// 0.9 of the height is the P's stem, which must stand in the first third.
+// A mark with no such column has no stem to place: LilyPond's calligraphic
+// Ped., whose tallest column (0.56 of the height) is the d's swash two
+// thirds along, was refused for it, which lost every such Ped.
 constexpr double kWideColumnShare = 0.9;
 constexpr double kWideAfterGapSpacings = 0.5;
 // The foot: at most 0.2 d of rows below the first row whose left white
@@ -65,7 +69,7 @@ int CLocPedalWide::Localize(const LRect& rect, int staff, const ShapeFeatures& f
     const std::vector<int> columns = Columns(page, rect);
     const auto tallestAt = std::max_element(columns.begin(), columns.end());
     const int tallest = static_cast<int>(tallestAt - columns.begin());
-    if (tallest >= w / 3)
+    if (columns[static_cast<std::size_t>(tallest)] > kWideColumnShare * h && tallest >= w / 3)
         return -1;
     if (std::find(columns.begin(), columns.end(), 0) != columns.end()) {
         int gaps = 0;

@@ -82,20 +82,25 @@ EdgeLimits LimitsOf(const CLocStaveParams& params)
 }
 
 // The columns of a trace in its direction: stepped along from left to
-// right, looked up one by one from right to left.
+// right, looked up one by one from right to left. Each column's reads
+// start where the last column's ended (Follow): a beam's edge lies among
+// the same runs from column to column.
 class TraceColumns
 {
 public:
     TraceColumns(const CRecognitionPage& page, int dx) : m_page(page), m_walk(page), m_nDx(dx) {}
     ColumnRuns At(int x)
     {
-        return {m_page, m_nDx > 0 ? m_walk.At(x) : ColumnRecord(m_page, x, PageColumnRuns(m_page))};
+        return {m_page, m_nDx > 0 ? m_walk.At(x) : ColumnRecord(m_page, x, PageColumnRuns(m_page)),
+                m_nHint};
     }
+    void Follow(const ColumnRuns& column) { m_nHint = column.Hint(); }
 
 private:
     const CRecognitionPage& m_page;
     ColumnRecordWalk m_walk;
     int m_nDx;
+    int m_nHint = -1;
 };
 
 // Whether the thin black `run` of column x goes on as a stack past a
@@ -192,7 +197,9 @@ int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool
     profile[n++] = static_cast<std::int16_t>(y);
     TraceColumns columns(page, dx);
     for (x += dx; x >= 0 && x < page.Width(); x += dx) {
-        const int edge = FindEdge(page, columns.At(x), x, profile[n - 1], downward, limits.thin);
+        const ColumnRuns column = columns.At(x);
+        const int edge = FindEdge(page, column, x, profile[n - 1], downward, limits.thin);
+        columns.Follow(column);
         if (edge < 0 || edge >= page.Height())
             break;
         if (std::abs(edge - profile[n - 1]) > limits.jump)
@@ -225,7 +232,9 @@ int CLocBeam::CountBeams(const CRecognitionPage& page, const std::int16_t* profi
     int kept = n;
     TraceColumns stacks(page, dx);
     for (int i = 1; i < n; ++i) {
-        const int h = StackHeight(stacks.At(m_x0 + i * dx), profile[i], downward, thinRun);
+        const ColumnRuns column = stacks.At(m_x0 + i * dx);
+        const int h = StackHeight(column, profile[i], downward, thinRun);
+        stacks.Follow(column);
         if (h < 0)
             return 0;
         int k = 0;

@@ -39,11 +39,17 @@ inline PageRun ColumnRunAt(const CRecognitionPage& page, int x, int y)
 // The runs of one record of a run set, read up to `limit` (the page's
 // Height for a column, its Width for a row): At(pos) is FindRunInRecord
 // with a position outside the page white, as the page readers give it,
-// each read starting from the last one's place.
+// each read starting from the last one's place. The first read starts from
+// `hint`, the place of a read of a neighbouring record (the next column of
+// a walk mostly has its runs where the last had them); Hint() gives the
+// last read's place to the next record.
 class RecordRuns
 {
 public:
-    RecordRuns(const std::int16_t* record, int limit) : m_pRecord(record), m_nLimit(limit) {}
+    RecordRuns(const std::int16_t* record, int limit, int hint = -1)
+        : m_pRecord(record), m_nLimit(limit), m_nHint(hint)
+    {
+    }
 
     PageRun At(int pos) const
     {
@@ -57,12 +63,14 @@ public:
         return {start, end, white == 0};
     }
 
+    int Hint() const { return m_nHint; }
+
 private:
     const std::int16_t* m_pRecord;
     int m_nLimit;
     // The pair of the last read: the next read, mostly the run above or
     // below it, starts there.
-    mutable int m_nHint = -1;
+    mutable int m_nHint;
 };
 
 // The runs of one column, its record found once for several reads: At(y)
@@ -74,8 +82,12 @@ public:
         : RecordRuns(ColumnRecord(page, x, PageColumnRuns(page)), page.Height())
     {
     }
-    // Over a record found already (null for a column outside the page).
-    ColumnRuns(const CRecognitionPage& page, const std::int16_t* record) : RecordRuns(record, page.Height()) {}
+    // Over a record found already (null for a column outside the page),
+    // its first read starting from `hint`.
+    ColumnRuns(const CRecognitionPage& page, const std::int16_t* record, int hint = -1)
+        : RecordRuns(record, page.Height(), hint)
+    {
+    }
 };
 
 // The runs of one row, its record found once: At(x) is RowRunAt(page, x, y).

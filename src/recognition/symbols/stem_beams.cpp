@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -56,6 +57,65 @@ void Normalise(CLocBeam& beam)
         beam.m_nStep = -beam.m_nStep;
     }
 }
+
+// The row runs through column `left` of a stem's rows, as far as a test of
+// the stem needs them, read from the runs of the stem's columns: a row's
+// colours are each column's run, read once for all the rows it spans,
+// where a row run had to be looked up row by row. Columns from `left` to
+// `last` (exclusive; `left` at least) are read.
+class StemRows
+{
+public:
+    StemRows(const CRecognitionPage& page, int left, int last)
+        : m_page(page), m_nLeft(left), m_nLast(std::min(std::max(last, left + 1), page.Width()))
+    {
+        if (left < 0 || left >= page.Width())
+            return;
+        m_aColumns.reserve(static_cast<std::size_t>(m_nLast - left));
+        for (int x = left; x < m_nLast; ++x)
+            m_aColumns.push_back({ColumnRuns(page, x), {}});
+    }
+
+    // Whether row y's pixel at `left` is black, and where its run of that
+    // colour ends: the page's width at most, and `last` or more when the
+    // run reaches it.
+    PageRun At(int y)
+    {
+        const int width = m_page.Width();
+        if (y < 0 || y >= m_page.Height() || m_nLeft < 0)
+            return {0, 0, false};
+        if (m_nLeft >= width)
+            return {width, width, false};
+        const bool black = colourAt(0, y);
+        int end = m_nLast;
+        for (std::size_t c = 1; c < m_aColumns.size(); ++c) {
+            if (colourAt(c, y) != black) {
+                end = m_nLeft + static_cast<int>(c);
+                break;
+            }
+        }
+        return {m_nLeft, end, black};
+    }
+
+private:
+    struct Column {
+        ColumnRuns runs;
+        PageRun run; // the run read last
+    };
+
+    bool colourAt(std::size_t c, int y)
+    {
+        Column& column = m_aColumns[c];
+        if (y < column.run.start || y >= column.run.end)
+            column.run = column.runs.At(y);
+        return column.run.black;
+    }
+
+    const CRecognitionPage& m_page;
+    int m_nLeft;
+    int m_nLast;
+    std::vector<Column> m_aColumns;
+};
 
 } // namespace
 
@@ -102,8 +162,11 @@ int CLocStem::FindStemBreak(const CRecognitionPage& page, int onePass, int yFrom
         bool seenWhole = false;
         int runFirst = 0;
         int runLength = 0;
+        // The tests below read the run's end as far as `right` and past
+        // `centre`.
+        StemRows rows(page, left, std::max(right, centre + 1));
         for (int y = yFrom + dy; y != yTo; y += dy) {
-            const PageRun run = RowRunAt(page, left, y);
+            const PageRun run = rows.At(y);
             const bool broken = pass == 0 ? !run.black && run.end >= right
                                           : (run.black && run.end < centre) || (!run.black && run.end > centre);
             if (broken) {

@@ -1,7 +1,9 @@
 // The wavy-line test: the stroke's band is found from the column
 // projection, the stroke's left and right edge are followed row by row, and
 // both edges must swing with three peaks and three troughs at a similar,
-// short enough period over the whole height.
+// short enough period over the whole height. A stroke shorter than three
+// bands (an arpeggio beside a chord within one staff) may swing only twice,
+// but must then show the printed zigzag: see IsPrintedZigzag.
 
 #include "recognition/symbols/wavy_stroke.h"
 
@@ -11,16 +13,41 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
 namespace
 {
 
-// The candidate is at least twice as tall as wide, and three times as
-// tall as its stroke's band.
+// The candidate is at least twice as tall as wide. A stroke three times as
+// tall as its band passes on its swings alone; a shorter one (refused
+// outright before, which lost every arpeggio of a chord within one staff:
+// its band is twice the stroke's width, so three bands are some four and a
+// half staff spaces) must also pass IsPrintedZigzag.
 constexpr int kWavyTallness = 2;
 constexpr int kWavyBandTallness = 3;
+// A short stroke needs two peaks and two troughs per edge (a tall one
+// kWavyMinExtremes): LilyPond's arpeggio of a triad swings twice.
+constexpr int kWavyShortMinExtremes = 2;
+// The printed zigzag, measured on LilyPond's arpeggios at 300 and 600 dpi
+// and scanned at 400 dpi against the short strokes that are none (the rims
+// of stacked whole notes, quarter rests, time signature digits, letters):
+// each edge swings by at least two thirds of the stroke's median row run
+// and less than one run (rims swing by half a run or less, letters and
+// rests by more than one) ...
+constexpr double kZigzagMinSwing = 0.65;
+constexpr double kZigzagMaxSwing = 1.0;
+// ... the widest rows (90th percentile) at least 1.45 times the narrowest
+// (10th): the zigzag's thick strokes and thin turns (an arpeggio 1.45 to
+// 2.2, rims 1.1 to 1.45 at equal swing) ...
+constexpr double kZigzagMinThickThin = 1.45;
+constexpr int kZigzagLowPercentile = 10;
+constexpr int kZigzagHighPercentile = 90;
+// ... and at most a tenth of the rows with an edge more than 2 pixels off
+// the row before: a stroke is continuous, a rest's or a digit's edges jump.
+constexpr int kZigzagEdgeStep = 2;
+constexpr int kZigzagJumpRowsDivisor = 10;
 // The band ends at columns of at most a third of the height.
 constexpr int kWavyBandColumnDivisor = 3;
 // The stroke run is looked for a quarter of the band's width in.
@@ -136,6 +163,37 @@ void FillEdges(std::vector<int>& edge)
     }
 }
 
+// Whether the stroke's runs (left and right edges per row, both filled)
+// show the printed zigzag of an arpeggio; the swings are the edges' ranges
+// over the middle rows [from, to).
+bool IsPrintedZigzag(const std::vector<int>& left, const std::vector<int>& right, int from, int to,
+                     int leftRange, int rightRange)
+{
+    if (from >= to)
+        return false;
+    // Kept from call to call, as the edges are.
+    thread_local std::vector<int> runs;
+    runs.clear();
+    for (int i = from; i < to; ++i)
+        runs.push_back(right[i] - left[i]);
+    std::sort(runs.begin(), runs.end());
+    const int n = static_cast<int>(runs.size());
+    const double median = runs[n / 2];
+    const double thin = runs[n * kZigzagLowPercentile / 100];
+    const double thick = runs[n * kZigzagHighPercentile / 100];
+    const double swing = std::min(leftRange, rightRange);
+    if (median <= 0 || swing < kZigzagMinSwing * median || swing >= kZigzagMaxSwing * median)
+        return false;
+    if (thick < kZigzagMinThickThin * thin)
+        return false;
+    int jumps = 0;
+    for (std::size_t i = 1; i < left.size(); ++i)
+        if (std::abs(left[i] - left[i - 1]) > kZigzagEdgeStep ||
+            std::abs(right[i] - right[i - 1]) > kZigzagEdgeStep)
+            ++jumps;
+    return jumps * kZigzagJumpRowsDivisor <= static_cast<int>(left.size());
+}
+
 } // namespace
 
 int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer, int capacity, int periodLimit)
@@ -171,8 +229,7 @@ int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer
     const int bandLeft = rect.left + from + 1 - span / 2;
     const int bandRight = rect.left + from + 1 + span + span / 2;
     const int bandWidth = bandRight - bandLeft;
-    if (h < kWavyBandTallness * bandWidth)
-        return 0;
+    const bool isShort = h < kWavyBandTallness * bandWidth;
 
     // The edges of each row; kept from call to call, so that a page's many
     // candidates cost no allocation.
@@ -217,12 +274,15 @@ int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer
     const auto r = EdgeSpacings(right, rightRange);
     if (!l || !r)
         return 0;
+    const int minExtremes = isShort ? kWavyShortMinExtremes : kWavyMinExtremes;
     for (const auto& edge : {*l, *r})
         for (const Spacing& s : edge)
-            if (s.count < kWavyMinExtremes - 1 || s.mean > kWavyPeriodSlack * periodLimit ||
+            if (s.count < minExtremes - 1 || s.mean > kWavyPeriodSlack * periodLimit ||
                 s.mean * (s.count + 2) * kWavyCoverDenominator < kWavyCoverNumerator * rows)
                 return 0;
     if (!Agree((*l)[0].mean, (*r)[0].mean) || !Agree((*l)[1].mean, (*r)[1].mean))
+        return 0;
+    if (isShort && !IsPrintedZigzag(left, right, skip, rows - skip, leftRange, rightRange))
         return 0;
     SetSRect(rect, std::max(bandLeft, static_cast<int>(rect.left)), rect.top + first,
              std::min(bandRight, static_cast<int>(rect.right)), rect.top + last + 1);

@@ -118,7 +118,13 @@ TEST(MidiFileIo, RunningStatusWithoutStatusIsBadStatAndTheByteWaits)
 {
     CMemoryByteStream in(Bytes{0x05, 0x90});
     CMidiFile file(in);
-    EXPECT_THROW(ReadStatusByte(file), CMidiObject::CmmioError_BadStat);
+    try {
+        ReadStatusByte(file);
+        FAIL() << "no error";
+    } catch (const CMidiObject::CmmioError_BadStat& error) {
+        EXPECT_EQ(error.GetByte(), 0x05);
+        EXPECT_EQ(error.GetOffset(), 0u) << "the offset of the byte, not of the one after";
+    }
     // The byte is read again as the next delta time.
     EXPECT_EQ(ReadVarLen(file), 5u);
     EXPECT_EQ(ReadStatusByte(file), 0x90);

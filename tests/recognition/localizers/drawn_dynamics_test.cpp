@@ -36,9 +36,8 @@ constexpr DrawnMark kMarks[] = {
 
 // The marks read right of the nine, per staff height (line spacings 16, 20
 // and 25; measured). Missed: sfz at every size (57..60 from its prototype,
-// radius 20, and 2.4 spacings high, under the 2.8 asked); sf at 64 and 80
-// (the s-shape test).
-const std::map<int, int> kReadPerSize = {{64, 7}, {80, 7}, {100, 8}};
+// radius 20, and 2.4 spacings high, under the 2.8 asked).
+const std::map<int, int> kReadPerSize = {{64, 8}, {80, 8}, {100, 8}};
 // The pedal marks read right of the two, per staff height (measured: the
 // release mark at every size; keyboardPedalPed is 4.1 line spacings wide,
 // beyond the wide mark's 3.8).

@@ -24,24 +24,24 @@ namespace
 
 const char* const kDynamicsPages[] = {"dynamics_16-1", "dynamics_20-1", "dynamics_25-1"};
 // Marks read as their text, of every mark of a page (measured, only ever raised).
-// Measured 16/22, 18/22 and 17/22.
-constexpr double kDynamicsRecallFloor = 0.72;
+// Measured 18/22, 18/22 and 19/22.
+constexpr double kDynamicsRecallFloor = 0.80;
 // Right marks of all the marks taken, other symbols included (measured 1.0).
 constexpr double kDynamicsPrecisionFloor = 1.0;
-// Pedal marks read right of all (measured 5/10: every Ped. is refused
-// because its tallest column, the d's ascender, lies beyond the first
-// third of its width), and of those taken (measured 1.0).
-constexpr double kPedalRecallFloor = 0.5;
+// Pedal marks read right of all (measured 9/10 on every page: the Ped.
+// whose box reaches into other ink is refused), and of those taken
+// (measured 1.0).
+constexpr double kPedalRecallFloor = 0.85;
 constexpr double kPedalPrecisionFloor = 1.0;
 
 // Marks read right per class and page, as measured. Missed: sfz always (its
 // features lie 68..73 from the prototype, radius 20, and it is 2.6 line
-// spacings high, under the 2.8 asked); sf at 16 and 25 (the s-shape test);
-// one f and one mf at 16 and 20, one mf at 25 (trimming).
+// spacings high, under the 2.8 asked); one f and one mf at 16 and 20, one
+// mf at 25 (trimming).
 const std::map<std::string, std::map<std::string, int>> kReadPerClass = {
-    {"dynamics_16-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 0}, {"sfz", 0}}},
+    {"dynamics_16-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 2}, {"sfz", 0}}},
     {"dynamics_20-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 2}, {"sfz", 0}}},
-    {"dynamics_25-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 3}, {"ff", 2}, {"sf", 0}, {"sfz", 0}}},
+    {"dynamics_25-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 3}, {"ff", 2}, {"sf", 2}, {"sfz", 0}}},
 };
 
 // The mark kind's text, by the palette symbol of its list.

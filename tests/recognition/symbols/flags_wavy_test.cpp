@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -230,6 +231,84 @@ TEST(WavyStroke, LilyPondsArpeggiosPass)
             EXPECT_GE(narrowed.top, before.top);
             EXPECT_LE(narrowed.bottom, before.bottom);
         }
+    }
+}
+
+// The wavy-line test as the sign-candidate scanner asks it: the
+// candidate's rect, a period limit of a quarter of its staff's height.
+int AsTheScannerAsks(CEngravedStaves& pages, const LRect& box, int staff)
+{
+    CLocStaveParams params;
+    pages.SetParams(staff, params);
+    std::vector<std::int16_t> buffer(kWavyBufferValues);
+    SRect rect;
+    SetSRect(rect, box.left, box.top, box.right, box.bottom);
+    return IsWavyStroke(pages.Page(), rect, buffer.data(), kWavyBufferValues,
+                        params.m_nStaffHeight / 4);
+}
+
+// The staff whose middle line lies nearest the middle of `rect`.
+int NearestStaff(const CEngravedStaves& pages, const LRect& rect)
+{
+    const int middle = (rect.top + rect.bottom) / 2;
+    int best = 0;
+    for (int s = 1; s < pages.StaffCount(); ++s)
+        if (std::abs(pages.Staff(s).Breaks[0].y[2] - middle) <
+            std::abs(pages.Staff(best).Breaks[0].y[2] - middle))
+            best = s;
+    return best;
+}
+
+TEST(WavyStroke, ShortArpeggiosPassAsTheScannerAsks)
+{
+    // Every arpeggio of the arpeggios page, engraved at 300 and 600 dpi,
+    // however short: those of a triad within one staff swing only twice and
+    // are less than three bands tall. Left out: the one of a third, not
+    // twice as tall as wide, which swings once.
+    for (const char* name : {"arpeggios-1", "arpeggios_600-1"}) {
+        CEngravedStaves pages(name);
+        int shortOnes = 0;
+        for (const auto& arpeggio : pages.Truth()["symbols"]["Arpeggio"]) {
+            LRect b = CEngravedStaves::Box(arpeggio);
+            b.left -= 1;
+            b.right += 1;
+            if (b.Height() < 2 * b.Width())
+                continue;
+            // Three bands: some six stroke widths.
+            shortOnes += b.Height() < 6 * b.Width() ? 1 : 0;
+            EXPECT_EQ(AsTheScannerAsks(pages, b, NearestStaff(pages, b)), 1)
+                << name << " at " << b.left << "," << b.top << ", " << b.Height() << " rows";
+        }
+        EXPECT_GE(shortOnes, 7) << name;
+    }
+}
+
+TEST(WavyStroke, ShortStrokesThatAreNoArpeggioFail)
+{
+    // Candidates as the scanner cut them from LilyPond's pages, refused
+    // before the test took short strokes and refused still: the left and
+    // right rims of stacked whole notes, time signature digits, quarter
+    // rests (scanned), the stem of a p, two half notes on one stem.
+    struct Case {
+        const char* page;
+        LRect rect;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"chords_20-1", {880, 1470, 905, 1527}, "left rims of stacked whole notes"},
+        {"chords_20-1", {913, 1470, 927, 1527}, "right rims of stacked whole notes"},
+        {"chords_26-1", {907, 1891, 944, 1966}, "left rims of stacked whole notes"},
+        {"chords_26-1", {947, 1891, 969, 1966}, "right rims of stacked whole notes"},
+        {"time_signatures_20-1", {223, 118, 253, 198}, "time signature digits"},
+        {"rests_scan300-1", {292, 130, 313, 189}, "a quarter rest"},
+        {"rests_scan300-1", {1539, 122, 1570, 201}, "a quarter rest"},
+        {"dynamics_16-1", {849, 582, 860, 608}, "the stem of a p"},
+        {"chords_16_600-1", {1219, 2305, 1234, 2363}, "two half notes on one stem"},
+    };
+    for (const Case& c : cases) {
+        CEngravedStaves pages(c.page);
+        EXPECT_EQ(AsTheScannerAsks(pages, c.rect, NearestStaff(pages, c.rect)), 0)
+            << c.page << ": " << c.what;
     }
 }
 

@@ -287,6 +287,15 @@ TEST(StemBeams, FindStemBreak)
     FillBlack(page.Pixels(), 300, 100, 304, 200);
     FillWhite(page.Pixels(), 300, 150, 303, 153);
     FillBlack(page.Pixels(), 400, 100, 404, 200);
+    // Stem 4 stands at the page's right edge, cut by a gap of 4 rows.
+    FillBlack(page.Pixels(), 1197, 100, 1200, 200);
+    FillWhite(page.Pixels(), 1197, 140, 1200, 144);
+    // Stems 5 and 6 reach the page's foot and head, each cut by a gap of 4
+    // rows.
+    FillBlack(page.Pixels(), 600, 600, 604, 700);
+    FillWhite(page.Pixels(), 600, 640, 604, 644);
+    FillBlack(page.Pixels(), 700, 0, 704, 100);
+    FillWhite(page.Pixels(), 700, 40, 704, 44);
     page.Build();
     struct Case {
         const char* name;
@@ -302,6 +311,16 @@ TEST(StemBeams, FindStemBreak)
         {"a thinned stem: the second pass", 300, 0, 100, 199, 1, 150, 152},
         {"a whole stem", 400, 0, 100, 199, 0, -1, -1},
         {"the gap at the walk's start is no break", 200, 0, 141, 199, 0, -1, -1},
+        // Rows off the page read as white runs that end at the page's left
+        // edge: they end a break and are none themselves.
+        {"a walk past the page's foot", 600, 0, 610, 720, 1, 640, 643},
+        {"a walk past the page's head", 700, 0, 90, -20, 1, 43, 40},
+        {"white rows up to the page's head", 200, 0, 110, -20, 1, 99, 0},
+        // A stem over the page's right edge: its rows' runs end at the
+        // page's edge, short of the stem's right side, so only the second
+        // pass sees the gap.
+        {"a stem over the page's edge: not in one pass", 1197, 1, 100, 199, 0, -1, -1},
+        {"a stem over the page's edge: the second pass", 1197, 0, 100, 199, 1, 140, 143},
     };
     for (const Case& c : cases) {
         CLocStem stem;

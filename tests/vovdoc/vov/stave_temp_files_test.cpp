@@ -1,3 +1,4 @@
+#include "store/locked_node.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -38,6 +39,30 @@ struct TwoStaves : TestScore {
     CScore score{header, context};
 };
 
+// The files in the folder.
+std::size_t fileCount(const std::string& folder)
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// Writes `value` into the stave's byte `at` as an edit does, through a lock
+// for writing.
+void writeStaveByte(TwoStaves& score, int stave, int at, std::uint8_t value)
+{
+    score.Stave(stave);
+    const HBLOCK handle = score.context->m_aCursors[1].m_ahBlock[CD_STAVE];
+    ResetCursor(score.context, 1);
+    WithLockedNode<std::uint8_t>(handle, [&](std::uint8_t& block) { (&block)[at] = value; });
+}
+
+std::uint8_t staveByte(TwoStaves& score, int stave, int at)
+{
+    const std::uint8_t value = reinterpret_cast<std::uint8_t*>(score.Stave(stave))[at];
+    ResetCursor(score.context, 1);
+    return value;
+}
+
 void makeFiles(const std::string& folder, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -67,6 +92,89 @@ TEST(StaveTempFiles, AScoreIsSavedWholeAndLoadedBack)
     EXPECT_EQ(score.Stave(1)->m_nSize, 2048);
     EXPECT_EQ(reinterpret_cast<std::uint8_t*>(score.Stave(1))[2000], saved);
     ResetCursor(score.context, 1);
+}
+
+// A snapshot after an edit writes only the stave the edit changed; the other
+// comes from the file of the snapshot before, which stays while the later one
+// reads from it.
+TEST(StaveTempFiles, ASnapshotWritesOnlyTheStavesChangedSinceTheLast)
+{
+    InstalledTempFiles installed;
+    TwoStaves score;
+    char before[kPathLength] = {};
+    ASSERT_EQ(score.score.SaveStaves(before), 1);
+    EXPECT_EQ(std::filesystem::file_size(before), 3072u);
+    const std::uint8_t first = staveByte(score, 1, 2000);
+    writeStaveByte(score, 1, 2000, static_cast<std::uint8_t>(first + 1));
+    char after[kPathLength] = {};
+    ASSERT_EQ(score.score.SaveStaves(after), 1);
+    EXPECT_EQ(std::filesystem::file_size(after), 2048u) << "the second stave only";
+
+    ASSERT_EQ(score.score.LoadStaves(before), 1);
+    EXPECT_EQ(staveByte(score, 1, 2000), first);
+    const std::string removed = before;
+    DeleteStaveFile(before);
+    EXPECT_EQ(installed.files.SnapshotCount(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(removed)) << "the later snapshot reads from it";
+    EXPECT_EQ(score.score.LoadStaves(removed.c_str()), 0) << "a removed snapshot is gone";
+    const std::uint8_t other = staveByte(score, 0, 500);
+    writeStaveByte(score, 0, 500, static_cast<std::uint8_t>(other + 1));
+    ASSERT_EQ(score.score.LoadStaves(after), 1);
+    EXPECT_EQ(staveByte(score, 1, 2000), first + 1);
+    EXPECT_EQ(staveByte(score, 0, 500), other) << "read from the removed snapshot's file";
+}
+
+// A snapshot whose staves lie in a file changed behind the store's back is
+// refused, and the score is left as it was.
+TEST(StaveTempFiles, ASnapshotReadingFromAChangedFileIsRefused)
+{
+    const struct Row {
+        const char* name;
+        std::size_t keep; // bytes of the first snapshot's file left
+    } rows[] = {{"cut short", 1000}, {"grown", 3073}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        InstalledTempFiles installed;
+        TwoStaves score;
+        char before[kPathLength] = {};
+        ASSERT_EQ(score.score.SaveStaves(before), 1);
+        writeStaveByte(score, 1, 2000, 0x11);
+        char after[kPathLength] = {};
+        ASSERT_EQ(score.score.SaveStaves(after), 1);
+        auto bytes = ReadFileBytes(before);
+        bytes.resize(row.keep, 0);
+        WriteFileBytes(before, bytes);
+        writeStaveByte(score, 1, 2000, 0x22);
+        EXPECT_EQ(score.score.LoadStaves(after), 0);
+        EXPECT_EQ(staveByte(score, 1, 2000), 0x22);
+    }
+}
+
+// Files no snapshot reads from are written over by the next snapshots, a
+// few kept for that; the store takes every file it wrote with it.
+TEST(StaveTempFiles, FilesNoSnapshotNeedsAreReusedAndGoWithTheStore)
+{
+    TempFolder folder;
+    std::vector<std::string> names;
+    {
+        CStaveTempFiles files(folder.path);
+        const std::vector<std::uint8_t> block(1024, 7);
+        const StaveBytes one(block);
+        for (int i = 0; i < 6; ++i)
+            names.push_back(files.SaveBlocks(std::span(&one, 1)));
+        EXPECT_EQ(fileCount(folder.path), 6u);
+        for (const std::string& name : names) {
+            files.Remove(name);
+            EXPECT_FALSE(std::filesystem::exists(name));
+        }
+        EXPECT_EQ(fileCount(folder.path), 2u) << "two kept to be written over";
+        const std::string again = files.SaveBlocks(std::span(&one, 1));
+        EXPECT_EQ(fileCount(folder.path), 2u) << "a kept file written over";
+        std::vector<std::uint8_t> read;
+        ASSERT_TRUE(files.Load(again, read));
+        EXPECT_EQ(read, block);
+    }
+    EXPECT_EQ(fileCount(folder.path), 0u);
 }
 
 // More blocks than one call of the system writes: the file holds them one

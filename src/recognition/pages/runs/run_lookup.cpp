@@ -49,6 +49,39 @@ int FirstPairEndingAfter(const std::int16_t* record, int pos)
     return low;
 }
 
+// FirstPairEndingAfter, stepped to from `hint` (a pair index of an
+// earlier read, -1 for none) when the pair lies a few pairs away; `hint`
+// takes the index found.
+int PairEndingAfterNear(const std::int16_t* record, int pos, int& hint)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    int k = hint;
+    if (k >= 0 && k <= pairs) {
+        for (int steps = 0; k < pairs && b[2 * k + 1] <= pos && steps < kNearPairs; ++steps)
+            ++k;
+        for (int steps = 0; k > 0 && b[2 * k - 1] > pos && steps < kNearPairs; ++steps)
+            --k;
+        if ((k < pairs && b[2 * k + 1] <= pos) || (k > 0 && b[2 * k - 1] > pos))
+            k = FirstPairEndingAfter(record, pos);
+    } else {
+        k = FirstPairEndingAfter(record, pos);
+    }
+    hint = k;
+    return k;
+}
+
+// Black pixels of the record's pairs from pair k on, in [from, to).
+int countBlackFrom(int k, int from, int to, const std::int16_t* record)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    int count = 0;
+    for (; k < pairs && b[2 * k] < to; ++k)
+        count += std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
+    return count;
+}
+
 } // namespace
 
 const std::int16_t* RowRecord(const CRecognitionPage& page, int y, const std::int16_t* base)
@@ -103,20 +136,7 @@ int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::int16_t
     const int pairs = RunPairs(record);
     const int at = pos;
     const auto clip = [limit](int value) { return static_cast<std::int16_t>(std::min(value, limit)); };
-    // The first pair ending after `at`: stepped to from the hint when it
-    // lies a few pairs away, else searched.
-    int k = hint;
-    if (k >= 0 && k <= pairs) {
-        for (int steps = 0; k < pairs && b[2 * k + 1] <= at && steps < kNearPairs; ++steps)
-            ++k;
-        for (int steps = 0; k > 0 && b[2 * k - 1] > at && steps < kNearPairs; ++steps)
-            --k;
-        if ((k < pairs && b[2 * k + 1] <= at) || (k > 0 && b[2 * k - 1] > at))
-            k = FirstPairEndingAfter(record, at);
-    } else {
-        k = FirstPairEndingAfter(record, at);
-    }
-    hint = k;
+    const int k = PairEndingAfterNear(record, at, hint);
     if (k >= pairs) {
         pos = end = clip(b[2 * pairs - 1]);
         return 1;
@@ -167,10 +187,16 @@ int CountBlackInRecord(int from, int to, const std::int16_t* record)
     const int pairs = RunPairs(record);
     if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
         return 0;
-    int count = 0;
-    for (int k = FirstPairEndingAfter(record, from); k < pairs && b[2 * k] < to; ++k)
-        count += std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
-    return count;
+    return countBlackFrom(FirstPairEndingAfter(record, from), from, to, record);
+}
+
+int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
+        return 0;
+    return countBlackFrom(PairEndingAfterNear(record, from, hint), from, to, record);
 }
 
 void CountBlackInSpans(std::span<const int> edges, std::span<int> counts, const std::int16_t* record)

@@ -51,6 +51,9 @@ int GetRunAt(const CRecognitionPage& page, int x, std::int16_t& y, std::int16_t&
 // at or before the first black run's start, or when `from` lies at or after
 // the last boundary.
 int CountBlackInRecord(int from, int to, const std::int16_t* record);
+// The same count, with `hint` as in FindRunInRecordNear: a count near an
+// earlier read of the record steps there instead of searching.
+int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint);
 
 // Black pixels of `record` in each of the spans [edges[i], edges[i + 1])
 // that follow one another (edges ascending), into counts[i]: what
