@@ -34,6 +34,9 @@ constexpr double kQuarterShortRun = 1.3;
 constexpr double kStraightStep = 0.05;
 constexpr double kStraightWidth = 0.3;
 constexpr double kStraightMax = 1.0;
+// A quarter rest's diagonal runs straight at least 0.3 spacings (LilyPond
+// and the real scans: 0.35 to 0.52); an arpeggio's zigzag at most 0.24.
+constexpr double kQuarterStrokeMin = 0.3;
 // Accept above 0.835; from 0.7 a second chance on the given rectangle.
 constexpr double kQuarterAccept = 0.835;
 constexpr double kQuarterSecondChance = 0.7;
@@ -169,6 +172,11 @@ double CRestRecognizer::MeasureStraightRun(const LRect& rect) const
         lastEnd = end;
     }
     return longest / sp;
+}
+
+bool CRestRecognizer::HasQuarterStroke(const LRect& rect) const
+{
+    return MeasureStraightRun(rect) >= kQuarterStrokeMin;
 }
 
 double CRestRecognizer::ScoreQuarter(const LRect& rect, bool& refused)
