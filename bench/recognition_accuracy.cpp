@@ -2,7 +2,8 @@
 // group: engraved, degraded, real) recognised as File > Recognize
 // recognises it, with the program's process services, settings and sign
 // recognition, and scored against its truth per symbol kind; the table of
-// pages, the kinds summed per group and the note heads per variant. The
+// pages, the kinds summed per group, the rhythm figures (heads by class,
+// rests by value) and the note heads per variant. The
 // numbers the README quotes come from a release build of this program
 // (tools/bench runs it after the benchmarks).
 //
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     }
     PrintPageTable(std::cout, results);
     PrintKindSummary(std::cout, results);
+    PrintRhythmSummary(std::cout, results);
     PrintVariantSummary(std::cout, results);
     if (showUnpaired)
         PrintUnpaired(std::cout, results);

@@ -144,6 +144,9 @@ private:
     bool OfferToRests(LRect& rect, int staff);
     bool OfferToOutsideNotes(LRect& rect, int staff);
     bool OfferAsThinStroke(LRect& rect, int staff);
+    // Whether the candidate is an arpeggio's wavy line (with thin strokes
+    // scanned): a short one reads as a quarter rest too, and is no rest.
+    bool IsArpeggioStroke(const LRect& rect, int staff);
     bool OfferToDynamics(LRect& rect, int staff);
     // The active candidate just above `rect` that a flag of a rest may have
     // lost; -1 when none.

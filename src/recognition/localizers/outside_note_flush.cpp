@@ -74,9 +74,12 @@ int COutsideNoteCollector::CountDots(int stave, const CLocStem& chord) const
                                     params.GetTrBuf(kDotEdgesTransferBuffer), static_cast<int>(kChordDotMinSpacings * s),
                                     static_cast<int>(kChordDotMaxSpacings * s), 0, found) &
                       0xffff;
-        if (x == 0)
+        if (x <= rect.left)
             break;
-        ++dots;
+        // A figure reaching back into the heads' box is a head's own ink (a
+        // whole note's rim cut off at its hole), not a dot.
+        if (found.left > b.right)
+            ++dots;
         rect.left = static_cast<std::int16_t>(x);
         rect.right = static_cast<std::int16_t>(x + window);
     }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -80,9 +81,10 @@ struct RestReading {
 
 // Reads the staff, the fermata and the dots of the rest at `rect`; an
 // outcome of the page (a stave without transfer buffers) ends the reading
-// where it happened, keeping what was read.
+// where it happened, keeping what was read. The dots end at the ink of
+// another rest (`others`): a 32nd rest read its neighbour's hook as a dot.
 void ReadRest(const CRecognitionPage& page, const CLocStaveParams& params, const LRect& rect, const SRect& stave,
-              RestReading& reading)
+              const std::vector<LRect>& others, RestReading& reading)
 {
     try {
         if (params.m_pStaff == nullptr)
@@ -114,6 +116,12 @@ void ReadRest(const CRecognitionPage& page, const CLocStaveParams& params, const
             const int x = FindDotInRect(page, window, rows, edges, static_cast<int>(kDotMinSpacings * spacing),
                                         static_cast<int>(kDotMaxSpacings * spacing), 0, dot);
             if (x == 0)
+                break;
+            const int cx = (dot.left + dot.right) / 2;
+            const int cy = (dot.top + dot.bottom) / 2;
+            if (std::any_of(others.begin(), others.end(), [&](const LRect& r) {
+                    return cx >= r.left && cx < r.right && cy >= r.top && cy < r.bottom;
+                }))
                 break;
             ++dots;
             Unite(reading.extra, dot);
@@ -177,8 +185,13 @@ int CLocRestList::ProcessItem(int i, ScoreContext* context, int cursor, IScoreHo
     const CLocStave* store =
         m_pLocalizer != nullptr ? m_pLocalizer->AllocatedStave(rest.m_nStave) : nullptr;
     const CRecognitionPage* page = m_pLocalizer != nullptr ? m_pLocalizer->Mask().Page() : nullptr;
-    if (store != nullptr && page != nullptr)
-        ReadRest(*page, store->m_Params, rest.m_rc, *stave, reading);
+    if (store != nullptr && page != nullptr) {
+        std::vector<LRect> others;
+        for (int k = 0; k < GetCount(); ++k)
+            if (k != i && Get(k).m_nStave == rest.m_nStave)
+                others.push_back(Get(k).m_rc);
+        ReadRest(*page, store->m_Params, rest.m_rc, *stave, others, reading);
+    }
 
     StemRecord& stem = StemView(object);
     if ((reading.mark & (kMarkFermataAbove | kMarkFermataBelow)) != 0) {

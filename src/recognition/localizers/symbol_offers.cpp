@@ -55,6 +55,8 @@ bool CCandidateScanner::OfferToRests(LRect& rect, int staff)
         int score = 0;
         if (RecognizeRestAt(copy, staff, callClass, score) == 0)
             break;
+        if (callClass == kRestQuarter && !m_pRests->HasQuarterStroke(copy) && IsArpeggioStroke(rect, staff))
+            break;
         taken = true;
         restClass = callClass;
         rect = copy;
@@ -114,8 +116,10 @@ void CCandidateScanner::TakeOutsideNotes(int staff, const CLedgerNoteRecognizer&
         m_pNotes->Add(staff, recognizer);
 }
 
-bool CCandidateScanner::OfferAsThinStroke(LRect& rect, int staff)
+bool CCandidateScanner::IsArpeggioStroke(const LRect& rect, int staff)
 {
+    if ((m_dwFlags & kScanThinStrokes) == 0)
+        return false;
     int staffHeight = 0;
     try {
         staffHeight = m_localizer.GetStave(staff).m_Params.m_nStaffHeight;
@@ -124,8 +128,13 @@ bool CCandidateScanner::OfferAsThinStroke(LRect& rect, int staff)
     }
     SRect stroke{};
     SetSRect(stroke, rect.left, rect.top, rect.right, rect.bottom);
-    if (IsWavyStroke(m_page, stroke, m_ColumnProfile.values.get(), m_ColumnProfile.capacity,
-                     staffHeight / kStrokePeriodDivisor) == 0)
+    return IsWavyStroke(m_page, stroke, m_ColumnProfile.values.get(), m_ColumnProfile.capacity,
+                        staffHeight / kStrokePeriodDivisor) != 0;
+}
+
+bool CCandidateScanner::OfferAsThinStroke(LRect& rect, int staff)
+{
+    if (!IsArpeggioStroke(rect, staff))
         return false;
     m_localizer.AddArpeggioCandidate(staff, rect);
     return true;

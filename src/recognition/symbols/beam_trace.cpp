@@ -36,6 +36,15 @@ constexpr int kMissDivisor = 16;
 constexpr int kMaxSliver = 4;
 // A white gap of at most this many rows under a thin run is bridged.
 constexpr int kBridgedGap = 2;
+// A white gap of at most this many rows inside a stack at least a sliver
+// high is a speckle of a scanned or noisy print, and the stack goes on past
+// it; at most this many such gaps a column. (Only a sliver's gap was
+// bridged: one speckle cut a beam's column short, a dozen made misses
+// enough to fail the count, and noisy pages lost nine beams in ten.) At
+// the edge a speckle is also at most this many columns wide: the white
+// sliver between a staff line and a beam runs on along them.
+constexpr int kSpeckleGap = 2;
+constexpr int kSpeckleBridges = 4;
 // Profiles of at most 16 columns get no slope.
 constexpr int kMinFittedColumns = 16;
 // Columns of one segment fit.
@@ -94,10 +103,27 @@ private:
     int m_nHint = -1;
 };
 
+// Whether the thin black `run` of column x goes on as a stack past a
+// speckle: beyond it, away from the edge, a white gap of at most
+// kSpeckleGap rows and as few columns (a sliver between a staff line and a
+// beam runs on along them), then black that makes the two at least `thin`
+// high together.
+bool SpeckledStack(const CRecognitionPage& page, const ColumnRuns& column, int x, const PageRun& run,
+                   bool downward, int thin)
+{
+    const PageRun gap = column.At(downward ? run.end : run.start - 1);
+    if (gap.black || gap.Width() > kSpeckleGap || gap.Width() == 0)
+        return false;
+    if (RowRunAt(page, x, (gap.start + gap.end) / 2).Width() > kSpeckleGap)
+        return false;
+    const PageRun next = column.At(downward ? gap.end : gap.start - 1);
+    return next.black && run.Width() + next.Width() >= thin;
+}
+
 // The first black row of the stack at a column, starting from row y of the
 // previous edge: below it (downward) or above it; thin runs are passed over.
 // The page's height (or -1) when the walk leaves the page.
-int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int y, bool downward, int thin)
+int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int x, int y, bool downward, int thin)
 {
     const int height = page.Height();
     PageRun run = column.At(y);
@@ -107,7 +133,7 @@ int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int y, bool
                 return downward ? height : -1;
             run = column.At(downward ? run.end : run.start - 1);
         }
-        if (run.Width() >= thin || skips >= kMaxThinSkips)
+        if (run.Width() >= thin || skips >= kMaxThinSkips || SpeckledStack(page, column, x, run, downward, thin))
             return downward ? run.start : run.end - 1;
         if (downward ? run.end >= height : run.start <= 0)
             return downward ? height : -1;
@@ -116,8 +142,9 @@ int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int y, bool
 }
 
 // The height of the stack of lines from `edge` at column x, away from the
-// edge: its black run, carried across a gap of at most 2 rows when the run
-// is thinner than `thinRun`. -1 when the edge pixel is white.
+// edge: its black run, carried across speckles, or across a gap of at most
+// 2 rows when the run is thinner than `thinRun`. -1 when the edge pixel is
+// white.
 int StackHeight(const ColumnRuns& column, int edge, bool downward, int thinRun)
 {
     const PageRun run = column.At(edge);
@@ -125,6 +152,17 @@ int StackHeight(const ColumnRuns& column, int edge, bool downward, int thinRun)
         return -1;
     int far = downward ? run.end : run.start - 1; // first row past the run
     int h = downward ? far - edge : edge - far;
+    for (int k = 0; k < kSpeckleBridges && h >= thinRun; ++k) {
+        const PageRun gap = column.At(far);
+        if (gap.black || gap.Width() > kSpeckleGap)
+            break;
+        const int beyond = downward ? gap.end : gap.start - 1;
+        const PageRun next = column.At(beyond);
+        if (!next.black)
+            break;
+        far = downward ? next.end : next.start - 1;
+        h = downward ? far - edge : edge - far;
+    }
     if (h < thinRun) {
         const PageRun gap = column.At(far);
         if (!gap.black && gap.Width() <= kBridgedGap) {
@@ -160,7 +198,7 @@ int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool
     TraceColumns columns(page, dx);
     for (x += dx; x >= 0 && x < page.Width(); x += dx) {
         const ColumnRuns column = columns.At(x);
-        const int edge = FindEdge(page, column, profile[n - 1], downward, limits.thin);
+        const int edge = FindEdge(page, column, x, profile[n - 1], downward, limits.thin);
         columns.Follow(column);
         if (edge < 0 || edge >= page.Height())
             break;

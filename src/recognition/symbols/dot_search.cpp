@@ -24,6 +24,10 @@ constexpr int kDotWindowDenominator = 2;
 constexpr int kDotMaxNumerator = 3;
 constexpr int kDotMaxDivisor = 5;
 constexpr int kMostDots = 3;
+// Past a dot found, the window reaches at least a head width (u) beyond
+// it: LilyPond's second dot ends 1.5u past the heads at 300 dpi, past the
+// first window's reach, and every double-dotted note read single-dotted.
+constexpr int kNextDotReachHeads = 1;
 // A head in a space above code 134 looks half its height higher, below
 // code 128 half its height lower.
 constexpr int kDotHighSpace = 134;
@@ -60,9 +64,10 @@ void CLocStem::FindDots(const CRecognitionPage& page, const CLocStaveParams& par
             bottom = std::min(static_cast<int>(params.m_pPage->m_nHeight), bottom);
             note.m_nDots = 0;
             note.m_rcDots = {};
-            for (int from = left; note.m_nDots < kMostDots && from < right && top < bottom;) {
+            int reach = right;
+            for (int from = left; note.m_nDots < kMostDots && from < reach && top < bottom;) {
                 SRect window;
-                SetSRect(window, from, top, right, bottom);
+                SetSRect(window, from, top, reach, bottom);
                 SRect found{};
                 const int edge = FindDotInRect(page, window, rows, edges, u / kDotGapDivisor,
                                                kDotMaxNumerator * u / kDotMaxDivisor + 1, u / kDotGapDivisor, found);
@@ -71,6 +76,8 @@ void CLocStem::FindDots(const CRecognitionPage& page, const CLocStaveParams& par
                 ++note.m_nDots;
                 UniteRect(note.m_rcDots, LRect{found.left, found.top, found.right, found.bottom});
                 from = edge + 1;
+                reach = std::max(reach, std::min(edge + kNextDotReachHeads * u,
+                                                 static_cast<int>(params.m_pPage->m_nWidth)));
             }
             if (note.m_nDots > 0)
                 floor = note.m_rcDots.bottom;

@@ -38,6 +38,12 @@ constexpr int kEighthBelowRows = 2;
 // head (spacings); the 32nd's at most 0.3 from the lowest (spacings).
 constexpr double k16thStemGap = 0.5;
 constexpr double k32ndStemGap = 0.3;
+// Rows crossed by a staff line (a run more than this many widths of the
+// rectangle, from left of it to right of it) do not count in the 32nd
+// rest's gap: the stem's trace stops at a line under the lowest head, and
+// with the line counted the gap of every such rest was 0.33 spacings or
+// more, and the rest was lost.
+constexpr int k32ndLineWidths = 2;
 // Relative heights are measured in these many spacings.
 constexpr double kEighthHeightUnit = 1.7;
 constexpr double k16thHeightUnit = 2.55;
@@ -202,7 +208,13 @@ bool CRestRecognizer::Test32ndRest(LRect& rect, int& score)
     m_Middle = FindLowerHead(r, m_Upper, 1, 3);
     m_Lowest = FindLowerHead(r, m_Middle, 2, 3);
     TraceRestStem(r);
-    if (std::abs(m_rcStem.top - m_Lowest.box.bottom) > k32ndStemGap * sp)
+    int gap = std::abs(m_rcStem.top - m_Lowest.box.bottom);
+    for (int y = m_Lowest.box.bottom; y < m_rcStem.top; ++y) {
+        const PageRun run = m_runs.Row(std::max(r.left - 1, 0), y);
+        if (run.black && run.start < r.left && run.end > r.right && run.Width() > k32ndLineWidths * r.Width())
+            --gap;
+    }
+    if (gap > k32ndStemGap * sp)
         return false;
 
     const double values[] = {

@@ -21,15 +21,23 @@
 namespace
 {
 
+// The rim shapes count a point for each column where the hole's edge turns
+// toward the head's middle, over the head's height: a wide slanted hole (a
+// half note in a space, LilyPond at 300 dpi: 22 columns, 18 rows) counts
+// more columns than the head has rows, and such a rim is the clearest
+// there is, so the rim shapes have no upper bound (1.0 there rated such a
+// hole 0 and lost the head).
+constexpr double kRimShapeNoUpperBound = 1.0e9;
 // weight, z1, z2, o1, o2 (value and membership filled in).
 constexpr std::array<FuzzyFeature, 7> kHollowFeatures{{
-    {1.0, 0.66, 1.5, 0.75, 1.25, 0, 0},  // width / Wh
-    {1.0, 0.2, 0.9, 0.25, 0.75, 0, 0},   // mean ink per column / height
-    {1.0, 0.44, 1.0, 0.66, 1.0, 0, 0},   // balance of the two halves
-    {1.0, 0.0, 0.33, 0.0, 0.25, 0, 0},   // open rows / height
-    {1.0, 0.33, 1.0, 0.5, 0.95, 0, 0},   // hole cover / width
-    {1.0, 0.1, 1.0, 0.25, 1.0, 0, 0},    // upper rim shape / height
-    {1.0, 0.1, 1.0, 0.25, 1.0, 0, 0},    // lower rim shape / height
+    {1.0, 0.66, 1.5, 0.75, 1.25, 0, 0}, // width / Wh
+    {1.0, 0.2, 0.9, 0.25, 0.75, 0, 0},  // mean ink per column / height
+    {1.0, 0.44, 1.0, 0.66, 1.0, 0, 0},  // balance of the two halves
+    {1.0, 0.0, 0.33, 0.0, 0.25, 0, 0},  // open rows / height
+    {1.0, 0.33, 1.0, 0.5, 0.95, 0, 0},  // hole cover / width
+    // upper and lower rim shape / height
+    {1.0, 0.1, kRimShapeNoUpperBound, 0.25, kRimShapeNoUpperBound, 0, 0},
+    {1.0, 0.1, kRimShapeNoUpperBound, 0.25, kRimShapeNoUpperBound, 0, 0},
 }};
 // The first four features below this reject the head.
 constexpr double kHollowEarlyFloor = 0.75;

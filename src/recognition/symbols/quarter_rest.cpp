@@ -34,6 +34,9 @@ constexpr double kQuarterShortRun = 1.3;
 constexpr double kStraightStep = 0.05;
 constexpr double kStraightWidth = 0.3;
 constexpr double kStraightMax = 1.0;
+// A quarter rest's diagonal runs straight at least 0.3 spacings (LilyPond
+// and the real scans: 0.35 to 0.52); an arpeggio's zigzag at most 0.24.
+constexpr double kQuarterStrokeMin = 0.3;
 // Accept above 0.835; from 0.7 a second chance on the given rectangle.
 constexpr double kQuarterAccept = 0.835;
 constexpr double kQuarterSecondChance = 0.7;
@@ -89,10 +92,18 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
     if (lower >= 0) {
         out[0] = (h - lower) / (kQuarterLengthUnit * sp);
         out[1] = count(lower) / sp;
+        // The widest row of the rest's own top: the rows above the first
+        // staff line that crosses it. (Over all rows down to the lower part
+        // a line's row, the widest of all, was taken, and quarter rests on
+        // the staff were lost.)
         int first = 0;
-        for (int i = 1; i <= lower; ++i)
+        for (int i = 1; i <= lower; ++i) {
+            const PageRun run = m_runs.Row(middle, rect.top + i);
+            if (run.black && run.Width() >= shortRun)
+                break;
             if (count(i) > count(first))
                 first = i;
+        }
         out[2] = first / (kQuarterLengthUnit * sp);
         out[3] = count(first) / sp;
     }
@@ -161,6 +172,11 @@ double CRestRecognizer::MeasureStraightRun(const LRect& rect) const
         lastEnd = end;
     }
     return longest / sp;
+}
+
+bool CRestRecognizer::HasQuarterStroke(const LRect& rect) const
+{
+    return MeasureStraightRun(rect) >= kQuarterStrokeMin;
 }
 
 double CRestRecognizer::ScoreQuarter(const LRect& rect, bool& refused)

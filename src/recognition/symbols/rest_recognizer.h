@@ -62,6 +62,10 @@ public:
     bool Test16thRest(LRect& rect, int& score);
     bool Test32ndRest(LRect& rect, int& score);
     bool TestQuarterRest(LRect& rect, int& score);
+    // Whether the last accepted quarter rest, at its fitted `rect`, holds
+    // a straight stroke as a quarter rest's diagonal does: an arpeggio's
+    // short wavy line, which the quarter test also takes, holds none.
+    bool HasQuarterStroke(const LRect& rect) const;
 
 private:
     bool BindRestStaff(int staff, const LRect& rect);

@@ -43,17 +43,20 @@ constexpr double kBoxWidthLowLine = 1.29;
 constexpr double kBoxWidthHigh = 2.51;
 constexpr double kBoxHeightLow = 0.49;
 constexpr double kBoxHeightHigh = 1.51;
-// Moments: without a line 0.31 < m1 < 0.422 and 0.02 < m2 < 0.236; with
-// one 0.24 < m1 < 0.37 and 0.06 < m2 < 0.205, or 0.2 < m2 < 0.23 beside a
-// head found already.
+// Moments: without a line 0.31 < m1 < 0.44 and 0.02 < m2 < 0.236; with
+// one 0.24 < m1 < 0.37 and 0.06 < m2 < 0.23, or 0.2 < m2 < 0.23 beside a
+// head found already. The upper bounds were 0.422 for m1 and 0.205 for m2
+// on a line: LilyPond's whole note in a space at 600 dpi reads m1 0.423 to
+// 0.425, and its whole note on a staff line at 300 dpi m2 0.211, and the
+// bounds lost every one of them (the measures then got whole rests).
 constexpr double kM1Low = 0.31;
-constexpr double kM1High = 0.422;
+constexpr double kM1High = 0.44;
 constexpr double kM2Low = 0.02;
 constexpr double kM2High = 0.236;
 constexpr double kM1LowLine = 0.24;
 constexpr double kM1HighLine = 0.37;
 constexpr double kM2LowLine = 0.06;
-constexpr double kM2HighLine = 0.205;
+constexpr double kM2HighLine = 0.23;
 constexpr double kM2LowSecond = 0.2;
 constexpr double kM2HighSecond = 0.23;
 

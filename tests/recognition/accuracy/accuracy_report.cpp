@@ -1,5 +1,6 @@
 #include "accuracy_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -152,12 +153,63 @@ void PrintKindSummary(std::ostream& out, const std::vector<PageResult>& results)
     }
 }
 
+void PrintRhythmSummary(std::ostream& out, const std::vector<PageResult>& results)
+{
+    constexpr const char* kRestNames[kRestValues] = {"whole rests",  "half rests", "quarter rests",
+                                                     "eighth rests", "16th rests", "32nd rests",
+                                                     "64th rests"};
+    PageTally sums[3];
+    for (std::size_t g = 0; g < 3; ++g)
+        sums[g] = SumOfGroup(results, kGroups[g]);
+    char line[256];
+    const auto row = [&](const char* name, const auto& cell) {
+        std::snprintf(line, sizeof line, "%-20s", name);
+        out << line;
+        for (const PageTally& sum : sums) {
+            std::snprintf(line, sizeof line, " %22s", cell(sum).c_str());
+            out << line;
+        }
+        out << "\n";
+    };
+    const auto heading = [&](const char* title) {
+        out << "\n" << title << "\n";
+        std::snprintf(line, sizeof line, "%-20s", "");
+        out << line;
+        for (PageGroup group : kGroups) {
+            std::snprintf(line, sizeof line, " %22s", GroupName(group));
+            out << line;
+        }
+        out << "\n";
+    };
+    heading("Rhythm, summed over each group's scored pages: the truth's note heads found, by "
+            "class (truth count)");
+    for (std::size_t c = 0; c < kHeadClasses; ++c)
+        row(HeadClassName(static_cast<HeadClass>(c)), [&](const PageTally& sum) -> std::string {
+            const KindTally& k = sum.headClasses[c];
+            return k.truth == 0 ? "-"
+                                : ShareText(k.Recall()) + " (" + std::to_string(k.truth) + ")";
+        });
+    row("value of pitch right", [&](const PageTally& sum) -> std::string {
+        return sum.pitchRight == 0 ? "-" : ShareText(sum.ValueOfPitchShare());
+    });
+    heading("Rests by written value: recall / precision of that value (truth count)");
+    for (std::size_t v = 0; v < kRestValues; ++v)
+        row(kRestNames[v], [&](const PageTally& sum) -> std::string {
+            const KindTally& k = sum.restValues[v];
+            if (k.truth == 0 && k.found == 0)
+                return "-";
+            return ShareText(k.Recall()) + " / " + ShareText(k.Precision()) + " (" +
+                   std::to_string(k.truth) + ")";
+        });
+}
+
 void PrintVariantSummary(std::ostream& out, const std::vector<PageResult>& results)
 {
     struct Sum {
         PageTally tally;
         int pages = 0;
         double seconds = 0;
+        double slowest = 0;
     };
     std::map<std::pair<int, std::string>, Sum> variants;
     for (const PageResult& r : results) {
@@ -167,18 +219,20 @@ void PrintVariantSummary(std::ostream& out, const std::vector<PageResult>& resul
         s.tally.Add(r.tally);
         ++s.pages;
         s.seconds += r.seconds;
+        s.slowest = std::max(s.slowest, r.seconds);
     }
-    out << "\nNote heads per variant (summed): recall / precision, pitch, pitch+value; mean ms a "
-           "page\n";
+    out << "\nNote heads per variant (summed): recall / precision, pitch, pitch+value; mean and "
+           "slowest ms a page\n";
     char line[256];
     for (const auto& [key, s] : variants) {
         const KindTally& heads = s.tally.Of(SymbolKind::NoteHead);
         std::snprintf(line, sizeof line,
-                      "%-9s %-14s %3d pages %5d heads  %5s / %-5s %5s %5s %7.0f ms\n",
+                      "%-9s %-14s %3d pages %5d heads  %5s / %-5s %5s %5s %7.0f ms %7.0f ms\n",
                       GroupName(static_cast<PageGroup>(key.first)), key.second.c_str(), s.pages,
                       heads.truth, ShareText(heads.Recall()).c_str(),
                       ShareText(heads.Precision()).c_str(), ShareText(s.tally.PitchShare()).c_str(),
-                      ShareText(s.tally.PitchAndValueShare()).c_str(), s.seconds * 1000 / s.pages);
+                      ShareText(s.tally.PitchAndValueShare()).c_str(), s.seconds * 1000 / s.pages,
+                      s.slowest * 1000);
         out << line;
     }
 }

@@ -2,7 +2,7 @@
 // The accuracy report: a table of the pages, grouped as engraved, degraded
 // and real, with each kind's recall and precision, the note heads' pitch
 // and value and the time of each page; then the kinds summed over each
-// group, and the note heads over each variant.
+// group, the rhythm figures, and the note heads over each variant.
 
 #include "accuracy_pages.h"
 
@@ -11,6 +11,10 @@
 
 void PrintPageTable(std::ostream& out, const std::vector<PageResult>& results);
 void PrintKindSummary(std::ostream& out, const std::vector<PageResult>& results);
+// The rhythm figures summed over each group: the truth's note heads found by
+// class (hollow heads in a space, on a line, in chords ...), the value read
+// right of the heads whose pitch is, and the rests by written value.
+void PrintRhythmSummary(std::ostream& out, const std::vector<PageResult>& results);
 void PrintVariantSummary(std::ostream& out, const std::vector<PageResult>& results);
 // Every page's unpaired symbols, kind by kind: the truth's missed, and the
 // found ones that stand for none.

@@ -124,6 +124,52 @@ TEST(AccuracyScoring, MissedAndFalseSymbolsAndPitches)
     EXPECT_EQ(tally.Of(SymbolKind::Tie).Recall(), 1.0) << "nothing to find is no miss";
 }
 
+// The rhythm figures: each truth head counted in every class it fits and
+// found when paired; a rest counted by its written value, found only when
+// the pair reads that value, and a found rest counted under its own.
+TEST(AccuracyScoring, RhythmByHeadClassAndRestValue)
+{
+    const auto placed = [](PlacedSymbol s, bool chord, int onLine) {
+        s.place = {chord, onLine};
+        return s;
+    };
+    const auto rest = [](double x, int log) {
+        PlacedSymbol s = At(SymbolKind::Rest, x, 100);
+        s.note = {-1, log, 0};
+        return s;
+    };
+    const std::vector<PlacedSymbol> truth = {
+        placed(Head(100, 100, 60, 1), false, 0), // half note alone in a space: found
+        placed(Head(200, 100, 62, 1), true, 1),  // half note in a chord on a line: missed
+        placed(Head(200, 110, 64, 1), true, 0),  // ... and in a space: found
+        placed(Head(300, 100, 65, 0), false, 1), // whole note on a line: missed
+        placed(Head(400, 100, 67), true, 0),     // filled head in a chord: found
+        rest(500, 2),                            // quarter rest read as an eighth
+        rest(600, 5),                            // 32nd rest: found
+    };
+    const std::vector<PlacedSymbol> found = {Head(100, 100, 60, 1), Head(200, 110, 64, 1),
+                                             Head(400, 100, 67),    rest(500, 3),
+                                             rest(600, 5),          rest(700, 0)};
+    const PageTally tally = TallyPlaced(truth, found);
+    const auto share = [&](HeadClass c) {
+        return std::make_pair(tally.Of(c).matched, tally.Of(c).truth);
+    };
+    EXPECT_EQ(share(HeadClass::Filled), std::make_pair(1, 1));
+    EXPECT_EQ(share(HeadClass::HollowInSpace), std::make_pair(2, 2));
+    EXPECT_EQ(share(HeadClass::HollowOnLine), std::make_pair(0, 2));
+    EXPECT_EQ(share(HeadClass::HollowInChord), std::make_pair(1, 2));
+    EXPECT_EQ(share(HeadClass::HalfAlone), std::make_pair(1, 1));
+    EXPECT_EQ(share(HeadClass::Whole), std::make_pair(0, 1));
+    EXPECT_EQ(share(HeadClass::InChord), std::make_pair(2, 3));
+    const auto& quarter = tally.restValues[2];
+    EXPECT_EQ(quarter.truth, 1);
+    EXPECT_EQ(quarter.matched, 0) << "read as an eighth";
+    EXPECT_EQ(tally.restValues[3].found, 1);
+    EXPECT_EQ(tally.restValues[5].matched, 1);
+    EXPECT_EQ(tally.restValues[0].found, 1);
+    EXPECT_EQ(tally.restValues[0].truth, 0);
+}
+
 // A clef at the right place that reads another clef is no pair; one whose
 // reading is not known pairs by place.
 TEST(AccuracyScoring, IdentitiesMustAgree)

@@ -35,6 +35,12 @@ constexpr double kCancellationGap = 1.5;
 // A symbol stands by its staff when its centre lies within this many spaces
 // of the middle line: two to the outer lines, one more beside them.
 constexpr double kNearStaff = 3.0;
+// Heads of one chord: on one stem (their centres this close along the
+// staff), or a second beside it (a head wide apart, half a space up or
+// down), in staff spaces.
+constexpr double kChordAlong = 0.5;
+constexpr double kSecondAlong = 1.5;
+constexpr double kSecondAcross = 0.75;
 
 struct Box {
     double left = 0;
@@ -102,6 +108,7 @@ public:
         readBarlines();
         placeStarts();
         assignOwners();
+        placeHeads();
         EngravedTruth result;
         result.staves = m_Staves;
         for (Read& r : m_Read) {
@@ -354,6 +361,31 @@ private:
                 r.symbol.kind = SymbolKind::KeySignature;
             else if (!atStart && r.symbol.kind == SymbolKind::TimeSignature)
                 r.symbol.kind = SymbolKind::TimeChange;
+        }
+    }
+
+    // Each head on a line or in a space of its staff (counted in half
+    // spaces from the middle line), and in a chord or alone.
+    void placeHeads()
+    {
+        for (Read& r : m_Read) {
+            if (r.symbol.kind != SymbolKind::NoteHead || r.staff < 0 ||
+                r.staff >= static_cast<int>(m_Staves.size()))
+                continue;
+            const TruthStaff& s = m_Staves[static_cast<std::size_t>(r.staff)];
+            const double run = s.x2 - s.x1;
+            const double middle =
+                run != 0 ? s.y1 + (r.box.Cx() - s.x1) * (s.y2 - s.y1) / run : s.y1;
+            const long steps = std::lround((middle - r.box.Cy()) / (s.space / 2));
+            r.symbol.place.onLine = steps % 2 == 0 ? 1 : 0;
+            for (const Read& o : m_Read) {
+                if (&o == &r || o.symbol.kind != SymbolKind::NoteHead || o.staff != r.staff)
+                    continue;
+                const double along = std::abs(o.box.Cx() - r.box.Cx()) / s.space;
+                const double across = std::abs(o.box.Cy() - r.box.Cy()) / s.space;
+                if (along < kChordAlong || (along < kSecondAlong && across < kSecondAcross))
+                    r.symbol.place.chord = true;
+            }
         }
     }
 

@@ -58,7 +58,7 @@ public:
 
 private:
     void add(SymbolKind kind, int system, int staff, int measure, int onset, int identity,
-             WrittenNote note = {})
+             WrittenNote note = {}, HeadPlace place = {})
     {
         MusicalSymbol m;
         m.kind = kind;
@@ -68,6 +68,7 @@ private:
         m.onset = onset;
         m.identity = identity;
         m.note = note;
+        m.place = place;
         m_Symbols.push_back(m);
     }
 
@@ -132,9 +133,11 @@ private:
                 add(SymbolKind::Rest, system, staff, measure, onset, kAnyIdentity, note);
                 return;
             }
+            HeadPlace place;
+            place.chord = e["pitches"].size() > 1;
             for (const auto& pitch : e["pitches"]) {
                 note.key = KeyOf(pitch);
-                add(SymbolKind::NoteHead, system, staff, measure, onset, kAnyIdentity, note);
+                add(SymbolKind::NoteHead, system, staff, measure, onset, kAnyIdentity, note, place);
             }
         } else if (kind == "clef") {
             const int code = ClefCodeOfName(e.value("clef", ""));

@@ -27,6 +27,15 @@ void KindTally::Add(const KindTally& other)
     matched += other.matched;
 }
 
+const char* HeadClassName(HeadClass headClass)
+{
+    constexpr const char* kNames[kHeadClasses] = {
+        "filled heads",     "hollow in a space", "hollow on a line", "hollow in chords",
+        "half notes alone", "whole notes",       "heads in chords",
+    };
+    return kNames[static_cast<std::size_t>(headClass)];
+}
+
 double PageTally::PitchShare() const
 {
     return Share(pitchRight, Of(SymbolKind::NoteHead).truth);
@@ -35,6 +44,11 @@ double PageTally::PitchShare() const
 double PageTally::PitchAndValueShare() const
 {
     return Share(pitchAndValueRight, Of(SymbolKind::NoteHead).truth);
+}
+
+double PageTally::ValueOfPitchShare() const
+{
+    return Share(pitchAndValueRight, pitchRight);
 }
 
 void PageTally::Add(const PageTally& other)
@@ -47,4 +61,8 @@ void PageTally::Add(const PageTally& other)
     }
     pitchRight += other.pitchRight;
     pitchAndValueRight += other.pitchAndValueRight;
+    for (std::size_t i = 0; i < kHeadClasses; ++i)
+        headClasses[i].Add(other.headClasses[i]);
+    for (std::size_t i = 0; i < kRestValues; ++i)
+        restValues[i].Add(other.restValues[i]);
 }

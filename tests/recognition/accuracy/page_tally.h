@@ -28,6 +28,25 @@ struct Unpaired {
     std::string where;
 };
 
+// The classes of truth note heads the rhythm figures count, a head in each
+// that fits it: filled heads; hollow heads (half and whole notes) in a
+// space, on a line and in chords; half notes alone; whole notes; every head
+// in a chord.
+enum class HeadClass : int {
+    Filled,
+    HollowInSpace,
+    HollowOnLine,
+    HollowInChord,
+    HalfAlone,
+    Whole,
+    InChord,
+};
+inline constexpr std::size_t kHeadClasses = 7;
+const char* HeadClassName(HeadClass headClass);
+// Rests are counted by written value: a whole rest (duration log 0) to a
+// 64th (6).
+inline constexpr int kRestValues = 7;
+
 struct PageTally {
     std::array<KindTally, kSymbolKinds> kinds{};
     // Whether the page's truth says where the kind stands (real pages know
@@ -37,6 +56,12 @@ struct PageTally {
     // right pitch and written value (duration and dots).
     int pitchRight = 0;
     int pitchAndValueRight = 0;
+    // Of the truth's note heads of each class: how many (truth) and how
+    // many were found (matched).
+    std::array<KindTally, kHeadClasses> headClasses{};
+    // Rests of each written value: the truth's, the found ones, and the
+    // pairs that read the truth's value.
+    std::array<KindTally, kRestValues> restValues{};
     // Every symbol left unpaired, for a look at what went wrong.
     std::vector<Unpaired> unpaired;
     // Where a head paired with one of another pitch, and the two MIDI keys.
@@ -48,6 +73,14 @@ struct PageTally {
     // Shares of the truth's note heads (1 when it has none).
     double PitchShare() const;
     double PitchAndValueShare() const;
+    // Of the heads found with the right pitch, those with the right value
+    // too (1 when there are none).
+    double ValueOfPitchShare() const;
+    KindTally& Of(HeadClass headClass) { return headClasses[static_cast<std::size_t>(headClass)]; }
+    const KindTally& Of(HeadClass headClass) const
+    {
+        return headClasses[static_cast<std::size_t>(headClass)];
+    }
     // Sums the counts of the kinds `other` measures; a kind is measured when
     // either measures it.
     void Add(const PageTally& other);

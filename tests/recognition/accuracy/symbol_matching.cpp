@@ -37,11 +37,20 @@ std::vector<int> IndicesOf(const std::vector<PlacedSymbol>& symbols, SymbolKind 
     return indices;
 }
 
+// A head's or rest's written value, "1/8." for a dotted eighth; nothing
+// for the other kinds or an unknown value.
+std::string ValueText(SymbolKind kind, const WrittenNote& note)
+{
+    if ((kind != SymbolKind::NoteHead && kind != SymbolKind::Rest) || note.log < 0)
+        return "";
+    return ", 1/" + std::to_string(1 << note.log) + std::string(std::max(note.dots, 0), '.');
+}
+
 std::string PlaceText(const PlacedSymbol& s)
 {
     char text[64];
     std::snprintf(text, sizeof text, "x %.0f y %.0f", s.x, s.y);
-    return text;
+    return text + ValueText(s.kind, s.note);
 }
 
 std::string PlaceText(const MusicalSymbol& s)
@@ -49,8 +58,9 @@ std::string PlaceText(const MusicalSymbol& s)
     char text[96];
     std::snprintf(text, sizeof text, "system %d staff %d measure %d onset %d", s.system + 1,
                   s.staff + 1, s.measure + 1, s.onset);
-    return text;
+    return text + ValueText(s.kind, s.note);
 }
+
 
 bool SameValue(const WrittenNote& truth, const WrittenNote& found)
 {
@@ -73,6 +83,67 @@ void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth,
         ++tally.pitchRight;
         tally.pitchAndValueRight += SameValue(truth[i], found[i]) ? 1 : 0;
     }
+}
+
+// The classes of a truth head of written value `note` standing at `place`.
+std::vector<HeadClass> ClassesOf(const WrittenNote& note, const HeadPlace& place)
+{
+    constexpr int kHalfLog = 1;
+    constexpr int kWholeLog = 0;
+    std::vector<HeadClass> classes;
+    if (note.log < 0)
+        return classes;
+    const bool hollow = note.log <= kHalfLog;
+    if (!hollow)
+        classes.push_back(HeadClass::Filled);
+    if (hollow && place.onLine == 0)
+        classes.push_back(HeadClass::HollowInSpace);
+    if (hollow && place.onLine == 1)
+        classes.push_back(HeadClass::HollowOnLine);
+    if (hollow && place.chord)
+        classes.push_back(HeadClass::HollowInChord);
+    if (note.log == kHalfLog && !place.chord)
+        classes.push_back(HeadClass::HalfAlone);
+    if (note.log == kWholeLog)
+        classes.push_back(HeadClass::Whole);
+    if (place.chord)
+        classes.push_back(HeadClass::InChord);
+    return classes;
+}
+
+// The rhythm figures of a page from its head and rest pairs (indices into
+// the two lists): the truth's heads by class, found or not, and the rests
+// by written value.
+template <typename Symbol>
+void CountRhythm(PageTally& tally, const std::vector<Symbol>& truth,
+                 const std::vector<Symbol>& found, const std::vector<SymbolPair>& pairs)
+{
+    const auto restValue = [](const Symbol& s) {
+        return s.kind == SymbolKind::Rest && s.note.log >= 0 && s.note.log < kRestValues
+                   ? s.note.log
+                   : -1;
+    };
+    std::vector<int> partner(truth.size(), -1);
+    for (const SymbolPair& pair : pairs)
+        partner[static_cast<std::size_t>(pair.truth)] = pair.found;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        const Symbol& s = truth[i];
+        if (s.kind == SymbolKind::NoteHead)
+            for (HeadClass c : ClassesOf(s.note, s.place)) {
+                ++tally.Of(c).truth;
+                tally.Of(c).matched += partner[i] >= 0 ? 1 : 0;
+            }
+        const int value = restValue(s);
+        if (value < 0)
+            continue;
+        KindTally& rests = tally.restValues[static_cast<std::size_t>(value)];
+        ++rests.truth;
+        if (partner[i] >= 0 && restValue(found[static_cast<std::size_t>(partner[i])]) == value)
+            ++rests.matched;
+    }
+    for (const Symbol& s : found)
+        if (restValue(s) >= 0)
+            ++tally.restValues[static_cast<std::size_t>(restValue(s))].found;
 }
 
 } // namespace
@@ -156,10 +227,13 @@ PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
     std::vector<WrittenNote> truthHeads;
     std::vector<WrittenNote> foundHeads;
     std::vector<std::string> places;
+    std::vector<SymbolPair> rhythmPairs; // heads and rests
     for (SymbolKind kind : AllSymbolKinds()) {
         if (IsOwnedKind(kind))
             continue;
         for (const SymbolPair& pair : MatchPlaced(truth, found, kind)) {
+            if (kind == SymbolKind::NoteHead || kind == SymbolKind::Rest)
+                rhythmPairs.push_back(pair);
             owners[pair.truth] = pair.found;
             truthPaired[static_cast<std::size_t>(pair.truth)] = true;
             foundPaired[static_cast<std::size_t>(pair.found)] = true;
@@ -172,6 +246,7 @@ PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
         }
     }
     CountPitches(tally, truthHeads, foundHeads, places);
+    CountRhythm(tally, truth, found, rhythmPairs);
     for (const PlacedSymbol& s : truth)
         ++tally.Of(s.kind).truth;
     for (const PlacedSymbol& s : found)
@@ -252,6 +327,7 @@ PageTally TallyMusical(const std::vector<MusicalSymbol>& truth,
         }
     }
     CountPitches(tally, truthHeads, foundHeads, places);
+    CountRhythm(tally, truth, found, pairs);
     NoteUnpaired(tally, truth, found, truthPaired, foundPaired);
     return tally;
 }

@@ -34,6 +34,14 @@ struct WrittenNote {
     int dots = -1;
 };
 
+// Where a truth note head stands, for the rhythm figures: with other heads
+// on its stem (a chord), and on a line or in a space (not known on real
+// pages).
+struct HeadPlace {
+    bool chord = false;
+    int onLine = -1; // 1 on a line (staff or ledger line), 0 in a space, -1 not known
+};
+
 struct PlacedSymbol {
     SymbolKind kind = SymbolKind::NoteHead;
     double x = 0; // centre, in pixels of the truth's page
@@ -46,6 +54,7 @@ struct PlacedSymbol {
     // their stem; -1 when they have none.
     int owner = -1;
     WrittenNote note;
+    HeadPlace place; // truth note heads
 };
 
 struct MusicalSymbol {
@@ -58,6 +67,7 @@ struct MusicalSymbol {
     // treble an octave down, 10 percussion ...); keys and times as above.
     int identity = kAnyIdentity;
     WrittenNote note;
+    HeadPlace place; // truth note heads
 };
 
 struct SymbolPair {

@@ -337,13 +337,13 @@ TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
         int dots;
         int fermata; // 0 none, 2 above, 3 below
     };
-    // As rests.ly engraves them, left to right, but for one: the 32nd rest
-    // (13th) stands so close before a quarter rest that the dot window,
-    // which reaches 1.2 line spacings right of a rest, takes the quarter
-    // rest's first stroke for a dot. Pinned as the rule gives it.
+    // As rests.ly engraves them, left to right. The 32nd rest (13th) stands
+    // so close before a quarter rest that its dot window, which reaches 1.2
+    // line spacings right of it, holds the quarter rest's first stroke:
+    // the dots end at another rest's ink (that stroke was a dot once).
     const std::vector<Rest> engraved = {
         {4, 0, 2}, {4, 1, 0}, {5, 0, 0}, {4, 0, 0}, {3, 2, 0}, {5, 0, 0}, {2, 0, 2},
-        {3, 0, 3}, {4, 0, 0}, {5, 1, 0}, {6, 0, 0}, {5, 2, 0}, {7, 1, 0}, {4, 0, 0},
+        {3, 0, 3}, {4, 0, 0}, {5, 1, 0}, {6, 0, 0}, {5, 2, 0}, {7, 0, 0}, {4, 0, 0},
         {3, 0, 0}, {6, 0, 0}, {6, 0, 0}, {5, 0, 0}, {4, 1, 3}, {5, 0, 0}, {2, 0, 0},
     };
     CRecognisedPage page("rests-1");

@@ -261,11 +261,12 @@ ChordFigures LocalizePage(const char* name)
 // then cut off), precision 0.99, the code right for 0.97 of the matched (a sharp
 // on a line also passes the double sharp's points and the double sharp
 // wins; double flats read as one flat where the second flat ends too far
-// left). The dots' precision is pinned
-// at what the rules give (0.89): the dot window is 3u / 2 wide and a dot
-// must end u / 5 short of its right edge, while LilyPond's second dot of
-// a double dot ends about 2u right of the heads; the first dot alone is
-// then no match for the truth's box of both.
+// left). The dots: recall 0.96, precision 0.92 (0.89 while the window
+// for every dot was the first one's, 3u / 2 wide with a dot ending u / 5
+// short of its right edge: LilyPond's second dot of a double dot ends
+// about 2u right of the heads, and the first dot alone was no match for
+// the truth's box of both; a further dot is now sought up to u past the
+// last).
 TEST(EngravedChords, StemsBecomeTheirChords)
 {
     ChordFigures all;
@@ -281,8 +282,8 @@ TEST(EngravedChords, StemsBecomeTheirChords)
     EXPECT_GE(all.place.Share(), 0.95);
     EXPECT_GE(all.direction.Share(), 0.97);
     EXPECT_GE(all.flags.Share(), 0.9);
-    EXPECT_GE(all.dots.Recall(), 0.9);
-    EXPECT_GE(all.dots.Precision(), 0.89);
+    EXPECT_GE(all.dots.Recall(), 0.95);
+    EXPECT_GE(all.dots.Precision(), 0.91);
     EXPECT_GE(all.accidentals.Recall(), 0.91);
     EXPECT_GE(all.accidentals.Precision(), 0.99);
     EXPECT_GE(all.code.Share(), 0.97);

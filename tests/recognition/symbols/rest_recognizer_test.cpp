@@ -201,22 +201,23 @@ TEST(RestRecognizer, LimitsRefuseFarAndLargeCandidates)
 // - with the margin, the whole and half rests are rated on the box as
 //   given, half a spacing too high and wide for their height and width
 //   ranges;
-// - quarter rests (tight and margin): at 16 and 20 pixels of line
-//   spacing they score 0.836 to 0.845; at 21 and 25 they score 0.82 to
-//   0.83, below 0.835, as does their second chance: the "first row with
-//   the largest count" over the rows down to the lower part is a staff
-//   line's row, 1.08 to 1.19 spacings wide where the feature allows up to
-//   0.724 (rating 0 at every size; the rests at 16 and 20 pass without
-//   it), and the column peak rates 0.65 to 0.7 there against 0.78 to 0.82
-//   at 16 and 20. With staff-line rows left out of that row's search the
-//   row found is still 1.05 to 1.23 spacings wide and every quarter rest
-//   scores 0.65 to 0.77;
+// - quarter rests were found 0.44 of the time (tight and margin): the
+//   "first row with the largest count" over the rows down to the lower
+//   part was a staff line's row, 1.08 to 1.19 spacings wide where the
+//   feature allows up to 0.724, and the rests at 21 and 25 pixels of line
+//   spacing scored 0.82 to 0.83, below 0.835. That row is now sought over
+//   the rest's own top, the rows above the first staff line that crosses
+//   it (leaving line rows out but looking further down found the zigzag,
+//   1.05 to 1.23 spacings wide, and lost every quarter rest); all score
+//   0.90 to 0.91 now;
 // - the 32nd rest: its stem trace ends at the staff line under the lowest
-//   flag, more than 0.3 spacings below the head. Passing over a staff line
-//   that crosses the stem lets the trace of the eighth and 16th rests run
-//   on over the flag's junction to the glyph's top (a drawn eighth's stem
-//   1.67 spacings long instead of 0.83): every drawn and engraved eighth
-//   and 16th rest was refused;
+//   flag, 0.33 spacings below the head with the line's rows, over the 0.3
+//   allowed. Passing over a staff line that crosses the stem lets the
+//   trace of the eighth and 16th rests run on over the flag's junction to
+//   the glyph's top (a drawn eighth's stem 1.67 spacings long instead of
+//   0.83): every drawn and engraved eighth and 16th rest was refused; so
+//   the trace stops there still, and the line's rows are left out of the
+//   32nd rest's gap instead (recall 0 before);
 // - one half rest in six (tight) is rated just at 0.85.
 TEST(RestRecognizer, EngravedRestsAreTheirClass)
 {
@@ -231,8 +232,8 @@ TEST(RestRecognizer, EngravedRestsAreTheirClass)
         {"symbols_25-1", {4, 4, 3, 4, 4}},
     };
     // Recall floors by class 2..7, with margin and tight.
-    const std::map<int, double> kMarginFloors{{2, 0.0}, {3, 0.0}, {4, 0.44}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
-    const std::map<int, double> kTightFloors{{2, 1.0}, {3, 0.83}, {4, 0.44}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
+    const std::map<int, double> kMarginFloors{{2, 0.0}, {3, 0.0}, {4, 1.0}, {5, 1.0}, {6, 1.0}, {7, 1.0}};
+    const std::map<int, double> kTightFloors{{2, 1.0}, {3, 0.83}, {4, 1.0}, {5, 1.0}, {6, 1.0}, {7, 1.0}};
     for (const bool margin : {true, false}) {
         std::map<int, int> truths, found, matched;
         for (const Page& page : pages) {

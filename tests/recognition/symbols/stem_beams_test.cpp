@@ -140,6 +140,45 @@ TEST(StemBeams, TraceBeamsGivesCountSlopeAndEnds)
     }
 }
 
+// Beams of a noisy print or a scan: white speckles of one and two rows
+// (one column wide) inside the stack, in every other column, a few rows in
+// from the traced edge. The stack goes on past them and counts its lines
+// as a clean one does: a speckle cut the column's stack short, and so many
+// short columns failed the count or read one line for two; one nearer the
+// edge than a staff line is thick left a sliver the edge walk passed over
+// as a line, and the trace broke off.
+TEST(StemBeams, SpecklesInTheStackDoNotCutIt)
+{
+    // Rows in from the traced edge: within the thin runs the edge walk
+    // passes over (H / 16 here), and deeper.
+    constexpr int kSpeckleDepths[] = {2, 4};
+    const Scale& scale = kScales[2];
+    for (int depth : kSpeckleDepths)
+        for (int lines = 1; lines <= 3; ++lines)
+            for (End end : {End::Top, End::Bottom}) {
+                const BeamCase c{scale, lines, 0.1, end, false};
+                const std::string what = c.Name() + " speckles " + std::to_string(depth) + " rows in";
+                RasterStaff staff{100, 1100, 300, scale.spacing, scale.lineThickness};
+                CBeamPage page(1200, 700, staff);
+                const DrawnGroup group = DrawGroup(page, c);
+                const DrawnBeam& drawn = group.beam;
+                for (int x = drawn.x0 + scale.stemWidth + 1; x < drawn.x1 - scale.stemWidth - 1; x += 2) {
+                    const int rows = 1 + (x / 2) % 2;
+                    const int y = end == End::Top ? drawn.TopAt(x) + depth : drawn.BottomAt(x) - depth - rows;
+                    FillWhite(page.Pixels(), x, y, x + 1, y + rows);
+                }
+                page.Build();
+                page.AddStems(group.stems);
+                ASSERT_EQ(page.Stave().GetStemCount(), 3) << what;
+                const int e = end == End::Top ? kStemTopEnd : kStemBottomEnd;
+                for (int s = 0; s < 3; ++s) {
+                    const CLocBeam& beam = page.Stave().GetStem(s).m_Beam[e];
+                    ASSERT_EQ(beam.m_bValid, 1) << what << " stem " << s;
+                    EXPECT_EQ(beam.m_nCount, lines) << what << " stem " << s;
+                }
+            }
+}
+
 TEST(StemBeams, LongTracesWeighTheBeamThicknessByTheirCount)
 {
     // The three stems of a group trace four sides longer than H / 2, each
