@@ -154,8 +154,8 @@ public:
     void OpenRecentFile(int index);
 
     // --- Scanning (app_scan.cpp) ----------------------------------------------
-    // Closes the score and MIDI documents before a scan or a recognition,
-    // after the shared confirmation; 0 when the user cancels.
+    // Closes the score and MIDI documents before a scan, after the shared
+    // confirmation; 0 when the user cancels.
     int PrepareScan();
     void OnAcquire();
     void AcquireWithScannerUI();
