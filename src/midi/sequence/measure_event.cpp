@@ -318,7 +318,8 @@ void CMidiTrack::DeleteVoiceRange(CMidiContext& ctx, std::uint16_t start, std::u
         // contents.
         const bool isStart = !fromHead && h == start && AsMeasureEvent(event) != nullptr;
         if (CVoiceEvent* measure = AsMeasureEvent(event)) {
-            if (!isStart && (stop == 0 || stop == h))
+            // A range that opens at its stop is empty.
+            if ((!isStart && stop == 0) || stop == h)
                 break;
             currentMeasure = measure;
             currentStaff = measure->GetKeyStaff();
@@ -381,8 +382,12 @@ void CMidiTrack::FindSystemRange(CMidiContext& ctx, int part, int page, int syst
         return;
     const std::uint16_t firstHandle = firstIn->GetHandle(0);
     const std::uint16_t lastHandle = lastIn->GetHandle(0);
+    // The range opens at the first measure event, which it keeps: begun at
+    // the event after it, an empty first measure would put the next measure
+    // event there and make it the range's opening, kept, or, the system's
+    // last, a stop never met.
     if (firstHandle != lastHandle)
-        DeleteVoiceRange(ctx, m_Events.GetNext(firstHandle), lastHandle, -1);
+        DeleteVoiceRange(ctx, firstHandle, lastHandle, -1);
     if (CMidiEvent* last = EventAt(lastHandle); last != nullptr && lastHandle != firstHandle)
         last->Delete(ctx, this, false, nullptr);
     if (CMidiEvent* head = EventAt(firstHandle))
@@ -451,8 +456,6 @@ void CVoiceEvent::MoveChildrenToPrevious(CMidiContext& ctx)
     const CEventList& list = track->GetEvents();
     std::uint16_t h = list.GetNext(m_wHandle);
     while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
-        if (AsMeasureEvent(event) != nullptr)
-            break;
         if (event->GetParent() == this)
             children.push_back(event);
     }

@@ -151,8 +151,11 @@ public:
 protected:
     friend class CMidiTrack;
 
-    // Hangs the events after this one, up to the next measure event, that
-    // hang from it, from the previous measure event.
+    // Hangs every event after this one that hangs from it from the previous
+    // measure event, keeping its time. Most lie before the next measure
+    // event; a note of an overfull measure, which starts or ends past the
+    // measure's end, lies among a later measure's events and must not be
+    // left hanging from a measure that is gone.
     void MoveChildrenToPrevious(CMidiContext& ctx);
     // Takes over what the measure before (and one at the same tick after)
     // passes on.
