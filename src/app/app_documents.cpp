@@ -177,7 +177,7 @@ bool CApp::makeRoomForScore(bool closeShownMidiWindows)
 
 CDocument* CApp::OpenDocumentFile(const std::string& path)
 {
-    const int kind = DocKindOfPath(path);
+    const int kind = DocKindOfFile(path);
     CDocTemplate* docTemplate = GetDocTemplate(kind);
     if (docTemplate == nullptr)
         return nullptr;
