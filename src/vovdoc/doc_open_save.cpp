@@ -93,7 +93,8 @@ std::string SaveAsPath(const std::string& chosen, int kind)
     case kDocKindNiff:
         return PathOfFileType(chosen, {"nif"}, kScoreFileExtension);
     case kDocKindNiffFamily:
-        return PathOfFileType(chosen, {"fin"}, kScoreFileExtension);
+        // One file of the NIFF family may keep a NIFF file's name.
+        return PathOfFileType(chosen, {"fin", "nif"}, kScoreFileExtension);
     default:
         return PathOfFileType(chosen, {kScoreFileExtension}, {});
     }

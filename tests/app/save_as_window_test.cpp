@@ -2,9 +2,14 @@
 // format goes under a name of its own type, never over the score, and the
 // score it was made from stays unsaved until it is saved as a score.
 
+#include "app/settings_blocks.h"
+#include "platform/settings_store.h"
 #include "program_window.h"
+#include "vovdoc/doc_open_save.h"
 
+#include <array>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -20,7 +25,29 @@ std::string fileBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-using SaveAsWindow = ProgramTest;
+class SaveAsWindow : public ProgramTest
+{
+protected:
+    // The articulation question's answer stored, kept and not asked again:
+    // the MIDI file is written without a question in between.
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        platform::SetSettingsFile(SettingsFile());
+        std::array<std::uint8_t, ApplicationBlock::kSize> bytes{};
+        EXPECT_TRUE(
+            platform::GetSettingBinary(IDS_SETTING_APPLICATION, bytes.data(), bytes.size()));
+        ApplicationBlock application;
+        application.Decode(bytes);
+        application.m_dwFlags =
+            (application.m_dwFlags & ~kFlagAskArticulations) | kFlagArticulationsKept;
+        const auto encoded = application.Encode();
+        EXPECT_TRUE(
+            platform::WriteSettingBinary(IDS_SETTING_APPLICATION, encoded.data(), encoded.size()));
+        platform::FlushSettings();
+        platform::SetSettingsFile({});
+    }
+};
 
 } // namespace
 
