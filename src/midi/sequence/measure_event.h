@@ -151,12 +151,12 @@ public:
 protected:
     friend class CMidiTrack;
 
-    // Hangs every event after this one that hangs from it from the previous
-    // measure event, keeping its time. Most lie before the next measure
-    // event; a note of an overfull measure, which starts or ends past the
-    // measure's end, lies among a later measure's events and must not be
-    // left hanging from a measure that is gone.
-    void MoveChildrenToPrevious(CMidiContext& ctx);
+    // Hangs the events after this one that hang from it from the previous
+    // measure event, keeping their times: those up to the next measure event
+    // and, with `pastNextMeasure`, those further on too. A long note's end
+    // or an overfull measure's note lies among a later measure's events and
+    // must not be left hanging from a measure that is gone.
+    void MoveChildrenToPrevious(CMidiContext& ctx, bool pastNextMeasure);
     // Takes over what the measure before (and one at the same tick after)
     // passes on.
     void InheritContext(CMidiContext& ctx);
