@@ -8,6 +8,7 @@
 // most 1 ms.
 
 #include "bench_score.h"
+#include "bench_target.h"
 #include "twelve_staves.h"
 #include "editops/stave_walks.h"
 #include "recognition/localizers/arpeggio_table.h"
@@ -125,6 +126,8 @@ void AddStrokes(CLocArpeggioTable& table)
 
 void BM_ArpeggioWriteToScore(benchmark::State& state)
 {
+    bench::DescribeRun(state, "100 arpeggios written into a 12-stave page",
+                       {bench::TimeAtMost(1, "ms")});
     auto localizer = std::make_unique<CLocalizer>();
     const StaffLines lines(*localizer);
     CLocArpeggioTable& table = localizer->Arpeggios();

@@ -3,6 +3,7 @@
 // one core in release: CScore::AutoSave at most 40 ms; OnOpenDocument (the
 // check of the page images included) at most 80 ms.
 
+#include "bench_target.h"
 #include "vov_bench_score.h"
 
 #include "platform/message_box.h"
@@ -55,6 +56,8 @@ struct ScannedScore {
 
 void BM_AutoSave(benchmark::State& state)
 {
+    bench::DescribeRun(state, "auto-save of a 64-page scanned score",
+                       {bench::TimeAtMost(40, "ms")});
     Silent silent;
     platform::IMessageBox* previous = platform::SetMessageBox(&silent);
     ScannedScore file;
@@ -71,6 +74,7 @@ void BM_AutoSave(benchmark::State& state)
 
 void BM_OpenScannedScore(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a 64-page scanned score opened", {bench::TimeAtMost(80, "ms")});
     Silent silent;
     platform::IMessageBox* previous = platform::SetMessageBox(&silent);
     ScannedScore file;

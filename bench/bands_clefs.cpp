@@ -8,6 +8,7 @@
 //   RecognizeStartClef on every staff                      at most 2 ms
 //   ScanMeasureBands over every measure of the page        at most 5 ms
 
+#include "bench_target.h"
 #include "recognition/signs/clef_search.h"
 #include "recognition/signs/measure_columns.h"
 #include "recognition/signs/search_bands.h"
@@ -22,6 +23,7 @@ constexpr const char* kPageName = "staves-1";
 
 void BM_StartClefOfEveryStaff(benchmark::State& state)
 {
+    bench::DescribeRun(state, "start clefs of a 12-staff page", {bench::TimeAtMost(2, "ms")});
     SignPage page(kPageName);
     if (!page.ok) {
         state.SkipWithError("no engraved page");
@@ -44,6 +46,7 @@ BENCHMARK(BM_StartClefOfEveryStaff)->Unit(benchmark::kMillisecond);
 
 void BM_MeasureBandsOfEveryMeasure(benchmark::State& state)
 {
+    bench::DescribeRun(state, "measure bands of a 12-staff page", {bench::TimeAtMost(5, "ms")});
     SignPage page(kPageName);
     if (!page.ok) {
         state.SkipWithError("no engraved page");

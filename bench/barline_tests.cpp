@@ -12,6 +12,7 @@
 //   staff                                                  at most 10 ms
 
 #include "barline_truth.h"
+#include "bench_target.h"
 
 #include "images/image_files.h"
 #include "images/image_list.h"
@@ -92,6 +93,8 @@ struct AnalysedPage {
 
 void BM_SpanningBarlinesBracesAndBrackets(benchmark::State& state)
 {
+    bench::DescribeRun(state, "spanning barlines, braces and brackets of a page",
+                       {bench::TimeAtMost(10, "ms")});
     AnalysedPage page;
     if (!page.ok) {
         state.SkipWithError("no engraved page");
@@ -115,6 +118,8 @@ BENCHMARK(BM_SpanningBarlinesBracesAndBrackets)->Unit(benchmark::kMillisecond);
 
 void BM_VerifyEveryStaffRun(benchmark::State& state)
 {
+    bench::DescribeRun(state, "barline check of every staff column run",
+                       {bench::TimeAtMost(10, "ms")});
     AnalysedPage page;
     if (!page.ok) {
         state.SkipWithError("no engraved page");

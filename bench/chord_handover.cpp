@@ -9,6 +9,7 @@
 // Target on one core of a release build: at most 20 ms a page (for the
 // ~600 chords of a denser page), the store's insertions included.
 
+#include "bench_target.h"
 #include "document_page.h"
 #include "loaded_localizer.h"
 
@@ -81,6 +82,8 @@ std::unique_ptr<CLocalizer> SettledLocalizer(StemPage& page)
 
 void BM_ChordHandOver(benchmark::State& state)
 {
+    bench::DescribeRun(state, "final check, hand-over and masking of a page of chords",
+                       {bench::TimeAtMost(20, "ms")});
     StemPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");

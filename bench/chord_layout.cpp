@@ -13,6 +13,7 @@
 // chords, at most 8 ms for the drawing.
 
 #include "beamed_chords.h"
+#include "bench_target.h"
 #include "geometry/scale_ratio.h"
 #include "geometry/staff_metrics.h"
 #include "layout/note_column_layout.h"
@@ -112,6 +113,7 @@ struct ChordPage {
 
 void BM_LayoutEveryChord(benchmark::State& state)
 {
+    bench::DescribeRun(state, "600 chords of a page laid out", {bench::TimeAtMost(3, "ms")});
     ChordPage page;
     int laid = 0;
     for (auto _ : state)
@@ -122,6 +124,8 @@ BENCHMARK(BM_LayoutEveryChord)->Unit(benchmark::kMillisecond);
 
 void BM_DrawChordsBeamsTiesAndSlurs(benchmark::State& state)
 {
+    bench::DescribeRun(state, "600 chords with beams, ties and slurs drawn",
+                       {bench::TimeAtMost(8, "ms")});
     ChordPage page;
     CScoreRenderer renderer(*page.score);
     const CScaleRatio ratio{1, 1};

@@ -15,6 +15,7 @@
 // Targets in release on one core: loading at most 1 ms, sorting at most
 // 2 ms, FindExact at most 20 µs, the 200 symbols at most 4 ms.
 
+#include "bench_target.h"
 #include "dialogs/chord_library.h"
 
 #include "dialogs/chord_drawing.h"
@@ -81,6 +82,7 @@ const fs::path& libraryFile()
 
 void BM_LoadVersion3File(benchmark::State& state)
 {
+    bench::DescribeRun(state, "5,000-chord library file loaded", {bench::TimeAtMost(1, "ms")});
     const fs::path& file = libraryFile();
     for (auto _ : state) {
         ChordLibrary library;
@@ -91,6 +93,7 @@ BENCHMARK(BM_LoadVersion3File)->Unit(benchmark::kMicrosecond);
 
 void BM_SortChords(benchmark::State& state)
 {
+    bench::DescribeRun(state, "5,000 chords sorted", {bench::TimeAtMost(2, "ms")});
     ChordLibrary loaded;
     loaded.LoadChordFile(libraryFile());
     for (auto _ : state) {
@@ -105,6 +108,7 @@ BENCHMARK(BM_SortChords)->Unit(benchmark::kMicrosecond);
 
 void BM_FindExact(benchmark::State& state)
 {
+    bench::DescribeRun(state, "an exact lookup among 5,000 chords", {bench::TimeAtMost(20, "us")});
     ChordLibrary library;
     library.LoadChordFile(libraryFile());
     GuitarChord absent{};
@@ -118,6 +122,9 @@ BENCHMARK(BM_FindExact)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawChordSymbols(benchmark::State& state)
 {
+    const char* const shown[] = {"", "labels", "diagrams", "labels and diagrams"};
+    bench::DescribeRun(state, std::string("200 chord symbols drawn, ") + shown[state.range(0) & 3],
+                       {bench::TimeAtMost(4, "ms")});
     ChordLibrary builtIn;
     builtIn.LoadBuiltInChords();
     QImage image(kPageWidth, kPageHeight, QImage::Format_ARGB32_Premultiplied);

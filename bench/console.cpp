@@ -16,6 +16,7 @@
 // here; it has no timer library, so messages go nowhere.
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "midi/console/console_track_pane.h"
 #include "midi/console/mc_scroll_bar.h"
 #include "midi/console/playback_console.h"
@@ -90,6 +91,7 @@ CMidDoc& song()
 
 void PaneBuild(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the 64-row track pane built", {bench::TimeAtMost(30, "ms")});
     song();
     for (auto _ : state) {
         CConsoleTrackPane pane(nullptr);
@@ -101,6 +103,7 @@ BENCHMARK(PaneBuild)->Unit(benchmark::kMillisecond);
 
 void VolumeStep(benchmark::State& state)
 {
+    bench::DescribeRun(state, "one step of a row's volume bar", {bench::TimeAtMost(100, "us")});
     song();
     CConsoleTrackPane pane(nullptr);
     pane.Build();
@@ -117,6 +120,7 @@ BENCHMARK(VolumeStep)->Unit(benchmark::kMicrosecond);
 
 void PanePaint(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the 64-row track pane painted", {bench::TimeAtMost(3, "ms")});
     song();
     CConsoleTrackPane pane(nullptr);
     pane.Build();
@@ -130,6 +134,7 @@ BENCHMARK(PanePaint)->Unit(benchmark::kMillisecond);
 
 void ConsoleOpen(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the console opened over 64 rows", {bench::TimeAtMost(60, "ms")});
     song();
     for (auto _ : state) {
         CPlaybackConsole console;
@@ -143,6 +148,7 @@ BENCHMARK(ConsoleOpen)->Unit(benchmark::kMillisecond);
 
 void PlayPosition(benchmark::State& state)
 {
+    bench::DescribeRun(state, "one play-position update", {bench::TimeAtMost(20, "us")});
     CMidDoc& doc = song();
     CPlaybackConsole console;
     console.Initialise(QRect());
@@ -158,6 +164,8 @@ BENCHMARK(PlayPosition)->Unit(benchmark::kMicrosecond);
 
 void RefreshAll(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the console reloaded from the document",
+                       {bench::TimeAtMost(15, "ms")});
     song();
     CPlaybackConsole console;
     console.Initialise(QRect());

@@ -15,6 +15,7 @@
 // did.
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "dense_page.h"
 #include "midi/playback/controller_view_paint.h"
 #include "midi/playback/ct_manager.h"
@@ -87,6 +88,8 @@ struct PaintedPage {
 
 void BM_PaintBehindStavesImagesBuilt(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a page painted with its velocity images made afresh",
+                       {bench::TimeAtMost(25, "ms")});
     PaintedPage painted;
     painted.Paint(kVelocityBehind);
     for (auto _ : state) {
@@ -94,7 +97,6 @@ void BM_PaintBehindStavesImagesBuilt(benchmark::State& state)
         painted.Paint(kVelocityBehind);
     }
     state.counters["images"] = painted.Manager().ImageCount();
-    state.counters["target_ms"] = 25;
 }
 BENCHMARK(BM_PaintBehindStavesImagesBuilt)->Unit(benchmark::kMillisecond);
 
@@ -107,7 +109,11 @@ void BM_PaintBehindStaves(benchmark::State& state)
     painted.Paint(display);
     for (auto _ : state)
         painted.Paint(display);
-    state.SetLabel(state.range(0) != 0 ? "images cached" : "no controllers");
+    if (state.range(0) != 0)
+        bench::DescribeRun(state, "a page painted with its velocity images cached",
+                           {bench::TimeAtMostAbove("BM_PaintBehindStaves/0", 5, "ms")});
+    else
+        bench::DescribeRun(state, "a page painted without controllers");
 }
 BENCHMARK(BM_PaintBehindStaves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -115,6 +121,7 @@ BENCHMARK(BM_PaintBehindStaves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // down (a staircase over 40 columns), back and forth.
 void BM_TempoDragStep(benchmark::State& state)
 {
+    bench::DescribeRun(state, "one drag step in a tempo window", {bench::TimeAtMost(100, "us")});
     CGrCtGraph graph;
     graph.SetXEditMode(true);
     graph.SetValueLock(true);
@@ -131,7 +138,6 @@ void BM_TempoDragStep(benchmark::State& state)
         ++turn;
         graph.DragEdit(turn % 2 != 0 ? 540 : 500, turn % 2 != 0 ? 20 : 80, true);
     }
-    state.counters["target_us"] = 100;
 }
 BENCHMARK(BM_TempoDragStep)->Unit(benchmark::kMicrosecond);
 
@@ -142,6 +148,7 @@ BENCHMARK(BM_TempoDragStep)->Unit(benchmark::kMicrosecond);
 // the MIDI refresh, the stave's controllers reloaded).
 void BM_VelocityCommit(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a velocity commit of one stave", {bench::TimeAtMost(5, "ms")});
     ControllersInstalled installed;
     CEMFDoc doc;
     if (!doc.CreateScore()) {
@@ -193,7 +200,6 @@ void BM_VelocityCommit(benchmark::State& state)
     state.counters["committed"] = committed;
     state.counters["points"] = static_cast<double>(graph->Curve().Points().size());
     state.counters["undo_steps"] = CanUndo(header);
-    state.counters["target_ms"] = 5;
     view.PageView().m_pControllers = nullptr;
 }
 BENCHMARK(BM_VelocityCommit)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 // localization reported beside it); RemoveCrossLink and ShiftStemNumbers
 // over 200 links at most 2 us a call.
 
+#include "bench_target.h"
 #include "loaded_localizer.h"
 #include "stem_page.h"
 
@@ -31,6 +32,8 @@ using stem_bench::ThePage;
 
 void BM_LinksAndPasses(benchmark::State& state)
 {
+    bench::DescribeRun(state, "beam links and passes of a page, stems localized",
+                       {bench::TimeAtMost(35, "ms")});
     StemPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");
@@ -58,6 +61,7 @@ BENCHMARK(BM_LinksAndPasses)->Unit(benchmark::kMillisecond)->Iterations(20);
 // The same with the stems localized outside the timing.
 void BM_LinksAndPassesWithoutLocalization(benchmark::State& state)
 {
+    bench::DescribeRun(state, "beam links and passes of a page without the stems");
     StemPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");
@@ -85,6 +89,8 @@ BENCHMARK(BM_LinksAndPassesWithoutLocalization)->Unit(benchmark::kMillisecond)->
 // that undoes it, so the table stays as it was.
 void BM_RenumberOver200Links(benchmark::State& state)
 {
+    bench::DescribeRun(state, "link removal and stem renumbering over 200 links",
+                       {bench::AtLeast("items_per_second", 500000, "calls/s")});
     auto localizer = std::make_unique<CLocalizer>();
     CLocCrossLinkList& table = localizer->CrossLinks();
     constexpr int kLinks = 200;

@@ -9,6 +9,7 @@
 // curves, 0.5 µs per hit test, and 5 ms for measuring the page's 100 texts.
 
 #include "bench_score.h"
+#include "bench_target.h"
 #include "geometry/bezier_curve.h"
 #include "platform/painter_dc.h"
 #include "store/object_stream.h"
@@ -60,6 +61,7 @@ std::vector<Drawn> makeCurves()
 
 void BM_DrawThousandCurves(benchmark::State& state)
 {
+    bench::DescribeRun(state, "1,000 ties and slurs drawn", {bench::TimeAtMost(20, "ms")});
     const std::vector<Drawn> curves = makeCurves();
     const auto dc = CPainterDC::CreateImageDC(kImageWidth, kImageHeight, 96);
     for (auto _ : state) {
@@ -72,6 +74,8 @@ BENCHMARK(BM_DrawThousandCurves)->Unit(benchmark::kMillisecond);
 
 void BM_CurveHitTest(benchmark::State& state)
 {
+    bench::DescribeRun(state, "hit tests near ties and slurs",
+                       {bench::AtLeast("items_per_second", 2e6, "tests/s")});
     const std::vector<Drawn> curves = makeCurves();
     std::mt19937 random(29);
     std::uniform_int_distribution<int> near(-6, 6);
@@ -154,6 +158,8 @@ struct TextPage {
 
 void BM_MeasureAllTexts(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the 100 text boxes of a page measured",
+                       {bench::TimeAtMost(5, "ms")});
     TextPage page;
     for (auto _ : state)
         MeasureAllTexts(*page.score);

@@ -7,6 +7,7 @@
 
 #include "app/process_services.h"
 #include "bench_run.h"
+#include "bench_target.h"
 #include "dialogs/new_doc_dialog.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -25,6 +26,7 @@ namespace
 
 void BM_FileNew(benchmark::State& state)
 {
+    bench::DescribeRun(state, "File > New", {bench::TimeAtMost(5, "ms")});
     for (auto _ : state) {
         CEMFDoc doc;
         NewScoreSettings record = StoredNewDocumentRecord();
@@ -50,6 +52,8 @@ void markThreeSystems(ScoreContext* context)
 
 void BM_DeleteThreeSystems(benchmark::State& state)
 {
+    bench::DescribeRun(state, "3 systems of a 64-page score deleted",
+                       {bench::TimeAtMost(40, "ms")});
     RecordingMidiLink link;
     CEMFDoc doc;
     BuildVovBenchScore(doc, kLargeScore);
@@ -85,6 +89,7 @@ struct EveryUnifyOption : IScoreWideDialogs {
 
 void BM_UnifySignatures(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Unify Signatures over 64 pages", {bench::TimeAtMost(150, "ms")});
     RecordingMidiLink link;
     CEMFDoc doc;
     BuildVovBenchScore(doc, kLargeScore);

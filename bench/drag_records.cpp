@@ -12,6 +12,7 @@
 //   Normalize Velocity 20 %                             at most 20 ms
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "chord_score.h"
 #include "counted_heap.h"
 #include "editing/note_drag.h"
@@ -94,6 +95,9 @@ SPoint FirstStemMiddle(BenchScore& score)
 
 void BM_MarkedDragMove(benchmark::State& state)
 {
+    bench::DescribeRun(
+        state, "one move of a drag of 24 marked chords",
+        {bench::TimeAtMost(50, "us"), bench::AtMost("allocations", 0, "allocations")});
     const BenchModeScope mode(kModeChange | kModeEditShapeKeys);
     std::unique_ptr<BenchScore> score = MarkedSystem();
     const HostScope host(score->Score());
@@ -123,6 +127,8 @@ BENCHMARK(BM_MarkedDragMove)->Unit(benchmark::kMicrosecond);
 
 void BM_MarkedDragCommit(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the drop of a drag of 24 marked chords",
+                       {bench::TimeAtMost(3, "ms")});
     const BenchModeScope mode(kModeChange | kModeEditShapeKeys);
     std::unique_ptr<BenchScore> score = MarkedSystem();
     const HostScope host(score->Score());
@@ -152,6 +158,7 @@ constexpr int kChordsPerVelocityStaff = 19;
 
 void BM_NormalizeVelocities(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Normalize Velocity over 64 pages", {bench::TimeAtMost(20, "ms")});
     std::vector<std::pair<NoteRecord*, std::uint8_t>> notes;
     int spread = 0;
     BenchScore score(kVelocityPages, kVelocitySystems, kStaves, 200, [&](BenchStaves& s, int) {

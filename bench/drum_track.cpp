@@ -10,6 +10,7 @@
 // The style files lie in a temporary folder named to the program as its
 // data folder.
 
+#include "bench_target.h"
 #include "midi/conversion/drum_track.h"
 
 #include "bench_run.h"
@@ -178,6 +179,7 @@ private:
 
 void GenerateDrums(benchmark::State& state)
 {
+    bench::DescribeRun(state, "drum track of a 1,000-measure score", {bench::TimeAtMost(5, "ms")});
     const CStyleFolder folder(1);
     CDrummedScore score;
     int events = 0;
@@ -193,6 +195,8 @@ BENCHMARK(GenerateDrums)->Unit(benchmark::kMillisecond);
 
 void DialogSetUp(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Automatic Drum Track dialog over 500 styles",
+                       {bench::TimeAtMost(100, "ms")});
     const CStyleFolder folder(kDialogStyles);
     const CDrumPatternList patterns;
     int rows = 0;

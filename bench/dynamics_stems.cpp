@@ -11,6 +11,7 @@
 // dpi): every staff cut into stretches of two staff heights, the bands
 // above, around and below each collected. Target: at most 6 ms a page.
 
+#include "bench_target.h"
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "images/recognition_options.h"
@@ -99,6 +100,8 @@ struct DynamicsPage : FoundPage {
 
 void BM_DynamicsRecognize(benchmark::State& state)
 {
+    bench::DescribeRun(state, "dynamics recognised on the dynamics page",
+                       {bench::TimeAtMost(10, "ms")});
     static DynamicsPage p;
     if (!p.ok || p.candidates.empty()) {
         state.SkipWithError("the dynamics page did not load");
@@ -121,6 +124,8 @@ BENCHMARK(BM_DynamicsRecognize)->Unit(benchmark::kMillisecond);
 
 void BM_StemCollector(benchmark::State& state)
 {
+    bench::DescribeRun(state, "stem candidates collected over a page",
+                       {bench::TimeAtMost(6, "ms")});
     static FoundPage p("piano-1");
     if (!p.ok) {
         state.SkipWithError("the piano page did not load");

@@ -6,6 +6,7 @@
 //   the check from the score's start to its end       at most 40 ms
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "chord_score.h"
 #include "dialogs/error_check/error_check.h"
 #include "store/records/staff_records.h"
@@ -44,6 +45,7 @@ private:
 
 void BM_ErrorCheckWholeScore(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Error Check over 64 pages", {bench::TimeAtMost(40, "ms")});
     CEMFDoc doc;
     ScoreContext* context = StartVovBenchScore(doc);
     ScoreHeader* header = doc.GetHeader();

@@ -14,6 +14,7 @@
 // is its block's allocation and handle, and its share of the undo
 // baseline. The test build opens two pages only, to keep it working.
 
+#include "bench_target.h"
 #include "platform/message_box.h"
 #include "store/score_header.h"
 #include "vov_bench_score.h"
@@ -82,6 +83,13 @@ struct Silent : platform::IMessageBox {
 
 void BM_OpenFullScore(benchmark::State& state)
 {
+    // The targets are the full score's; the test build's two pages have none.
+    if (state.range(0) == kMaxScoreParts * kMaxPages)
+        bench::DescribeRun(
+            state, "a score with every count at its limit opened",
+            {bench::TimeAtMost(20, "s"), bench::AtMost("bytes_per_stave", 400, "bytes")});
+    else
+        bench::DescribeRun(state, "two pages of that score opened");
     const int pages = static_cast<int>(state.range(0));
     const FullScoreFile file(pages);
     if (!file.Made()) {

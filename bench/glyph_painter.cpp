@@ -10,6 +10,7 @@
 // glyphs of a page, and at most 200 ns for filling a row's metrics from the
 // score.
 
+#include "bench_target.h"
 #include "geometry/glyph_painter.h"
 #include "geometry/glyph_tables.h"
 #include "geometry/paper_units.h"
@@ -92,12 +93,15 @@ void drawPage(benchmark::State& state, std::vector<Placed> (*arrange)(int, int))
 
 void BM_DrawGlyphsOnAnA4Page(benchmark::State& state)
 {
+    bench::DescribeRun(state, "10,000 glyphs drawn row by row on an A4 page",
+                       {bench::TimeAtMost(20, "ms")});
     drawPage(state, glyphsByRow);
 }
 BENCHMARK(BM_DrawGlyphsOnAnA4Page)->Unit(benchmark::kMillisecond);
 
 void BM_DrawGlyphsScatteredOverAnA4Page(benchmark::State& state)
 {
+    bench::DescribeRun(state, "10,000 glyphs scattered over an A4 page");
     drawPage(state, glyphsScattered);
 }
 BENCHMARK(BM_DrawGlyphsScatteredOverAnA4Page)->Unit(benchmark::kMillisecond);
@@ -123,6 +127,8 @@ struct OneSystem {
 
 void BM_StaffMetricsFromTheScore(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a staff row's metrics from the score",
+                       {bench::TimeAtMost(200, "ns")});
     const OneSystem score;
     const CScaleRatio zoom{75, 100};
     for (auto _ : state) {

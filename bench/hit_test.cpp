@@ -4,6 +4,7 @@
 // HitTestObject at most 3 us, a rubber band over the page at most 1 ms, a
 // chord drag step with its limit check at most 10 us.
 
+#include "bench_target.h"
 #include "dense_page.h"
 #include "geometry/staff_metrics.h"
 #include "selection/hit_test.h"
@@ -24,6 +25,7 @@ constexpr int kChordStep = 24;
 
 void BM_HitTestObject(benchmark::State& state)
 {
+    bench::DescribeRun(state, "HitTestObject on a 12-system page", {bench::TimeAtMost(3, "us")});
     DensePage page(kChords, kChordStep);
     page.Select(5, 2);
     const StaveHeader* stave = GetStaveHeader(page.context, 0);
@@ -41,6 +43,7 @@ BENCHMARK(BM_HitTestObject);
 // first; then the marks are cleared again.
 void BM_RubberBand(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a rubber band over the page", {bench::TimeAtMost(1, "ms")});
     DensePage page(kChords, kChordStep);
     page.Select(0, 0);
     const int top = 100 + (DensePage::kSystems - 1) * DensePage::kSystemHeight;
@@ -57,6 +60,7 @@ BENCHMARK(BM_RubberBand)->Unit(benchmark::kMicrosecond);
 // right, each step with its limit check.
 void BM_ShapeDragStep(benchmark::State& state)
 {
+    bench::DescribeRun(state, "one Edit Shape drag step of a chord", {bench::TimeAtMost(10, "us")});
     DensePage page(kChords, kChordStep);
     page.Select(5, 2);
     const CStaffMetrics metrics = StaffMetricsOf(page.context, 0, nullptr);

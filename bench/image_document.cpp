@@ -9,6 +9,7 @@
 // The counters report the pages and sizes made, so that a fast wrong answer
 // shows.
 
+#include "bench_target.h"
 #include "engraved_a4_page.h"
 #include "image_doc/image_doc.h"
 #include "image_doc/image_doc_file.h"
@@ -65,6 +66,7 @@ const std::string& tenPageFile()
 
 void BM_OpenTenPages(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a 10-page image file opened", {bench::TimeAtMost(100, "ms")});
     if (tenPageFile().empty()) {
         state.SkipWithError("no ten-page file");
         return;
@@ -82,6 +84,10 @@ BENCHMARK(BM_OpenTenPages)->Unit(benchmark::kMillisecond);
 
 void BM_PageBitmap(benchmark::State& state)
 {
+    if (state.range(0) == 25)
+        bench::DescribeRun(state, "the page's bitmap at 25 %", {bench::TimeAtMost(5, "ms")});
+    else
+        bench::DescribeRun(state, "the page's bitmap at 100 %", {bench::TimeAtMost(8, "ms")});
     CImageDoc doc;
     ImageOpenReport report;
     if (!TheEngravedA4Page().Made() || !OpenImagePages(doc, TheEngravedA4Page().m_strTiff, &report)) {
@@ -102,6 +108,8 @@ BENCHMARK(BM_PageBitmap)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_RotateThreeDegreesClipped(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Rotate Any 3 degrees, clipped, 1-bit page",
+                       {bench::TimeAtMost(40, "ms")});
     CImageDoc source;
     ImageOpenReport report;
     if (!TheEngravedA4Page().Made() ||

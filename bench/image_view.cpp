@@ -11,6 +11,7 @@
 #include "app/doc_kinds.h"
 #include "app/doc_template.h"
 #include "bench_run.h"
+#include "bench_target.h"
 #include "engraved_a4_page.h"
 #include "peak_memory.h"
 #include "image_doc/image_doc_file.h"
@@ -91,6 +92,7 @@ struct Editor {
 
 void BM_PaintAtHundred(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the image view painted at 100 %", {bench::TimeAtMost(5, "ms")});
     Editor editor;
     if (!TheEngravedA4Page().Made() || !editor.Open(TheEngravedA4Page().m_strTiff)) {
         state.SkipWithError("no engraved page");
@@ -115,6 +117,8 @@ BENCHMARK(BM_PaintAtHundred)->MeasureProcessCPUTime()->Unit(benchmark::kMillisec
 // growth is the figure (its time is not).
 void BM_GreyPageMemoryAtFourHundred(benchmark::State& state)
 {
+    bench::DescribeRun(state, "memory of a grey page's view at 400 %",
+                       {bench::AtMost("growth_MB", 40, "MB")});
     static const CGreyPageFile grey;
     long growth = 0;
     long bitmapBytes = 0;

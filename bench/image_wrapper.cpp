@@ -8,6 +8,7 @@
 // The counters report what the estimate found, so that a fast wrong answer
 // shows.
 
+#include "bench_target.h"
 #include "engraved_a4_page.h"
 #include "images/image_wrapper.h"
 #include "images/skew_estimate.h"
@@ -21,6 +22,7 @@ constexpr int kDpi = 300;
 
 void BM_EstimateSkew(benchmark::State& state)
 {
+    bench::DescribeRun(state, "skew estimate of an A4 page", {bench::TimeAtMost(2, "ms")});
     ImageHandle page;
     if (!TheEngravedA4Page().Made() ||
         ImgLoadPage(TheEngravedA4Page().m_strTiff.c_str(), 1, &page) != kImgOk) {
@@ -42,6 +44,7 @@ BENCHMARK(BM_EstimateSkew)->Unit(benchmark::kMicrosecond);
 // page's size, as every change of zoom makes it.
 void BM_DisplayCopyAtQuarterSize(benchmark::State& state)
 {
+    bench::DescribeRun(state, "25 % display copy of an A4 page", {bench::TimeAtMost(5, "ms")});
     CImage image;
     if (!TheEngravedA4Page().Made() || image.Load(TheEngravedA4Page().m_strTiff.c_str(), 1) != kImgOk) {
         state.SkipWithError("no engraved page");
@@ -60,6 +63,8 @@ BENCHMARK(BM_DisplayCopyAtQuarterSize)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGroup4Page(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a Group 4 page loaded into the image wrapper",
+                       {bench::TimeAtMost(20, "ms")});
     if (!TheEngravedA4Page().Made()) {
         state.SkipWithError("no engraved page");
         return;

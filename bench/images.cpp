@@ -11,6 +11,7 @@
 // The pages are drawn here like printed music (staves, note heads, stems,
 // beams) so that the bit-skipping loops see a realistic share of ink.
 
+#include "bench_target.h"
 #include "images/image_files.h"
 #include "images/image_rotate.h"
 #include "images/pixel_ops.h"
@@ -107,6 +108,7 @@ Pages& pages()
 
 void BM_ReadGroup4Page(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a Group 4 TIFF page read", {bench::TimeAtMost(15, "ms")});
     const std::string& path = pages().g4Path;
     for (auto _ : state) {
         TiffFilePtr file = TiffOpenRead(path.c_str());
@@ -120,6 +122,8 @@ BENCHMARK(BM_ReadGroup4Page)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPageFile(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a file of three Group 4 pages loaded",
+                       {bench::TimeAtMost(50, "ms")});
     const std::string& path = pages().threePath;
     for (auto _ : state) {
         int code = 0;
@@ -133,6 +137,7 @@ BENCHMARK(BM_LoadPageFile)->Unit(benchmark::kMillisecond);
 
 void BM_AutoThreshold(benchmark::State& state)
 {
+    bench::DescribeRun(state, "automatic threshold of a grey page", {bench::TimeAtMost(10, "ms")});
     const ImageRecord* grey = pages().grey.get();
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageAutoThreshold(grey));
@@ -141,6 +146,11 @@ BENCHMARK(BM_AutoThreshold)->Unit(benchmark::kMillisecond);
 
 void BM_Rotate(benchmark::State& state, double degrees)
 {
+    if (degrees == 90.0)
+        bench::DescribeRun(state, "quarter turn of a 1-bit page", {bench::TimeAtMost(10, "ms")});
+    else
+        bench::DescribeRun(state, "turn of a 1-bit page by 0.7 degrees",
+                           {bench::TimeAtMost(30, "ms")});
     const ImageRecord* page = pages().binary.get();
     for (auto _ : state) {
         ImageRecord turned;

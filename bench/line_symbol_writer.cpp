@@ -15,6 +15,7 @@
 // four slurs over a pair, and on the first four staves a slur over four
 // chords. Target: the 100 curves at most 5 ms.
 
+#include "bench_target.h"
 #include "document_page.h"
 #include "twelve_staves.h"
 
@@ -168,6 +169,8 @@ void AddSymbols(CLineSymbolSet& set)
 
 void BM_LineSymbolWriteToScore(benchmark::State& state)
 {
+    bench::DescribeRun(state, "100 hairpins and brackets written into a page",
+                       {bench::TimeAtMost(5, "ms")});
     auto localizer = std::make_unique<CLocalizer>();
     const StaffLines lines(*localizer);
     localizer->SetSettings({.m_wFlags = kRecEndings | kRecTriplets});
@@ -248,6 +251,8 @@ std::vector<Curve> Curves()
 
 void BM_AttachTieOrSlur(benchmark::State& state)
 {
+    bench::DescribeRun(state, "100 ties and slurs attached in a page",
+                       {bench::TimeAtMost(5, "ms")});
     auto localizer = std::make_unique<CLocalizer>();
     StaffLines lines(*localizer);
     PageStaffTable* table = lines.page.AllocStaffTable();

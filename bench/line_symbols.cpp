@@ -5,6 +5,7 @@
 //
 // Target on one core of a release build: FindLineSymbols at most 25 ms.
 
+#include "bench_target.h"
 #include "loaded_localizer.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,8 @@ using stem_bench::ThePage;
 
 void BM_FindLineSymbols(benchmark::State& state)
 {
+    bench::DescribeRun(state, "line symbols found on the dense piano page",
+                       {bench::TimeAtMost(25, "ms")});
     StemPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");

@@ -9,6 +9,7 @@
 //   FindDotInRect over dot windows                          at least 200,000 a second
 //   ShapeMoments of a 3 x 2 line-spacing box                at most 20 us
 
+#include "bench_target.h"
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "recognition/pages/page/recognition_job.h"
@@ -84,6 +85,8 @@ std::vector<LRect> RandomRects(int width, int height, int count, int w, int h)
 
 void BM_MaskCycle(benchmark::State& state)
 {
+    bench::DescribeRun(state, "page mask made, marked, cleared and rebuilt",
+                       {bench::TimeAtMost(8, "ms")});
     MaskPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");
@@ -110,6 +113,8 @@ BENCHMARK(BM_MaskCycle)->Unit(benchmark::kMillisecond);
 
 void BM_FindDotInRect(benchmark::State& state)
 {
+    bench::DescribeRun(state, "dot search in dot windows",
+                       {bench::AtLeast("windows_per_second", 200000, "windows/s")});
     MaskPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");
@@ -140,6 +145,8 @@ BENCHMARK(BM_FindDotInRect);
 
 void BM_ShapeMoments(benchmark::State& state)
 {
+    bench::DescribeRun(state, "shape moments of a 3 x 2 line-spacing box",
+                       {bench::TimeAtMost(20, "us")});
     MaskPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");

@@ -15,6 +15,7 @@
 // - BM_LocalizerTenPages (the piano page ten times in one page list): the
 //   memory after the tenth page within 1 MB of that after the first.
 
+#include "bench_target.h"
 #include "engraved_page_list.h"
 #include "peak_memory.h"
 
@@ -60,6 +61,8 @@ int Recognise(CEngravedPageList& list, ISignRecognizer& signs)
 
 void BM_LocalizerPage(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the localizer's part of the dense piano page",
+                       {bench::TimeAtMost(80, "ms")});
     CReplayedSigns replay("piano-1", 0, 4);
     double start = 0;
     double seconds = 0;
@@ -79,6 +82,8 @@ BENCHMARK(BM_LocalizerPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LocalizerPagePeak(benchmark::State& state)
 {
+    bench::DescribeRun(state, "memory of a 12-staff page in the localizer",
+                       {bench::AtMost("peak_kb", 16384, "kB")});
     CReplayedSigns replay("staves-1", 0, 4);
     long before = 0;
     long peak = 0;
@@ -100,6 +105,8 @@ BENCHMARK(BM_LocalizerPagePeak)->Unit(benchmark::kMillisecond);
 
 void BM_LocalizerTenPages(benchmark::State& state)
 {
+    bench::DescribeRun(state, "memory growth over ten pages through the localizer",
+                       {bench::AtMost("growth_kb", 1024, "kB")});
     // As the program's start sets it.
     platform::KeepLargeBlocksInTheirOwnMappings();
     CReplayedSigns replay("piano-1", 0, 4);

@@ -7,6 +7,7 @@
 // most 300 us; a flush of 64 queued notes at most 5 ms.
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "dense_page.h"
 #include "vov_bench_score.h"
 #include "editing/edit_mode.h"
@@ -101,6 +102,7 @@ struct LyricPage {
 // typing starts again at the first chord (not timed).
 void BM_SpaceAlongTheRow(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a Space typed along a lyric row", {bench::TimeAtMost(100, "us")});
     LyricPage page;
     TheEditorState().SetModeWord(kModeInsert);
     CScore& score = page.Score();
@@ -122,6 +124,8 @@ BENCHMARK(BM_SpaceAlongTheRow)->Unit(benchmark::kMicrosecond);
 // The continuations of the row's 40 chords of four verses laid out.
 void BM_LayoutLyrics(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the continuations of 40 chords of 4 verses laid out",
+                       {bench::TimeAtMost(50, "us")});
     LyricPage page;
     CScore& score = page.Score();
     for (auto _ : state)
@@ -132,6 +136,7 @@ BENCHMARK(BM_LayoutLyrics)->Unit(benchmark::kMicrosecond);
 // A note started and ended in turn, over a ring kept half full.
 void BM_PlayedNotesUpdate(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the played notes' Update", {bench::TimeAtMost(50, "ns")});
     CPlayedNoteQueue queue;
     for (int stem = 1; stem <= 32; ++stem)
         queue.Update({10, static_cast<std::int16_t>(stem), 0, 0}, true);
@@ -147,6 +152,7 @@ BENCHMARK(BM_PlayedNotesUpdate);
 // The stem drawing's question over a full ring, for a stem it does not hold.
 void BM_PlayedNotesContains(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the played notes' Contains", {bench::TimeAtMost(50, "ns")});
     CPlayedNoteQueue queue;
     for (int stem = 1; stem <= CPlayedNoteQueue::kRingSize; ++stem)
         queue.Update({10, static_cast<std::int16_t>(stem), 0, 0}, true);
@@ -160,6 +166,8 @@ BENCHMARK(BM_PlayedNotesContains);
 // note started and ended in turn.
 void BM_PlayedNoteToRepaintedStem(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a played note to its repainted stem",
+                       {bench::TimeAtMost(300, "us")});
     LyricPage page;
     const int head = page.Head(5);
     bool started = true;
@@ -177,6 +185,7 @@ BENCHMARK(BM_PlayedNoteToRepaintedStem)->Unit(benchmark::kMicrosecond);
 // are queued again untimed.
 void BM_FlushOf64(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a flush of 64 queued played notes", {bench::TimeAtMost(5, "ms")});
     LyricPage page;
     CPlayedNoteQueue& played = page.Score().PlayedNotes();
     for (auto _ : state) {

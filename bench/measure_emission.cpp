@@ -14,6 +14,7 @@
 // outside the loop: emission clears each measure's events and makes them
 // again, so emitting one buffer again and again is the steady state.
 
+#include "bench_target.h"
 #include "midi/conversion/measure_emission.h"
 
 #include "bound_score.h"
@@ -173,12 +174,15 @@ void emitRounds(benchmark::State& state, bool ornaments)
 
 void TypicalMeasures(benchmark::State& state)
 {
+    bench::DescribeRun(state, "1,000 typical measures emitted", {bench::TimeAtMost(15, "ms")});
     emitRounds(state, false);
 }
 BENCHMARK(TypicalMeasures)->Unit(benchmark::kMillisecond);
 
 void TrillsAndTurns(benchmark::State& state)
 {
+    bench::DescribeRun(state, "1,000 measures with trills and turns emitted",
+                       {bench::TimeAtMost(30, "ms")});
     emitRounds(state, true);
 }
 BENCHMARK(TrillsAndTurns)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 // full ones. No allocation but the buffer: a counting operator new reports
 // the allocations of an iteration (0 expected).
 
+#include "bench_target.h"
 #include "midi/conversion/measure_timing.h"
 
 #include "counted_heap.h"
@@ -84,6 +85,9 @@ void reportAllocations(benchmark::State& state, long allocations)
 
 void BM_TypicalMeasures(benchmark::State& state)
 {
+    bench::DescribeRun(
+        state, "1,000 typical measures collected and timed",
+        {bench::TimeAtMost(2, "ms"), bench::AtMost("allocations", 0, "allocations")});
     MeasureStream stream;
     const std::vector<std::int32_t> openings = writeTypical(stream);
     auto buffer = std::make_unique<MeasureBuffer>();
@@ -105,6 +109,9 @@ BENCHMARK(BM_TypicalMeasures)->Unit(benchmark::kMillisecond);
 
 void BM_FullMeasures(benchmark::State& state)
 {
+    bench::DescribeRun(
+        state, "1,000 full measures collected and timed",
+        {bench::TimeAtMost(40, "ms"), bench::AtMost("allocations", 0, "allocations")});
     const int graceTiming = GetGraceNoteTimingOption();
     SetGraceNoteTimingOption(0, nullptr, 0, 0);
     MeasureStream stream;

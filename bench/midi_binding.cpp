@@ -10,6 +10,7 @@
 //
 // The documents are made headless, as tests make them.
 
+#include "bench_target.h"
 #include "bound_score.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
@@ -60,6 +61,8 @@ void fillMirror(CMidDoc& doc)
 
 void Find(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a lookup among 20 bindings",
+                       {bench::AtLeast("items_per_second", 5e7, "lookups/s")});
     std::array<CBoundScore, kMaxMidiLinks> scores;
     ScoreHeader* last = scores.back().Header();
     for (auto _ : state)
@@ -70,6 +73,8 @@ BENCHMARK(Find);
 
 void RebuildBarMap(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the measure table of a 100-page score rebuilt",
+                       {bench::TimeAtMost(1, "ms")});
     const CBoundScore score;
     fillMirror(score.Doc());
     state.counters["measures"] = score.Doc().GetMeasureTable().GetCount();
@@ -80,6 +85,7 @@ BENCHMARK(RebuildBarMap)->Unit(benchmark::kMicrosecond);
 
 void SetPlayRange(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a play range moved", {bench::TimeAtMost(10, "us")});
     const CBoundScore score;
     fillMirror(score.Doc());
     int first = 2;

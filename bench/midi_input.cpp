@@ -22,6 +22,7 @@
 // clock thread's lock.
 
 #include "app/app_flags.h"
+#include "bench_target.h"
 #include "counted_heap.h"
 #include "midi/playback/custom_instrument_names.h"
 #include "midi/playback/instrument_names.h"
@@ -60,6 +61,9 @@ private:
 
 void BM_InputThruToOutput(benchmark::State& state)
 {
+    bench::DescribeRun(
+        state, "MIDI thru of one message to an output",
+        {bench::AtMost("p99_us", 5, "us"), bench::AtMost("allocations", 0, "allocations")});
     std::atomic<long> sent{0};
     platform::TimerLibrarySetup setup;
     setup.aPorts[0] = std::make_unique<CountingOutput>(sent);
@@ -112,6 +116,7 @@ BENCHMARK(BM_InputThruToOutput)->Iterations(1)->Unit(benchmark::kMillisecond);
 // nothing but the two clock reads.
 void BM_ClockFloor(benchmark::State& state)
 {
+    bench::DescribeRunByCounter(state, "the steady clock's own floor", "p99_us", "us");
     std::vector<std::int64_t> times(static_cast<std::size_t>(kMessages));
     for (auto _ : state) {
         for (int i = 0; i < kMessages; ++i) {
@@ -130,6 +135,7 @@ BENCHMARK(BM_ClockFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadInstrumentName(benchmark::State& state)
 {
+    bench::DescribeRun(state, "an instrument name of a name set", {bench::TimeAtMost(50, "ns")});
     const int sets[] = {0, 1, kCustomInstrumentSet};
     char name[64];
     int program = 0;
@@ -144,6 +150,7 @@ BENCHMARK(BM_LoadInstrumentName);
 
 void BM_LoadFullCustomFile(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a full custom names file loaded", {bench::TimeAtMost(1, "ms")});
     for (int i = 0; i < kCustomNameCount; ++i) {
         SetCustomInstrumentName(i, std::string(40, static_cast<char>('A' + i % 26)));
         SetCustomDrumName(i, std::string(40, static_cast<char>('a' + i % 26)));

@@ -12,6 +12,7 @@
 //
 // The documents are made headless, as tests make them.
 
+#include "bench_target.h"
 #include "bound_score.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
@@ -109,6 +110,8 @@ std::size_t heldBytes()
 // every later build.
 void MirrorMemory(benchmark::State& state)
 {
+    bench::DescribeRun(state, "memory of a 32-page score's MIDI mirror",
+                       {bench::AtMost("bytes_per_event", 100, "bytes")});
     for (auto _ : state) {
         CMirroredScore score;
         const std::size_t before = heldBytes();
@@ -122,6 +125,8 @@ BENCHMARK(MirrorMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 // measure a song growing with every pass.
 void BuildMirror(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the MIDI mirror of a 32-page score built",
+                       {bench::TimeAtMost(60, "ms")});
     for (auto _ : state) {
         state.PauseTiming();
         auto score = std::make_unique<CMirroredScore>();
@@ -137,6 +142,8 @@ BENCHMARK(BuildMirror)->Unit(benchmark::kMillisecond);
 
 void RefitFirstMeasure(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the first measure of the mirror fitted again",
+                       {bench::TimeAtMost(2, "ms")});
     CMirroredScore score;
     const auto [first, second] = score.Build();
     MidiLinkEnableViewUpdates(score.Header(), score.Context(), 0);

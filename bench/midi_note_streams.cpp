@@ -29,6 +29,7 @@
 //                 128; 1024 measures, 3.8 times from 512).
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "midi/notation/measure_preparation.h"
 #include "midi/notation/midi_to_vov_context.h"
 #include "midi/notation/note_streams.h"
@@ -68,6 +69,15 @@ long ConvertStaves(CMidiContext& doc)
 
 void BM_NoteStreams(benchmark::State& state)
 {
+    const std::string what = "note streams of " + std::to_string(state.range(0)) + " measures";
+    // The targets are the 512 measures', their growth taken against the 128.
+    if (state.range(0) == 512)
+        bench::DescribeRun(state, what,
+                           {bench::AtLeast("notes_per_second", 500000, "notes/s"),
+                            bench::TimeAtMostTimes(4.5, "BM_NoteStreams/128"),
+                            bench::AtMost("peak_MB", 64, "MB")});
+    else
+        bench::DescribeRun(state, what);
     const int measures = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> bytes = NotationFile(measures);
     CMidiContext doc;

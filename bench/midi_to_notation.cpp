@@ -32,6 +32,7 @@
 // measure stopped being moved right once its box stopped moving, 892 ms
 // per 1,000 notes.
 
+#include "bench_target.h"
 #include "midi/notation/score/midi_to_notation.h"
 
 #include "bench_run.h"
@@ -125,6 +126,16 @@ std::string WriteSong(int measures)
 
 void BM_MidiToNotation(benchmark::State& state)
 {
+    const std::string what =
+        "a MIDI song of " + std::to_string(state.range(0)) + " measures made a score";
+    // The targets are the 512 measures'; the shorter songs show the growth
+    // and keep the test build's pass short.
+    if (state.range(0) == 512)
+        bench::DescribeRun(
+            state, what,
+            {bench::AtMost("ms_per_1000_notes", 20, "ms"), bench::AtMost("peak_MB", 200, "MB")});
+    else
+        bench::DescribeRun(state, what);
     const int measures = static_cast<int>(state.range(0));
     const std::string path = WriteSong(measures);
     CMidDoc song;

@@ -12,6 +12,7 @@
 
 #include "app/process_services.h"
 #include "bench_run.h"
+#include "bench_target.h"
 #include "editing/edit_mode.h"
 #include "editops/note_insertion.h"
 #include "notation_tools/stem_commands.h"
@@ -107,6 +108,8 @@ struct EditedScore {
 
 void BM_NoteToolClick(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a Note 1/8 click in a 64-page score",
+                       {bench::TimeAtMost(100, "us")});
     EditedScore score;
     score.Eighths(0, 16);
     SelectStave(score.Context(), 0, 1);
@@ -131,6 +134,7 @@ BENCHMARK(BM_NoteToolClick)
 
 void BM_BeamNotesOverASystem(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Beam Notes over a system of 4 staves", {bench::TimeAtMost(2, "ms")});
     EditedScore score;
     for (int stave = 0; stave < kStaves; ++stave)
         score.Eighths(stave, 32);
@@ -148,6 +152,8 @@ BENCHMARK(BM_BeamNotesOverASystem)->Unit(benchmark::kMillisecond);
 
 void BM_CheckVoiceDurations(benchmark::State& state)
 {
+    bench::DescribeRun(state, "voice durations of 60 chords checked",
+                       {bench::TimeAtMost(300, "us")});
     EditedScore score;
     score.Eighths(2, 60);
     SelectStave(score.Context(), 0, 2);

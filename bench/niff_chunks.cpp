@@ -13,6 +13,7 @@
 // a fresh one the kernel must clear and map (on a virtual machine that costs
 // more than the building itself).
 
+#include "bench_target.h"
 #include "counted_heap.h"
 #include "niff/niff_bytes.h"
 #include "niff/niff_form.h"
@@ -85,6 +86,8 @@ void buildForm(CNiffForm& form)
 
 void BM_NiffBuild(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a NIFF form of 307,200 chunks built",
+                       {bench::AtMost("ns_per_chunk", 60, "ns")});
     syllables();
     for (auto _ : state) {
         auto form = std::make_unique<CNiffForm>(NiffFourCC("NIFF"));
@@ -104,6 +107,7 @@ BENCHMARK(BM_NiffBuild)->Unit(benchmark::kMillisecond);
 
 void BM_NiffBuildColdMemory(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the same form built on fresh memory");
     syllables();
     for (auto _ : state) {
         state.PauseTiming();
@@ -124,6 +128,8 @@ BENCHMARK(BM_NiffBuildColdMemory)->Unit(benchmark::kMillisecond);
 
 void BM_NiffWrite(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the NIFF form written into memory",
+                       {bench::AtLeast("bytes_per_second", 3e8, "B/s")});
     CNiffForm form(NiffFourCC("NIFF"));
     buildForm(form);
     const std::size_t fileBytes = std::size_t(form.Size()) + 8;
@@ -143,6 +149,8 @@ BENCHMARK(BM_NiffWrite)->Unit(benchmark::kMillisecond);
 // sink sized for the file, less the file's bytes, per chunk.
 void BM_NiffPeakHeap(benchmark::State& state)
 {
+    bench::DescribeRun(state, "peak heap of the NIFF form",
+                       {bench::AtMost("heap_bytes_per_chunk", 96, "bytes")});
     syllables();
     double perChunk = 0;
     double fileBytes = 0;

@@ -9,6 +9,7 @@
 // page, writing included (100 ms for both files), and a peak heap while a
 // file is built and written of at most 8 times the larger file's size.
 
+#include "bench_target.h"
 #include "counted_heap.h"
 #include "midi/conversion/score_midi_link.h"
 #include "niff/export/niff_export.h"
@@ -266,6 +267,14 @@ std::string folder()
 
 void BM_NiffExportVariantC(benchmark::State& state)
 {
+    const std::string what = "NIFF export of " + std::to_string(2 * state.range(0)) + " pages";
+    // The targets are the 100-page score's; the test build's two pages have none.
+    if (state.range(0) == kPagesPerPart)
+        bench::DescribeRun(
+            state, what,
+            {bench::AtMost("ms_per_page", 1, "ms"), bench::AtMost("heap_to_file", 8, "x")});
+    else
+        bench::DescribeRun(state, what);
     const int pagesPerPart = int(state.range(0));
     const std::unique_ptr<CEMFDoc> doc = benchScore(pagesPerPart);
     CScore& score = *doc->GetScore();
@@ -304,6 +313,8 @@ BENCHMARK(BM_NiffExportVariantC)->Arg(kPagesPerPart)->Arg(1)->Unit(benchmark::kM
 // file's own bytes, from 1 MB on, are mapped apart from the heap).
 void BM_NiffLoadAndIndex(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a NIFF file of " + std::to_string(state.range(0)) +
+                                  " pages loaded and indexed");
     const int pagesPerPart = int(state.range(0));
     const std::string path = folder() + "/load.nif";
     {
@@ -344,6 +355,8 @@ BENCHMARK(BM_NiffLoadAndIndex)->Arg(kPagesPerPart)->Arg(1)->Unit(benchmark::kMil
 // ties, and the final MIDI rebuild. Milliseconds a page.
 void BM_NiffImport(benchmark::State& state)
 {
+    bench::DescribeRun(state,
+                       "a NIFF file of " + std::to_string(state.range(0)) + " pages imported");
     const int pagesPerPart = int(state.range(0));
     const std::string path = folder() + "/import.nif";
     {

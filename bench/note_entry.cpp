@@ -11,6 +11,7 @@
 
 #include "bench_host.h"
 #include "bench_score.h"
+#include "bench_target.h"
 #include "editops/note_deletion.h"
 #include "editops/note_insertion.h"
 #include "store/object_stream.h"
@@ -142,6 +143,8 @@ int insertAll(EntryScore& score, const std::vector<EntryPoint>& points)
 
 void BM_InsertNotes(benchmark::State& state)
 {
+    bench::DescribeRun(state, "1,000 notes entered at random points",
+                       {bench::AtMost("per_note", 20e-6, "s")});
     const std::vector<EntryPoint> points = entryPoints();
     int inserted = 0;
     for (auto _ : state) {
@@ -161,6 +164,8 @@ void BM_InsertNotes(benchmark::State& state)
 
 void BM_DeleteNotes(benchmark::State& state)
 {
+    bench::DescribeRun(state, "1,000 notes deleted at their points",
+                       {bench::AtMost("per_note", 20e-6, "s")});
     const std::vector<EntryPoint> points = entryPoints();
     int deleted = 0;
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 
 #include "bench_host.h"
 #include "bench_score.h"
+#include "bench_target.h"
 #include "store/chord_cursor.h"
 #include "store/note_heads.h"
 #include "store/note_hit_test.h"
@@ -211,6 +212,8 @@ ChordScore& chordScore()
 
 void BM_LayoutChords(benchmark::State& state)
 {
+    bench::DescribeRun(state, "1,000 chords laid out",
+                       {bench::AtMost("seconds_per_chord", 1e-6, "s")});
     ChordScore& score = chordScore();
     for (auto _ : state)
         score.layOutAll();
@@ -223,6 +226,8 @@ BENCHMARK(BM_LayoutChords)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTestNote(benchmark::State& state)
 {
+    bench::DescribeRun(state, "10,000 note hit tests",
+                       {bench::AtMost("seconds_per_hit_test", 2e-6, "s")});
     ChordScore& score = chordScore();
     long hits = 0;
     for (auto _ : state) {

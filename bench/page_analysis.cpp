@@ -16,6 +16,7 @@
 // mean of three): piano 0.05 ms (42 barline records), choir and piano
 // 0.07 ms (98), orchestra 0.04 ms (84), the orchestra at 600 dpi 0.04 ms.
 
+#include "bench_target.h"
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "recognition/pages/page/analyse_page.h"
@@ -61,6 +62,12 @@ void DescribePage(CRecognitionPage& analysis, const ImageRecord* image, int dpi)
 
 void BM_AnalysePage(benchmark::State& state, const char* name, int dpi)
 {
+    const std::string what =
+        "page analysis of " + std::string(name) + " at " + std::to_string(dpi) + " dpi";
+    if (dpi == 300)
+        bench::DescribeRun(state, what, {bench::TimeAtMost(100, "ms")});
+    else
+        bench::DescribeRun(state, what);
     const ImageListPtr page = LoadPage(state, name);
     if (page == nullptr)
         return;
@@ -123,6 +130,10 @@ private:
 
 void BM_SystemsAndBarlineRecords(benchmark::State& state, const char* name, int dpi)
 {
+    bench::DescribeRun(state,
+                       "systems and barline records of " + std::string(name) + " at " +
+                           std::to_string(dpi) + " dpi",
+                       {bench::TimeAtMost(5, "ms")});
     const ImageListPtr page = LoadPage(state, name);
     if (page == nullptr)
         return;

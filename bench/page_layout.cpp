@@ -9,6 +9,7 @@
 // resident memory after 100 transactions at most 1.2 times that after 10
 // (the journal's rings bound what it keeps).
 
+#include "bench_target.h"
 #include "platform/memory_block.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
@@ -128,6 +129,12 @@ struct LargeScore {
 
 void BM_StructuralTransaction(benchmark::State& state)
 {
+    // The targets are the 100 transactions'; the test build runs 12.
+    if (state.range(0) == 100)
+        bench::DescribeRun(state, "a structural transaction on a 64-page score",
+                           {bench::TimeAtMost(20, "ms"), bench::AtMost("rss_ratio", 1.2, "x")});
+    else
+        bench::DescribeRun(state, "a structural transaction on a 64-page score, 12 in a run");
     LargeScore score;
     bool insert = false;
     int done = 0;

@@ -18,6 +18,7 @@
 // chords out: the page's renderer draws them now, as the view's did.
 
 #include "bench_score.h"
+#include "bench_target.h"
 #include "platform/painter_dc.h"
 #include "store/object_stream.h"
 #include "store/records/staff_records.h"
@@ -142,6 +143,10 @@ struct PaintedView {
 
 void BM_PaintDensePage(benchmark::State& state)
 {
+    bench::DescribeRun(state,
+                       state.range(0) != 0 ? "a dense page painted through the memory surface"
+                                           : "a dense page painted directly",
+                       {bench::TimeAtMost(10, "ms")});
     PaintedView painted({kPageWidth, kPageHeight});
     const bool throughSurface = state.range(0) != 0;
     const LRect all{0, 0, kPageWidth, kPageHeight};
@@ -151,7 +156,6 @@ void BM_PaintDensePage(benchmark::State& state)
             painted.view->m_nViewFlags |= kViewFlagRedrawSurface;
         painted.view->Paint(dc, all);
     }
-    state.SetLabel(throughSurface ? "through the memory surface" : "direct");
 }
 BENCHMARK(BM_PaintDensePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -200,8 +204,10 @@ void BM_FirstPaintAfterOpen(benchmark::State& state)
         }
         state.SetIterationTime(ms / 1000);
     }
-    state.counters["target_ms"] = kFirstPaintTargetMs;
-    state.SetLabel(throughSurface ? "through the memory surface" : "direct");
+    bench::DescribeRun(state,
+                       throughSurface ? "first paint after opening, through the memory surface"
+                                      : "first paint after opening, direct",
+                       {bench::TimeAtMost(kFirstPaintTargetMs, "ms")});
 }
 BENCHMARK(BM_FirstPaintAfterOpen)
     ->Arg(0)
@@ -224,8 +230,10 @@ void BM_FirstPaintAfterResize(benchmark::State& state)
         painted.view->Layout(client);
         state.SetIterationTime(timePaint(painted, client, throughSurface) / 1000);
     }
-    state.counters["target_ms"] = kFirstPaintTargetMs;
-    state.SetLabel(throughSurface ? "through the memory surface" : "direct");
+    bench::DescribeRun(state,
+                       throughSurface ? "first paint after a resize, through the memory surface"
+                                      : "first paint after a resize, direct",
+                       {bench::TimeAtMost(kFirstPaintTargetMs, "ms")});
 }
 BENCHMARK(BM_FirstPaintAfterResize)
     ->Arg(0)
@@ -235,6 +243,8 @@ BENCHMARK(BM_FirstPaintAfterResize)
 
 void BM_ScrollOneLine(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a one-line scroll and its strip painted",
+                       {bench::TimeAtMost(2, "ms")});
     constexpr LSize kClient{1200, 900};
     PaintedView painted(kClient);
     CScrollModel& scroll = painted.view->Scroll();

@@ -8,6 +8,7 @@
 //   ProjectRect over a 2400 x 120 staff rectangle  at most 100 us
 // The counters report the bytes both run sets hold.
 
+#include "bench_target.h"
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "recognition/pages/page/recognition_page.h"
@@ -55,6 +56,8 @@ struct BuiltPage {
 
 void BM_BuildRuns(benchmark::State& state)
 {
+    bench::DescribeRun(state, "row and column runs of an A4 page built",
+                       {bench::TimeAtMost(5, "ms")});
     BuiltPage page;
     if (!page.ok) {
         state.SkipWithError("no engraved page");
@@ -74,6 +77,8 @@ BENCHMARK(BM_BuildRuns)->Unit(benchmark::kMillisecond);
 
 void BM_RandomLookups(benchmark::State& state)
 {
+    bench::DescribeRun(state, "random run lookups",
+                       {bench::AtLeast("items_per_second", 2e7, "lookups/s")});
     BuiltPage page;
     if (!page.ok) {
         state.SkipWithError("no engraved page");
@@ -100,6 +105,8 @@ BENCHMARK(BM_RandomLookups);
 
 void BM_ProjectStaffRect(benchmark::State& state)
 {
+    bench::DescribeRun(state, "projection of a 2400 x 120 staff rectangle",
+                       {bench::TimeAtMost(100, "us")});
     BuiltPage page;
     if (!page.ok) {
         state.SkipWithError("no engraved page");

@@ -10,6 +10,7 @@
 
 #include "app/process_services.h"
 #include "bench_run.h"
+#include "bench_target.h"
 #include "editops/measure_numbers.h"
 #include "editops/note_insertion.h"
 #include "editops/score_clipboard.h"
@@ -127,6 +128,8 @@ void UndoLast(CEMFDoc& doc)
 
 void BM_PasteStaffContentAtAPoint(benchmark::State& state)
 {
+    bench::DescribeRun(state, "staff content pasted at a point, 64-page score",
+                       {bench::TimeAtMost(5, "ms")});
     RecordingMidiLink link;
     CMemoryScoreClipboard clipboard;
     CEMFDoc doc;
@@ -155,6 +158,8 @@ BENCHMARK(BM_PasteStaffContentAtAPoint)->Iterations(20)->Unit(benchmark::kMillis
 
 void BM_PasteTwoSystems(benchmark::State& state)
 {
+    bench::DescribeRun(state, "2 systems pasted into a 64-page score",
+                       {bench::TimeAtMost(40, "ms")});
     RecordingMidiLink link;
     CMemoryScoreClipboard clipboard;
     CEMFDoc doc;
@@ -202,6 +207,12 @@ BENCHMARK(BM_PasteTwoSystems)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_BuildScorePartFromTwoOfFourParts(benchmark::State& state)
 {
+    // The target is the 64-page score's; the test build's two pages have none.
+    if (state.range(0) == 64)
+        bench::DescribeRun(state, "a score part built from 2 of 4 parts, 64 pages",
+                           {bench::TimeAtMost(80, "ms")});
+    else
+        bench::DescribeRun(state, "a score part built from 2 of 4 parts, 2 pages");
     RecordingMidiLink link;
     CEMFDoc source;
     if (!BuildLaidOutScore(source, {.staves = kParts,

@@ -17,6 +17,7 @@
 
 #include "beamed_chords.h"
 #include "bench_run.h"
+#include "bench_target.h"
 
 #include "app/process_services.h"
 #include "layout/note_column_layout.h"
@@ -152,6 +153,8 @@ struct DenseScore {
 
 void BM_SaveDenseScoreAsPdf(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Save as PDF of a dense 10-page score",
+                       {bench::TimeAtMost(1000, "ms"), bench::AtMost("file_bytes", 2e6, "bytes")});
     DenseScore dense;
     CScoreRenderer staves(*dense.doc.GetScore());
     const PrintRange range = MakePrintRange(dense.context, 0, true);

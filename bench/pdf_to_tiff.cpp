@@ -9,6 +9,7 @@
 // process: the fork that makes a run stoppable costs little. All are timed
 // by the wall clock, since the work may be done in another process.
 
+#include "bench_target.h"
 #include "engraved_a4_page.h"
 #include "images/pdf_to_tiff.h"
 #include "platform/ghostscript_library.h"
@@ -66,6 +67,9 @@ void reportAndRemove(benchmark::State& state, const std::string& output)
 
 void BM_ThroughTheLibrary(benchmark::State& state)
 {
+    const std::string dpi = std::to_string(state.range(0));
+    bench::DescribeRun(state, "a PDF page to TIFF at " + dpi + " dpi, in process",
+                       {bench::TimeAtMostTimes(1, "BM_TheGsCommand/" + dpi)});
     if (!TheEngravedA4Page().Made()) {
         state.SkipWithError("no engraved page");
         return;
@@ -90,6 +94,9 @@ struct UnwatchedRun : platform::IGhostscriptWatch {
 
 void BM_InAChildProcess(benchmark::State& state)
 {
+    const std::string dpi = std::to_string(state.range(0));
+    bench::DescribeRun(state, "a PDF page to TIFF at " + dpi + " dpi, in a child process",
+                       {bench::TimeAtMostTimes(1.1, "BM_ThroughTheLibrary/" + dpi)});
     if (!TheEngravedA4Page().Made()) {
         state.SkipWithError("no engraved page");
         return;
@@ -109,6 +116,8 @@ BENCHMARK(BM_InAChildProcess)->Arg(300)->Arg(350)->Unit(benchmark::kMillisecond)
 
 void BM_TheGsCommand(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a PDF page to TIFF at " + std::to_string(state.range(0)) +
+                                  " dpi by the gs command");
     if (!TheEngravedA4Page().Made()) {
         state.SkipWithError("no engraved page");
         return;

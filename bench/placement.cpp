@@ -9,6 +9,7 @@
 
 #include "bench_host.h"
 #include "bench_score.h"
+#include "bench_target.h"
 #include "layout/beam_group_layout.h"
 #include "layout/symbol_placement.h"
 #include "store/object_stream.h"
@@ -226,6 +227,8 @@ struct PlacementPage {
 
 void BM_PlaceWholePage(benchmark::State& state)
 {
+    bench::DescribeRun(state, "every record of a 12-staff page placed",
+                       {bench::TimeAtMost(5, "ms")});
     PlacementPage page;
     int placed = 0;
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 // release on one core: at most 2 ns a call on average ("ns_per_call"). The
 // test build makes one million calls only.
 
+#include "bench_target.h"
 #include "midi/conversion/playback_options.h"
 
 #include "midi/conversion/score_midi_link.h"
@@ -25,6 +26,12 @@ constexpr std::int64_t kCallsPerRound = 16;
 
 void MixedGetters(benchmark::State& state)
 {
+    // The target is the 100 million calls'; the test build makes one million.
+    if (state.range(0) == 100'000'000)
+        bench::DescribeRun(state, "the conversion's option getters",
+                           {bench::AtMost("ns_per_call", 2, "ns")});
+    else
+        bench::DescribeRun(state, "the conversion's option getters, one million calls");
     CScoreMidiLink link;
     IMidiLink* previous = SetMidiLink(&link);
     const std::int64_t rounds = state.range(0) / kCallsPerRound;

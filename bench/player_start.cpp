@@ -23,6 +23,7 @@
 //   head); the synthesizer 2.4 ms and the sound font 22.6 ms;
 //   onsets 0.58 ms late at the median and 0.97 ms at worst.
 
+#include "bench_target.h"
 #include "midi/playback/mid_doc.h"
 #include "platform/fluid_synth.h"
 #include "platform/message_target.h"
@@ -235,6 +236,9 @@ std::int64_t firstNoteOnAfter(const CRecordingMidiOutput& output, std::size_t fr
 
 void BM_PlayPause(benchmark::State& state)
 {
+    bench::DescribeRun(
+        state, "play from idle on a million-event song",
+        {bench::AtMost("return_ms", 2, "ms"), bench::AtMost("first_note_ms", 3, "ms")});
     BigSongPlayer& player = bigSongPlayer();
     CMidDoc& doc = *player.pDoc;
     double returned = 0;
@@ -262,6 +266,8 @@ BENCHMARK(BM_PlayPause)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Relocate(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a playing song relocated to its middle",
+                       {bench::TimeAtMost(20, "ms")});
     BigSongPlayer& player = bigSongPlayer();
     CMidDoc& doc = *player.pDoc;
     const std::int32_t middle = kNotesPerTrack * 24 / 2;
@@ -282,6 +288,8 @@ BENCHMARK(BM_Relocate)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_SynthLoad(benchmark::State& state)
 {
+    bench::DescribeRun(state, "built-in synthesizer and sound font loaded",
+                       {bench::TimeAtMost(300, "ms")});
     platform::QuietSoundLibraryLogs();
     double synth = 0;
     double font = 0;
@@ -338,6 +346,8 @@ public:
 
 void BM_Onsets(benchmark::State& state)
 {
+    bench::DescribeRunByCounter(state, "lateness of played onsets through the synthesizer",
+                                "median_late_ms", "ms");
     platform::QuietSoundLibraryLogs();
     const std::filesystem::path song = woodblockSong();
     const std::filesystem::path raw = std::filesystem::temp_directory_path() /

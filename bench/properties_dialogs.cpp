@@ -5,6 +5,7 @@
 //   the font chooser of "Set Font..."          at most 30 ms
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "dialogs/arpeggio_prop_dlg.h"
 #include "dialogs/object_properties_dlg.h"
 #include "dialogs/properties/arpeggio_properties_qt.h"
@@ -46,6 +47,7 @@ template <typename Make> void showAndClose(benchmark::State& state, Make make)
 
 void BM_ObjectProperties(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Object Properties dialog", {bench::TimeAtMost(5, "ms")});
     ObjectPropertiesDlg record;
     record.nFirst = 64;
     record.nSecond = 90;
@@ -55,6 +57,7 @@ BENCHMARK(BM_ObjectProperties)->Unit(benchmark::kMillisecond);
 
 void BM_NoteProperties(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Note Properties dialog", {bench::TimeAtMost(5, "ms")});
     // A stem with a staccato and an accent: two tabs.
     StemRecord stem{};
     stem.m_bArticulations = 0x80 | 0x08;
@@ -66,6 +69,7 @@ BENCHMARK(BM_NoteProperties)->Unit(benchmark::kMillisecond);
 
 void BM_TrillProperties(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Trill Properties dialog", {bench::TimeAtMost(5, "ms")});
     TrillPropDlg record;
     showAndClose(state, [&] { return std::make_unique<CTrillPropDlg>(record, nullptr); });
 }
@@ -73,6 +77,7 @@ BENCHMARK(BM_TrillProperties)->Unit(benchmark::kMillisecond);
 
 void BM_ArpeggioProperties(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Arpeggio Properties dialog", {bench::TimeAtMost(5, "ms")});
     ArpeggioPropDlg record;
     showAndClose(state, [&] { return std::make_unique<CArpeggioPropDlg>(record, nullptr); });
 }
@@ -80,6 +85,7 @@ BENCHMARK(BM_ArpeggioProperties)->Unit(benchmark::kMillisecond);
 
 void BM_ScoreHeader(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Score Header dialog", {bench::TimeAtMost(5, "ms")});
     ScoreHeaderChoice choice;
     choice.m_strTitle = "Sonata";
     showAndClose(state, [&] { return std::make_unique<CScoreHeaderDlg>(choice, nullptr); });
@@ -88,6 +94,7 @@ BENCHMARK(BM_ScoreHeader)->Unit(benchmark::kMillisecond);
 
 void BM_ArrangeSystems(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Arrange Systems dialog", {bench::TimeAtMost(5, "ms")});
     ArrangeSystemsChoice choice;
     choice.m_nSpacing = 400;
     showAndClose(state, [&] { return std::make_unique<CArrangeSystemsDlg>(choice, nullptr); });
@@ -96,6 +103,7 @@ BENCHMARK(BM_ArrangeSystems)->Unit(benchmark::kMillisecond);
 
 void BM_FontChooser(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the font chooser of Set Font...", {bench::TimeAtMost(30, "ms")});
     const QFont font(QStringLiteral("Serif"), 24);
     showAndClose(state, [&] { return std::make_unique<CChordFontDlg>(font, 0, nullptr); });
 }

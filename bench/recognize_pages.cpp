@@ -27,6 +27,7 @@
 // later) while the blocks in use grew as above: freed page buffers kept
 // resident in the heap, not a leak; pages without signs took 5.6 ms.
 
+#include "bench_target.h"
 #include "peak_memory.h"
 
 #include "engraved_page_list.h"
@@ -107,6 +108,9 @@ void RunPageList(benchmark::State& state, ISignRecognizer* signs)
 
 void BM_RecognizeFiles(benchmark::State& state)
 {
+    bench::DescribeRun(
+        state, "ten pages recognised without signs",
+        {bench::AtMost("page_ms", 150, "ms"), bench::AtMost("growth_kb", 1024, "kB")});
     CNoSigns none;
     RunPageList(state, &none);
 }
@@ -114,6 +118,9 @@ BENCHMARK(BM_RecognizeFiles)->Unit(benchmark::kMillisecond);
 
 void BM_RecognizeFilesWithSigns(benchmark::State& state)
 {
+    bench::DescribeRun(
+        state, "ten pages recognised with signs",
+        {bench::AtMost("page_ms", 300, "ms"), bench::AtMost("growth_kb", 1024, "kB")});
     RunPageList(state, nullptr);
 }
 BENCHMARK(BM_RecognizeFilesWithSigns)->Unit(benchmark::kMillisecond);

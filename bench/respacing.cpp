@@ -14,6 +14,7 @@
 // at most 10 ms (1.0 ms measured).
 
 #include "bench_score.h"
+#include "bench_target.h"
 #include "editops/signature_alignment.h"
 #include "editops/stave_remap.h"
 #include "editops/system_barlines.h"
@@ -131,6 +132,7 @@ RespacingScore& respacingScore()
 
 void BM_StretchMeasure(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a 400-record stave stretched", {bench::TimeAtMost(20, "us")});
     RespacingScore& score = respacingScore();
     SelectSystem(score.context, 0, 0);
     SelectStave(score.context, 0, 0);
@@ -144,6 +146,8 @@ BENCHMARK(BM_StretchMeasure)->Unit(benchmark::kMicrosecond);
 
 void BM_AlignSystemSignatures(benchmark::State& state)
 {
+    bench::DescribeRun(state, "signatures of a 12-staff system aligned",
+                       {bench::TimeAtMost(200, "us")});
     RespacingScore& score = respacingScore();
     SelectSystem(score.context, 0, 1);
     SelectStave(score.context, 0, 0);
@@ -222,6 +226,8 @@ struct BarlineScore {
 
 void BM_InsertBarlineAt(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a barline inserted, 64 pages renumbered",
+                       {bench::TimeAtMost(10, "ms")});
     static BarlineScore score;
     // Between the two chords of the fourth measure of the stave.
     const SPoint point{100 + 100 + 3 * 272 + 136, static_cast<std::int16_t>(100 + 280 * 6 + 80)};

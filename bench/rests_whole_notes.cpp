@@ -8,6 +8,7 @@
 // Target on one core of a release build: the 1,000 candidates at most 15 ms.
 // The two recognisers are also timed apart.
 
+#include "bench_target.h"
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "recognition/pages/page/recognition_page.h"
@@ -97,6 +98,8 @@ RestPage& ThePage()
 
 void BM_RestsAndWholeNotes(benchmark::State& state)
 {
+    bench::DescribeRun(state, "1,000 candidates through the rest and whole-note recognisers",
+                       {bench::TimeAtMost(15, "ms")});
     RestPage& p = ThePage();
     if (!p.ok) {
         state.SkipWithError("the piano page did not load");
@@ -128,6 +131,7 @@ BENCHMARK(BM_RestsAndWholeNotes)->Unit(benchmark::kMillisecond);
 // The two recognisers apart, every candidate offered to each.
 void BM_RestsOnly(benchmark::State& state)
 {
+    bench::DescribeRun(state, "1,000 candidates through the rest recogniser");
     RestPage& p = ThePage();
     if (!p.ok) {
         state.SkipWithError("the piano page did not load");
@@ -149,6 +153,7 @@ BENCHMARK(BM_RestsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_WholeNotesOnly(benchmark::State& state)
 {
+    bench::DescribeRun(state, "1,000 candidates through the whole-note recogniser");
     RestPage& p = ThePage();
     if (!p.ok) {
         state.SkipWithError("the piano page did not load");

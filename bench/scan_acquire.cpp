@@ -7,6 +7,7 @@
 // is private and loads only the pnm backend.
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "images/scan_acquire.h"
 
 #include "engraved_a4_page.h"
@@ -76,6 +77,7 @@ struct Cleanup {
 
 void BM_ScanimageToNull(benchmark::State& state)
 {
+    bench::DescribeRun(state, "scanimage reading an A4 page");
     const ScanBenchFiles& files = Files();
     if (!files.made) {
         state.SkipWithError("the page could not be made");
@@ -90,6 +92,8 @@ void BM_ScanimageToNull(benchmark::State& state)
 
 void BM_ImgAcquireA4(benchmark::State& state)
 {
+    bench::DescribeRun(state, "an A4 page scanned through SANE",
+                       {bench::TimeAtMostTimes(1.2, "BM_ScanimageToNull")});
     const ScanBenchFiles& files = Files();
     if (!files.made) {
         state.SkipWithError("the page could not be made");
@@ -110,6 +114,8 @@ void BM_ImgAcquireA4(benchmark::State& state)
 
 void BM_AddTenPageTiff(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a 10-page TIFF added to the page list",
+                       {bench::TimeAtMost(200, "ms")});
     const ScanBenchFiles& files = Files();
     if (!files.made) {
         state.SkipWithError("the pages could not be made");

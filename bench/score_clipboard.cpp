@@ -8,6 +8,7 @@
 // unified over 64 pages at most 100 ms.
 
 #include "bench_score.h"
+#include "bench_target.h"
 #include "editops/score_clipboard_copy.h"
 #include "editops/score_clipboard_format.h"
 #include "editops/score_clipboard_walker.h"
@@ -168,6 +169,8 @@ private:
 
 void BM_CopyTenPages(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a 10-page score part copied to a block",
+                       {bench::TimeAtMost(3, "ms"), bench::AtMost("block_per_content", 1.05, "x")});
     BenchScore score(10);
     std::size_t size = 0;
     for (auto _ : state) {
@@ -183,6 +186,7 @@ BENCHMARK(BM_CopyTenPages)->Unit(benchmark::kMillisecond);
 
 void BM_WalkTenPages(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the 10-page block walked", {bench::TimeAtMost(1, "ms")});
     BenchScore score(10);
     const std::vector<std::uint8_t> block = BuildScoreClipboardBlock(score.GetContext());
     ScoreClipboardLayout layout;
@@ -201,6 +205,7 @@ BENCHMARK(BM_WalkTenPages)->Unit(benchmark::kMillisecond);
 // Each run edits a fresh score, made while the clock is stopped.
 void BM_RemoveVoiceHundredPages(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a voice removed through 100 pages", {bench::TimeAtMost(50, "ms")});
     std::array<VoiceFilter, kMaxParts> filters{};
     for (VoiceFilter& filter : filters)
         filter = {0, 1, 0, 0};
@@ -218,6 +223,8 @@ BENCHMARK(BM_RemoveVoiceHundredPages)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_UnifyKeyAndTimeSixtyFourPages(benchmark::State& state)
 {
+    bench::DescribeRun(state, "keys and times unified over 64 pages",
+                       {bench::TimeAtMost(100, "ms")});
     for (auto _ : state) {
         state.PauseTiming();
         BenchScore score(64);

@@ -26,6 +26,7 @@
 //
 //   taskset -c 2 bench_score_open --benchmark_filter=/256/
 
+#include "bench_target.h"
 #include "platform/memory_block.h"
 #include "platform/message_box.h"
 #include "store/stave_files.h"
@@ -212,6 +213,15 @@ double median(std::vector<double> values)
 
 void BM_OpenAgainstBareRead(benchmark::State& state)
 {
+    const std::string what =
+        "a " + std::to_string(state.range(0)) + "-page score opened against a bare read";
+    // The targets are the 256-page score's; the test build's two pages have none.
+    if (state.range(0) == kPages)
+        bench::DescribeRun(state, what,
+                           {bench::AtMost("ratio", kTimeTarget, "x"),
+                            bench::AtMost("peak_x_file", kPeakTarget, "x")});
+    else
+        bench::DescribeRun(state, what);
     const ScoreFiles files(static_cast<int>(state.range(0)));
     if (!files.Made()) {
         state.SkipWithError("the score file was not made");
@@ -248,9 +258,7 @@ void BM_OpenAgainstBareRead(benchmark::State& state)
     state.counters["open_ms"] = median(opens) * 1000;
     state.counters["bound_ms"] = median(bounds) * 1000;
     state.counters["ratio"] = median(opens) / median(bounds);
-    state.counters["ratio_target"] = kTimeTarget;
     state.counters["peak_x_file"] = median(peaks) / fileBytes;
-    state.counters["peak_target"] = kPeakTarget;
     state.counters["blocks_x_file"] = median(blocks) / fileBytes;
     state.counters["load"] = load[0];
 }

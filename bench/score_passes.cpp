@@ -16,6 +16,7 @@
 #include "app/score_passes.h"
 #include "bench_run.h"
 #include "bench_score.h"
+#include "bench_target.h"
 #include "score_passes/join_voices_pass.h"
 #include "score_passes/tie_check_pass.h"
 #include "store/object_stream.h"
@@ -131,6 +132,8 @@ private:
 
 void BM_JoinVoices(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Join Voices over 64 pages",
+                       {bench::TimeAtMost(60, "ms"), bench::FirstTimeAtMost(60, "ms")});
     // A fresh score for every run, made and freed outside the time.
     std::unique_ptr<PassesScore> score;
     for (auto _ : state) {
@@ -151,6 +154,7 @@ BENCHMARK(BM_JoinVoices)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetiti
 
 void BM_TieCheck(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the tie check over 64 pages", {bench::TimeAtMost(10, "ms")});
     PassesScore score(64);
     for (auto _ : state)
         benchmark::DoNotOptimize(CTieCheckPass(score.Score()).Run());
@@ -159,6 +163,8 @@ BENCHMARK(BM_TieCheck)->Unit(benchmark::kMillisecond);
 
 void BM_CleanUpPasses(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the five clean-up passes over 10 pages",
+                       {bench::TimeAtMost(20, "ms")});
     PassesScore score(10);
     for (auto _ : state)
         for (const CleanUpPass pass : {CleanUpPass::ChordRepair, CleanUpPass::SignOverlap,
@@ -170,6 +176,7 @@ BENCHMARK(BM_CleanUpPasses)->Unit(benchmark::kMillisecond);
 
 void BM_TransposeByKey(benchmark::State& state)
 {
+    bench::DescribeRun(state, "10 pages transposed by key", {bench::TimeAtMost(60, "ms")});
     PassesScore score(10);
     // Up a half step of key and back, in turns: the score stays the same
     // size.
@@ -188,6 +195,7 @@ BENCHMARK(BM_TransposeByKey)->Unit(benchmark::kMillisecond);
 
 void BM_SpellNote(benchmark::State& state)
 {
+    bench::DescribeRun(state, "one note spelled", {bench::TimeAtMost(100, "ns")});
     TransposeContext source;
     TransposeContext target;
     target.nKey = target.nTargetKey = 2;

@@ -16,6 +16,7 @@
 // The score is made in the store, headless, as the tests make scores, and
 // bound to its hidden MIDI document.
 
+#include "bench_target.h"
 #include "bound_score.h"
 #include "midi/conversion/conversion_state.h"
 #include "midi/conversion/measure_conversion.h"
@@ -126,6 +127,8 @@ public:
 
 void RebuildMidiWhole(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a 32-page score converted to MIDI",
+                       {bench::AtMost("s/1000 measures", 0.075, "s")});
     CBoundBenchScore score;
     for (auto _ : state)
         benchmark::DoNotOptimize(RebuildMidi(score.Context(), 0, 0));
@@ -138,6 +141,8 @@ BENCHMARK(RebuildMidiWhole)->Unit(benchmark::kMillisecond);
 
 void RefreshNoteEdit(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a measure converted after a note edit",
+                       {bench::TimeAtMost(1, "ms")});
     CBoundBenchScore score;
     RebuildMidi(score.Context(), 0, 0);
     CConversionStateOf conversion(score.Context());
@@ -154,6 +159,8 @@ BENCHMARK(RefreshNoteEdit)->Unit(benchmark::kMicrosecond);
 
 void RefreshLengthEdit(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a measure converted after a length change",
+                       {bench::TimeAtMost(3, "ms")});
     const int kept = GetLockToTimeSigOption();
     SetLockToTimeSigOption(0, nullptr, 0, 0);
     CBoundBenchScore score;
@@ -172,6 +179,7 @@ BENCHMARK(RefreshLengthEdit)->Unit(benchmark::kMicrosecond);
 
 void RefreshStaff(benchmark::State& state)
 {
+    bench::DescribeRun(state, "one staff of one system converted", {bench::TimeAtMost(2, "ms")});
     CBoundBenchScore score;
     RebuildMidi(score.Context(), 0, 0);
     CConversionStateOf conversion(score.Context());

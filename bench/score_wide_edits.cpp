@@ -12,6 +12,7 @@
 
 #include "app/process_services.h"
 #include "bench_run.h"
+#include "bench_target.h"
 #include "dialogs/transpose/transpose_dlg.h"
 #include "dialogs/transpose/transpose_preview.h"
 #include "dialogs/transpose/transpose_sheet.h"
@@ -92,6 +93,7 @@ private:
 
 void BM_SetAllHairpins(benchmark::State& state)
 {
+    bench::DescribeRun(state, "SetAllHairpins over 64 pages", {bench::TimeAtMost(10, "ms")});
     WideScore score;
     if (!score.Made()) {
         state.SkipWithError("the score could not be made");
@@ -127,6 +129,11 @@ private:
 // the score keeps its 64 pages and the change stays.
 void BM_ArrangeSystems(benchmark::State& state)
 {
+    if (state.range(0) == 3)
+        bench::DescribeRun(state, "Arrange Systems, 3 a page, 64 pages",
+                           {bench::TimeAtMost(30, "ms")});
+    else
+        bench::DescribeRun(state, "Arrange Systems, 12 a page, 64 pages");
     WideScore score;
     if (!score.Made()) {
         state.SkipWithError("the score could not be made");
@@ -153,6 +160,7 @@ CTransposeSheet FreshSheet()
 
 void BM_OpenTransposeSheet(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the Transpose sheet opened", {bench::TimeAtMost(50, "ms")});
     const auto once = [] {
         CTransposeSheet sheet = FreshSheet();
         CTransposeDlg dialog(sheet);
@@ -169,6 +177,7 @@ BENCHMARK(BM_OpenTransposeSheet)->Unit(benchmark::kMillisecond);
 
 void BM_PaintTransposePreview(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the Transpose preview painted", {bench::TimeAtMost(1, "ms")});
     constexpr int kWidth = 200;
     constexpr int kHeight = 120;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);

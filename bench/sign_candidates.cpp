@@ -10,6 +10,7 @@
 // 0x40 and 0x20) at most 15 ms. The peak bytes of the work arrays are
 // reported as a counter.
 
+#include "bench_target.h"
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "recognition/localizers/candidate_scanner.h"
@@ -85,12 +86,15 @@ void Scan(benchmark::State& state, std::uint32_t flags)
 
 void BM_GapScan(benchmark::State& state)
 {
+    bench::DescribeRun(state, "gap scan of the dense piano page", {bench::TimeAtMost(10, "ms")});
     Scan(state, kSignCandidateFlags);
 }
 BENCHMARK(BM_GapScan)->Unit(benchmark::kMillisecond);
 
 void BM_SignPassScan(benchmark::State& state)
 {
+    bench::DescribeRun(state, "sign pass scan of the dense piano page",
+                       {bench::TimeAtMost(15, "ms")});
     Scan(state, ~(kScanSignPrototypes | kScanDynamics));
 }
 BENCHMARK(BM_SignPassScan)->Unit(benchmark::kMillisecond);

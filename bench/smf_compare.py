@@ -16,13 +16,15 @@ fails. The load average is printed with the figures: on a busy machine pin
 the run to one core.
 
     taskset -c 3 bench/smf_compare.py [--loader build/bench/bench/smf_load] [--pairs 9]
-        [--before OLD_SMF_LOAD]
+        [--before OLD_SMF_LOAD] [--json PATH]
 
 --before runs an earlier build of smf_load in the same turns, for a
-before/after figure on the same load.
+before/after figure on the same load. --json also writes the figures and
+their targets to PATH, for tools/bench_table.py.
 """
 
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -72,6 +74,7 @@ def main():
     parser.add_argument("--loader", default=default_loader, help="the smf_load program")
     parser.add_argument("--pairs", type=int, default=9, help="rounds of runs on each file")
     parser.add_argument("--before", help="an earlier smf_load, measured in the same turns")
+    parser.add_argument("--json", help="a file to write the figures and targets to")
     args = parser.parse_args()
     loaders = [("ours", args.loader)] + ([("before", args.before)] if args.before else [])
     for _, loader in loaders:
@@ -83,6 +86,7 @@ def main():
         sys.exit("--pairs must be at least 1")
 
     met = True
+    figures = []
     print(f"load average {' '.join(f'{x:.2f}' for x in os.getloadavg())}, "
           f"{args.pairs} rounds, CPUs {sorted(os.sched_getaffinity(0))}")
     with tempfile.TemporaryDirectory() as scratch:
@@ -93,10 +97,13 @@ def main():
             commands = [[loader, path] for _, loader in loaders] + [["midicsv", path]]
             medians = paired_medians(commands, args.pairs)
             theirs = medians[-1]
+            ours_per_event = 0.0
             for (name, loader), median in zip(loaders, medians):
                 events, peak = peak_of(loader, path)
                 per_event = peak * 1024 / events
                 print(f"{title:42} {name:8} {median:9.3f} {peak / 1024:8.1f} {per_event:8.1f}")
+                if name == "ours":
+                    ours_per_event = per_event
                 if name == "ours" and kind == "million" and per_event > PEAK_TARGET:
                     met = False
             print(f"{title:42} {'midicsv':8} {theirs:9.3f}")
@@ -108,8 +115,15 @@ def main():
                 print(f"{'':42} {'before':8} {medians[1] / theirs:9.2f}  before / midicsv")
             if target is not None and ratio > target:
                 met = False
+            figures.append({"kind": kind, "title": title, "ours_s": medians[0],
+                            "midicsv_s": theirs, "ratio": ratio, "ratio_target": target,
+                            "peak_bytes_per_event": ours_per_event,
+                            "peak_target": PEAK_TARGET if kind == "million" else None})
     print(f"peak memory target: at most {PEAK_TARGET:.0f} bytes an event (million events)")
     print(f"load average {' '.join(f'{x:.2f}' for x in os.getloadavg())} at the end")
+    if args.json:
+        with open(args.json, "w", encoding="utf-8") as out:
+            json.dump({"pairs": args.pairs, "files": figures}, out, indent=1)
     return 0 if met else 1
 
 

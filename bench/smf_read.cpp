@@ -42,6 +42,7 @@
 // offset) is read everywhere without the song at hand.
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "midi/sequence/midi_context.h"
 #include "midi/sequence/smf_file.h"
 #include "platform/input_file.h"
@@ -56,6 +57,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <vector>
 
@@ -131,6 +133,7 @@ long peakKilobytes()
 
 void BM_ReadFixtures(benchmark::State& state)
 {
+    bench::DescribeRun(state, "72 small MIDI files of the test data read");
     const auto files = loadFixtures();
     if (files.empty()) {
         state.SkipWithError("the MIDI test data (tests/data/midi) is missing");
@@ -164,9 +167,34 @@ void BM_ReadFixtures(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFixtures)->Unit(benchmark::kMillisecond);
 
+// The targets of a read of the generated file `kind`, warm or `cold`: the
+// million events at least 25 million events a second warm and 10 million
+// cold, with at most 48 bytes of peak memory an event; the 16 channels at
+// least 10 million a second; the long silence well under 50 ms. A warm read
+// counts its events a second as items, a cold one as its own counter.
+void DescribeRead(benchmark::State& state, std::string_view kind, bool cold)
+{
+    const std::string what = std::string(cold ? "cold" : "warm") + " read of the " +
+                             std::string(kind == "million"    ? "million-event file"
+                                         : kind == "channels" ? "16-channel file"
+                                                              : "long silence");
+    const std::string_view rate = cold ? "events_per_second" : "items_per_second";
+    if (kind == "million" && cold)
+        bench::DescribeRun(state, what,
+                           {bench::AtLeast(rate, 1e7, "events/s"),
+                            bench::AtMost("peak_bytes_per_event", 48, "bytes")});
+    else if (kind == "million")
+        bench::DescribeRun(state, what, {bench::AtLeast(rate, 2.5e7, "events/s")});
+    else if (kind == "channels")
+        bench::DescribeRun(state, what, {bench::AtLeast(rate, 1e7, "events/s")});
+    else
+        bench::DescribeRun(state, what, {bench::TimeAtMost(50, "ms")});
+}
+
 // Warm: the same file read again and again in this process.
 void BM_ReadWarm(benchmark::State& state, const char* kind)
 {
+    DescribeRead(state, kind, false);
     const std::vector<std::uint8_t> file = GeneratedMidiFile(kind);
     CMidiContext ctx;
     ctx.m_bOverlap = true;
@@ -237,6 +265,7 @@ bool readColdInNewProcess(const std::string& kind, ColdRead& out)
 // Cold: each repetition one read in a new process.
 void BM_ReadCold(benchmark::State& state, const char* kind)
 {
+    DescribeRead(state, kind, true);
     ColdRead read;
     for (auto _ : state) {
         if (!readColdInNewProcess(kind, read)) {

@@ -8,6 +8,7 @@
 //   FindStaves at 300 dpi                                    at most 50 ms
 //   FindStaves at 600 dpi                                    at most 200 ms
 
+#include "bench_target.h"
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "recognition/pages/page/recognition_page.h"
@@ -47,6 +48,8 @@ const ImageRecord* Page(int dpi)
 
 void BM_FindStaves(benchmark::State& state)
 {
+    bench::DescribeRun(state, "FindStaves at " + std::to_string(state.range(0)) + " dpi",
+                       {bench::TimeAtMost(state.range(0) == 300 ? 50 : 200, "ms")});
     const int dpi = static_cast<int>(state.range(0));
     const ImageRecord* image = Page(dpi);
     if (image == nullptr) {

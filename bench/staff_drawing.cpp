@@ -16,6 +16,7 @@
 // Figures taken before the renderer drew the notation itself left the
 // chords out: the dispatcher draws them now, as the view's did.
 
+#include "bench_target.h"
 #include "counted_heap.h"
 #include "geometry/scale_ratio.h"
 #include "geometry/staff_metrics.h"
@@ -160,6 +161,9 @@ void drawPage(DensePage& page, CScoreRenderer& renderer, CDC& dc, const CScaleRa
 
 void BM_DrawDensePage(benchmark::State& state)
 {
+    bench::DescribeRun(
+        state, "a dense page's staff rows drawn at " + std::to_string(state.range(0)) + " %",
+        {bench::TimeAtMost(state.range(0) == 100 ? 10 : 3, "ms")});
     DensePage page;
     CScoreRenderer renderer(*page.score);
     const CScaleRatio ratio{static_cast<int>(state.range(0)), 100};
@@ -182,6 +186,9 @@ BENCHMARK(BM_DrawDensePage)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond);
 // one: the fonts are realised again for each.
 void BM_DrawDensePageWithANewContext(benchmark::State& state)
 {
+    bench::DescribeRun(state,
+                       "the same with a new context, at " + std::to_string(state.range(0)) + " %",
+                       {bench::TimeAtMost(state.range(0) == 100 ? 10 : 3, "ms")});
     DensePage page;
     CScoreRenderer renderer(*page.score);
     const CScaleRatio ratio{static_cast<int>(state.range(0)), 100};
@@ -199,6 +206,7 @@ BENCHMARK(BM_DrawDensePageWithANewContext)->Arg(100)->Arg(25)->Unit(benchmark::k
 
 void BM_DrawDensePageOutsideTheClip(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a dense page drawn outside the clip");
     DensePage page;
     CScoreRenderer renderer(*page.score);
     const CScaleRatio ratio{1, 1};

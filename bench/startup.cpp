@@ -13,6 +13,7 @@
 //       writes the benchmark's score and exits (for profiling a start).
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "program_process.h"
 #include "score_files.h"
 
@@ -99,6 +100,8 @@ double loadAverage()
 
 void BM_StartUpToFirstPaint(benchmark::State& state)
 {
+    bench::DescribeRun(state, "start-up to the first paint of a 10-page score, offscreen",
+                       {bench::TimeAtMost(kTargetSeconds * 1000, "ms")});
     const RunFolder scores;
     const std::string score = scores.Sub("scores") + "/Ten pages.vov";
     if (!WriteTestScore(score, kPages)) {
@@ -125,7 +128,6 @@ void BM_StartUpToFirstPaint(benchmark::State& state)
         if (before)
             state.counters["before_ms"] = *before * 1000;
     }
-    state.counters["target_ms"] = kTargetSeconds * 1000;
     state.counters["load"] = loadAverage();
 }
 BENCHMARK(BM_StartUpToFirstPaint)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 
 #include "bench_host.h"
 #include "bench_score.h"
+#include "bench_target.h"
 #include "editops/measure_numbers.h"
 #include "store/arpeggios.h"
 #include "store/object_stream.h"
@@ -116,6 +117,7 @@ WalkScore& walkScore()
 
 void BM_RenumberMeasures(benchmark::State& state)
 {
+    bench::DescribeRun(state, "measures of 64 pages renumbered", {bench::TimeAtMost(10, "ms")});
     WalkScore& score = walkScore();
     for (auto _ : state)
         benchmark::DoNotOptimize(RenumberMeasures(score.context, 0));
@@ -124,6 +126,7 @@ BENCHMARK(BM_RenumberMeasures)->Unit(benchmark::kMillisecond);
 
 void BM_KeySigAtLastBar(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the key at the last bar of 64 pages", {bench::TimeAtMost(3, "ms")});
     WalkScore& score = walkScore();
     RenumberMeasures(score.context, 0);
     const int lastBar = kPages * kSystems * kMeasures;
@@ -134,6 +137,7 @@ BENCHMARK(BM_KeySigAtLastBar)->Unit(benchmark::kMillisecond);
 
 void BM_RelinkAllArpeggios(benchmark::State& state)
 {
+    bench::DescribeRun(state, "arpeggios of 64 pages relinked", {bench::TimeAtMost(10, "ms")});
     WalkScore& score = walkScore();
     for (auto _ : state)
         RelinkAllArpeggios(score.host.get(), 0);

@@ -7,6 +7,7 @@
 // each stem's beams), TraceStemBeams, and for each traced end SetBeamEnd
 // and FindBeamStubs, over every stave of the page: at most 10 ms.
 
+#include "bench_target.h"
 #include "stem_page.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,8 @@ using stem_bench::ThePage;
 
 void BM_StemBeams(benchmark::State& state)
 {
+    bench::DescribeRun(state, "beams at the stem ends of the dense piano page",
+                       {bench::TimeAtMost(10, "ms")});
     StemPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");

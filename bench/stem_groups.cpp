@@ -8,6 +8,7 @@
 // at most 10 us (3.0 million pairs a second and 7.8 us measured).
 
 #include "bench_score.h"
+#include "bench_target.h"
 #include "editops/stem_group_records.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
@@ -81,6 +82,8 @@ struct StemGroupScore {
 
 void BM_BeamInsertDeletePairs(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a beam inserted after a stem and deleted",
+                       {bench::AtLeast("items_per_second", 1e6, "pairs/s")});
     StemGroupScore score;
     std::size_t next = 0;
     for (auto _ : state) {
@@ -95,6 +98,7 @@ BENCHMARK(BM_BeamInsertDeletePairs);
 
 void BM_TupletOverAMeasure(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a tuplet over a measure of 12 stems", {bench::TimeAtMost(10, "us")});
     StemGroupScore score;
     // The second measure: chords 12..23.
     const SRect rect{static_cast<std::int16_t>(kStaveLeft + 12 * kChordWidth - 2), kStaveTop + 5,

@@ -9,6 +9,7 @@
 // of the page, accidentals and dots included, at most 30 ms; IsWavyStroke
 // at least 200,000 candidates a second.
 
+#include "bench_target.h"
 #include "stem_page.h"
 
 #include "recognition/symbols/wavy_stroke.h"
@@ -26,6 +27,8 @@ using stem_bench::ThePage;
 
 void BM_LocalizeStems(benchmark::State& state)
 {
+    bench::DescribeRun(state, "stems of the dense piano page localized",
+                       {bench::TimeAtMost(30, "ms")});
     StemPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");
@@ -75,6 +78,8 @@ std::vector<SRect> WavyCandidates(const StemPage& page)
 
 void BM_IsWavyStroke(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the wavy-line test",
+                       {bench::AtLeast("items_per_second", 200000, "candidates/s")});
     StemPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");

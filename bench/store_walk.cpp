@@ -5,6 +5,7 @@
 // every fourth chord). Targets: at least 50 million records a second on one
 // core, and no more than 1.5 times the records' own bytes held in memory.
 
+#include "bench_target.h"
 #include "platform/memory_block.h"
 #include "store/object_stream.h"
 #include "store/score_cursor.h"
@@ -94,6 +95,9 @@ BigScore& bigScore()
 
 void BM_WalkEveryRecord(benchmark::State& state)
 {
+    bench::DescribeRun(state, "every record of a 128-page score walked",
+                       {bench::AtLeast("items_per_second", 5e7, "records/s"),
+                        bench::AtMost("held_over_record_bytes", 1.5, "x")});
     BigScore& score = bigScore();
     ScoreContext* context = score.context;
     long walked = 0;

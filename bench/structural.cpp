@@ -15,6 +15,7 @@
 #include "app/process_services.h"
 #include "app/score_document.h"
 #include "bench_run.h"
+#include "bench_target.h"
 #include "laid_out_score.h"
 #include "store/score_cursor.h"
 #include "vovdoc/score_object.h"
@@ -106,30 +107,36 @@ void timeUndo(benchmark::State& state, int command)
 
 void BM_RemoveSystem(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Remove System on a 64-page score", {bench::TimeAtMost(40, "ms")});
     timeCommand(state, kRemoveSystem, kSystems - 1, "removed");
 }
 BENCHMARK(BM_RemoveSystem)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_UndoRemoveSystem(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Undo of Remove System", {bench::TimeAtMost(40, "ms")});
     timeUndo(state, kRemoveSystem);
 }
 BENCHMARK(BM_UndoRemoveSystem)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_InsertSystemBelow(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Insert Below on a 64-page score", {bench::TimeAtMost(40, "ms")});
     timeCommand(state, kInsertSystemBelow, kSystems + 1, "inserted");
 }
 BENCHMARK(BM_InsertSystemBelow)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_UndoInsertSystemBelow(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Undo of Insert Below", {bench::TimeAtMost(40, "ms")});
     timeUndo(state, kInsertSystemBelow);
 }
 BENCHMARK(BM_UndoInsertSystemBelow)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshEveryCommandState(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the state of every command refreshed",
+                       {bench::TimeAtMost(500, "us")});
     LargeScoreDocument score;
     if (score.m_nCreated == 0) {
         state.SkipWithError("the score could not be made");

@@ -12,6 +12,7 @@
 // Each run's edit is undone outside the time.
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "chord_score.h"
 #include "dialogs/object_properties_dlg.h"
 #include "dialogs/properties_dialogs.h"
@@ -103,6 +104,7 @@ public:
 
 void BM_StaccatoOverASelectedPage(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Staccato over a selected page", {bench::TimeAtMost(30, "ms")});
     SymbolScore score;
     const BenchModeScope mode(kModeInsert);
     const CheckedTool staccato(kStaccato);
@@ -147,6 +149,8 @@ private:
 
 void BM_DynamicsApplyToAll(benchmark::State& state)
 {
+    bench::DescribeRun(state, "Properties on an mf applied to every mf",
+                       {bench::TimeAtMost(40, "ms")});
     SymbolScore score;
     const BenchModeScope mode(kModeInsert);
     const ApplyToAllDialogs dialogs;
@@ -171,6 +175,7 @@ BENCHMARK(BM_DynamicsApplyToAll)->Unit(benchmark::kMillisecond);
 
 void BM_RefusedHairpinChange(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a refused hairpin drag rolled back", {bench::TimeAtMost(300, "us")});
     SymbolScore score;
     const BenchModeScope mode(kModeChange);
     score.SelectFirstStave(kClickedPage);

@@ -9,6 +9,7 @@
 
 #include "app/process_services.h"
 #include "bench_run.h"
+#include "bench_target.h"
 #include "dialogs/structure/system_manager_model.h"
 #include "laid_out_score.h"
 #include "store/score_cursor.h"
@@ -65,6 +66,7 @@ private:
 
 void BM_OpenSystemManagerModel(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the System Manager's model read", {bench::TimeAtMost(5, "ms")});
     LargeScore score;
     if (!score.Made()) {
         state.SkipWithError("the score could not be made");
@@ -83,6 +85,7 @@ BENCHMARK(BM_OpenSystemManagerModel)->Unit(benchmark::kMillisecond);
 // too), then (untimed) undoes the apply.
 void BM_ApplyVisibilityToAll(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a visibility applied to All", {bench::TimeAtMost(150, "ms")});
     LargeScore score;
     if (!score.Made()) {
         state.SkipWithError("the score could not be made");

@@ -9,6 +9,7 @@
 // at most 0.5 ms; 3,000 random inserts at most 5 ms.
 
 #include "bench_score.h"
+#include "bench_target.h"
 #include "midi/playback/ct_buffer.h"
 #include "midi/playback/tempo_score.h"
 #include "midi/playback/tempo_walk.h"
@@ -153,6 +154,7 @@ TempoScore& tempoScore()
 
 void BM_AttachWithDerive(benchmark::State& state)
 {
+    bench::DescribeRun(state, "tempo points of 64 pages attached", {bench::TimeAtMost(20, "ms")});
     TempoScore& score = tempoScore();
     BenchTempoScore host(score.header, score.context);
     CGrCtTempoBuffer buffer;
@@ -166,6 +168,8 @@ BENCHMARK(BM_AttachWithDerive)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildStaveAndReadItsPoints(benchmark::State& state)
 {
+    bench::DescribeRun(state, "one staff's tempo points rebuilt and read",
+                       {bench::TimeAtMost(20, "us")});
     TempoScore& score = tempoScore();
     BenchTempoScore host(score.header, score.context);
     CGrCtTempoBuffer buffer(&host);
@@ -190,6 +194,8 @@ BENCHMARK(BM_RebuildStaveAndReadItsPoints)->Unit(benchmark::kMicrosecond);
 
 void BM_ApplyCurve(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a curve of 200 tempo points applied",
+                       {bench::TimeAtMost(0.5, "ms")});
     TempoScore& score = tempoScore();
     BenchTempoScore host(score.header, score.context);
     CGrCtTempoBuffer buffer(&host);
@@ -210,6 +216,7 @@ BENCHMARK(BM_ApplyCurve)->Unit(benchmark::kMillisecond);
 
 void BM_RandomInserts(benchmark::State& state)
 {
+    bench::DescribeRun(state, "3,000 random tempo point inserts", {bench::TimeAtMost(5, "ms")});
     std::mt19937 random(7);
     std::uniform_int_distribution<int> measures(1, 600);
     std::uniform_int_distribution<std::uint32_t> offsets(0, kWholeNote - 1);

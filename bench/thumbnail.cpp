@@ -8,6 +8,7 @@
 // a share of ink like a printed page's.
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "images/image_handle.h"
 #include "images/image_wrapper.h"
 #include "images/thumbnail_ctrl.h"
@@ -60,6 +61,7 @@ void pageOfStaves(CImage& image)
 
 void BM_SetImageA4IntoSmallControl(benchmark::State& state)
 {
+    bench::DescribeRun(state, "thumbnail of a 1-bit A4 page", {bench::TimeAtMost(4, "ms")});
     CImage image;
     pageOfStaves(image);
     CThumbnailCtrl control;

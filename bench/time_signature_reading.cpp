@@ -11,6 +11,7 @@
 //   RecognizeSystemTimeSignatures and RecognizeSignatureChange at every
 //   barline of the twelve-staff page, together   at most 3 ms
 
+#include "bench_target.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/signs/clef_search.h"
 #include "recognition/signs/measure_columns.h"
@@ -39,6 +40,8 @@ SRect TruthBox(const nlohmann::json& box)
 
 void BM_ReadTimeSignatureDigits(benchmark::State& state)
 {
+    bench::DescribeRun(state, "time-signature digits read",
+                       {bench::AtLeast("items_per_second", 50000, "windows/s")});
     SignPage page("time_signatures_20-1");
     if (!page.ok) {
         state.SkipWithError("no engraved page");
@@ -77,6 +80,8 @@ BENCHMARK(BM_ReadTimeSignatureDigits);
 
 void BM_SignaturesOfTheTwelveStaffPage(benchmark::State& state)
 {
+    bench::DescribeRun(state, "signature searches of a 12-staff page",
+                       {bench::TimeAtMost(3, "ms")});
     SignPage page("staves-1");
     if (!page.ok) {
         state.SkipWithError("no engraved page");

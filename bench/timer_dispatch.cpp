@@ -45,6 +45,7 @@
 // time a wake, as much as the dispatch: the tail and that time are the
 // machine's.
 
+#include "bench_target.h"
 #include "platform/timer_clock.h"
 #include "platform/timer_library.h"
 #include "support/recording_midi_output.h"
@@ -110,6 +111,9 @@ std::chrono::nanoseconds threadCpuTime()
 
 void BM_TimerDispatch(benchmark::State& state)
 {
+    bench::DescribeRun(state, "lateness of " + std::to_string(state.range(0)) + " records played",
+                       {bench::AtMost("p99_us", 1000, "us"), bench::AtMost("p50_us", 100, "us"),
+                        bench::AtMost("early", 0, "records")});
     const auto count = static_cast<int>(state.range(0));
     const std::vector<std::int32_t> ticks = recordTicks(count);
 
@@ -159,6 +163,7 @@ BENCHMARK(BM_TimerDispatch)->Arg(200)->Arg(10'000)->Iterations(1)->UseRealTime()
 // the same core, it tells the machine's tail from the library's.
 void BM_ClockFloor(benchmark::State& state)
 {
+    bench::DescribeRunByCounter(state, "the lateness of a thread that only waits", "p99_us", "us");
     const auto count = static_cast<int>(state.range(0));
     const std::vector<std::int32_t> ticks = recordTicks(count);
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 //   its undo                                                   at most 1 ms
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
 #include "palettes/qt_palette_bars.h"
@@ -30,6 +31,7 @@ namespace
 // keyboard and palettes do, each click choosing its cursor.
 void BM_SelectToolWithCursor(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a tool chosen with its cursor", {bench::TimeAtMost(1, "us")});
     CEditorState editor;
     const int clicks[] = {16404, 16410, 16432, 16405};
     for (auto _ : state) {
@@ -42,6 +44,7 @@ BENCHMARK(BM_SelectToolWithCursor);
 
 void BM_CreateElevenPalettes(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the eleven palettes created", {bench::TimeAtMost(30, "ms")});
     CEditorState editor;
     CToolCursorLibrary cursors;
     CToolParameterDialogs dialogs;
@@ -56,6 +59,7 @@ BENCHMARK(BM_CreateElevenPalettes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadToolCursors(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the tool cursors loaded");
     for (auto _ : state) {
         CToolCursorLibrary cursors;
         benchmark::DoNotOptimize(cursors.Load());
@@ -129,6 +133,7 @@ struct BarlineClickScore {
 
 void BM_BarlineClick(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a barline click in a 64-page score", {bench::TimeAtMost(1, "ms")});
     BarlineClickScore score;
     if (score.Click() == 0) {
         state.SkipWithError("the click inserted no barline");
@@ -146,6 +151,7 @@ BENCHMARK(BM_BarlineClick)->Unit(benchmark::kMicrosecond);
 
 void BM_BarlineClickUndo(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the Undo of a barline click", {bench::TimeAtMost(1, "ms")});
     BarlineClickScore score;
     for (auto _ : state) {
         state.PauseTiming();

@@ -6,6 +6,7 @@
 // journalled edit on one core, and memory for the journal bounded by its
 // rings however many edits are made.
 
+#include "bench_target.h"
 #include "platform/memory_block.h"
 #include "store/object_stream.h"
 #include "store/score_cursor.h"
@@ -63,6 +64,7 @@ struct JournalledScore {
 
 void BM_JournalledStaveEdit(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a journalled stave edit", {bench::TimeAtMost(20, "us")});
     JournalledScore score;
     std::size_t peakBytes = 0;
     int edit = 0;

@@ -7,6 +7,7 @@
 // staff at most 50 us, the painting that follows aside.
 
 #include "bench_run.h"
+#include "bench_target.h"
 #include "dense_page.h"
 #include "vov_bench_score.h"
 #include "editing/edit_mode.h"
@@ -72,6 +73,8 @@ struct ClickPage : DensePage {
 // One mouse move of the 24 chords, a unit right and back left in turn.
 void BM_TrackerMoveStep(benchmark::State& state)
 {
+    bench::DescribeRun(state, "one move step of a drag of 24 marked chords",
+                       {bench::TimeAtMost(200, "us")});
     ClickPage page;
     const SPoint down = page.MarkDragChords();
     CDragTracker& tracker = page.score->Interaction().DragTracker();
@@ -96,6 +99,8 @@ BENCHMARK(BM_TrackerMoveStep)->Unit(benchmark::kMicrosecond);
 // timed.
 void BM_TrackerDrop(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the drop of a drag of 24 marked chords",
+                       {bench::TimeAtMost(2, "ms")});
     ClickPage page;
     const SPoint down = page.MarkDragChords();
     CDragTracker& tracker = page.score->Interaction().DragTracker();
@@ -150,6 +155,7 @@ struct ViewPage {
 // clears the marks of the last and marks its own.
 void BM_SelectClick(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a Select click in the score view", {bench::TimeAtMost(300, "us")});
     ViewPage page;
     TheEditorState().SetModeWord(kModeSelect);
     int turn = 0;
@@ -169,6 +175,8 @@ BENCHMARK(BM_SelectClick)->Unit(benchmark::kMicrosecond);
 // the active staff follows it each time.
 void BM_HoverOntoAnotherStaff(benchmark::State& state)
 {
+    bench::DescribeRun(state, "the pointer moving onto another staff",
+                       {bench::TimeAtMost(50, "us")});
     ViewPage page;
     TheEditorState().SetModeWord(kModeInsert);
     // The first move brings the active staff onto the view's page.

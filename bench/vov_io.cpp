@@ -7,6 +7,7 @@
 // closing a document of 256 pages at most 4 ms, its time growing linearly
 // with the pages (32 to 256 are reported).
 
+#include "bench_target.h"
 #include "vovdoc/vov_io.h"
 
 #include "vov_bench_score.h"
@@ -49,6 +50,8 @@ struct Silent : platform::IMessageBox {
 
 void BM_WriteVov(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a 64-page score file written",
+                       {bench::AtLeast("bytes_per_second", 2e8, "B/s")});
     CEMFDoc doc;
     buildScore(doc);
     std::size_t bytes = 0;
@@ -63,6 +66,8 @@ void BM_WriteVov(benchmark::State& state)
 
 void BM_ReadVov(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a 64-page score file read",
+                       {bench::AtLeast("bytes_per_second", 2e8, "B/s")});
     Silent silent;
     platform::IMessageBox* previous = platform::SetMessageBox(&silent);
     CEMFDoc source;
@@ -96,6 +101,8 @@ struct ScoreFile {
 // The whole load a document makes of a file on disk, undo baseline included.
 void BM_OpenDocument(benchmark::State& state)
 {
+    bench::DescribeRun(state, "a 64-page score document opened",
+                       {bench::TimeAtMost(10, "ms"), bench::TimeAtMostTimes(3, "BM_ReadVov")});
     const ScoreFile file(kPages);
     for (auto _ : state) {
         auto doc = std::make_unique<CEMFDoc>();
@@ -110,6 +117,12 @@ void BM_OpenDocument(benchmark::State& state)
 // Closing an opened document: its versions, journal and staves freed.
 void BM_CloseDocument(benchmark::State& state)
 {
+    const int pages = static_cast<int>(state.range(0));
+    const std::string what = "a " + std::to_string(pages) + "-page score document closed";
+    if (pages == 256)
+        bench::DescribeRun(state, what, {bench::TimeAtMost(4, "ms")});
+    else
+        bench::DescribeRun(state, what);
     const ScoreFile file(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();

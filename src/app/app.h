@@ -181,6 +181,9 @@ public:
 
 private:
     void registerCommands();
+    // A web page of the Help menu handed to the browser: the status bar
+    // says so, and a message says why when no browser took it.
+    void showWebPage(const std::string& address);
     bool shiftAndCtrlHeld() const;
     void createTemplates();
     bool createMainFrame();

@@ -14,9 +14,11 @@
 #include "platform/path_parts.h"
 #include "platform/shell_open.h"
 #include "platform/string_table.h"
+#include "platform/user_folders.h"
 #include "print/printer_record.h"
 
 #include <QLibrary>
+#include <QStatusBar>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -44,6 +46,12 @@ constexpr struct {
     {332, 1180},  // Download Utilities
 };
 constexpr int IDS_MANUAL_ONLINE = 1188;
+// What became of a web page of the Help menu.
+constexpr int IDS_OPENING_WEB_PAGE = 46107;    // "Opening %1 in your web browser..."
+constexpr int IDS_WEB_PAGE_NOT_OPENED = 46108; // "The web page %1 could not be opened:\n%2. ..."
+constexpr int IDS_NO_WEB_OPENER = 46115;
+constexpr int IDS_NO_WEB_BROWSER = 46116;
+constexpr int IDS_WEB_BROWSER_FAILED = 46117;
 // The MIDI writer's kind of a Standard MIDI File of format 1.
 constexpr int kMidiFormat1 = 2;
 
@@ -132,9 +140,8 @@ void CApp::registerCommands()
     OnCommand(335, [this] { OnManualOnComputer(); });
     for (const auto& page : kWebPages) {
         const int address = page.addressId;
-        OnCommand(page.command, [address] {
-            platform::RunWithShell(std::string{platform::LoadString(address)});
-        });
+        OnCommand(page.command,
+                  [this, address] { showWebPage(std::string{platform::LoadString(address)}); });
     }
     OnCommand(57667, [this] { WinHelp(0, kHelpFinder); });
     OnCommand(
@@ -192,7 +199,7 @@ void CApp::OnManual()
     if (m_bManualPresent)
         platform::RunWithShell(programFile(platform::LoadString(IDS_MANUAL_FILE)));
     else
-        platform::RunWithShell(std::string{platform::LoadString(IDS_MANUAL_ONLINE)});
+        showWebPage(std::string{platform::LoadString(IDS_MANUAL_ONLINE)});
 }
 
 void CApp::OnManualOnComputer()
@@ -209,13 +216,37 @@ void CApp::OnManualOnComputer()
         request.folder = platform::GetDirectoryPart(g_strDirManual, false);
         request.fileName = platform::GetFileTitlePart(g_strDirManual);
     } else {
-        request.folder = g_strProgramFolder;
+        // Not the program's folder: a manual the user fetched lies among
+        // the user's own files.
+        request.folder = platform::UserDocumentsFolder();
     }
     const std::optional<FileDialogAnswer> answer = Dialogs().ChooseFiles(request);
     if (!answer || answer->files.empty())
         return;
     g_strDirManual = answer->files.front();
     platform::RunWithShell(g_strDirManual);
+}
+
+void CApp::showWebPage(const std::string& address)
+{
+    // The browser may take a while to come, or not come at all: the status
+    // bar says what was asked for, and a page no browser took is told.
+    if (m_pMainFrame != nullptr)
+        m_pMainFrame->statusBar()->showMessage(
+            QString::fromStdString(platform::FormatString(IDS_OPENING_WEB_PAGE, {address})));
+    platform::OpenWebPage(address, [address](platform::WebPageResult result) {
+        if (result == platform::WebPageResult::Opened)
+            return;
+        const int reason = result == platform::WebPageResult::NoOpener    ? IDS_NO_WEB_OPENER
+                           : result == platform::WebPageResult::NoBrowser ? IDS_NO_WEB_BROWSER
+                                                                          : IDS_WEB_BROWSER_FAILED;
+        platform::Message message;
+        message.textId = IDS_WEB_PAGE_NOT_OPENED;
+        message.captionId = IDS_HELP_CAPTION;
+        message.icon = platform::MsgIcon::Information;
+        message.args = {address, std::string{platform::LoadString(reason)}};
+        platform::ShowMessage(message);
+    });
 }
 
 void CApp::WinHelp(int /*data*/, int command)

@@ -6,6 +6,7 @@
 #include "platform/settings_store.h"
 #include "platform/shell_registration.h"
 #include "platform/string_table.h"
+#include "platform/user_folders.h"
 
 #include <atomic>
 #include <chrono>
@@ -254,7 +255,10 @@ void LoadSettings()
 
     const std::string recent =
         platform::GetProfileString(kRecentFileSection, kRecentFileFirstKey, "");
-    const std::string fallback = recent.empty() ? g_strProgramFolder : FolderOfPath(recent);
+    // Before any file was used the user's documents are offered, never the
+    // folder the program was installed or built in.
+    const std::string fallback =
+        recent.empty() ? platform::UserDocumentsFolder() : FolderOfPath(recent);
     for (std::string* folder :
          {&g_strDirSaveEMF, &g_strDirSaveMIDI, &g_strDirSaveImage, &g_strDirRecog}) {
         if (folder->empty())

@@ -6,6 +6,7 @@
 #include "app/app_settings.h"
 #include "app/child_frame.h"
 #include "app/command_bars.h"
+#include "app/document_window_places.h"
 #include "app/document.h"
 #include "app/main_window.h"
 #include "app/msg_box_ex.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -314,12 +316,8 @@ CChildFrame* CMainFrame::AddChildFrame(CView* view)
     connect(child, &QWidget::windowTitleChanged, this, [this] { updateTitle(); });
     // A new window takes a good part of the document area, cascaded from
     // the windows before it.
-    // Before the frame is first shown (the files of the command line) the
-    // area has no size yet: the frame's own stands in for it.
-    const QSize area = m_pDocumentArea->isVisible() ? m_pDocumentArea->size() : size();
-    const int offset = 24 * static_cast<int>(m_pDocumentArea->subWindowList().size() - 1);
-    child->setGeometry(offset, offset, std::max(320, area.width() * 2 / 3),
-                       std::max(240, area.height() * 3 / 4));
+    child->setGeometry(CascadedWindowRect(
+        static_cast<int>(m_pDocumentArea->subWindowList().size()) - 1, documentAreaSize()));
     if (m_pDocumentArea->activeSubWindow() == nullptr && child->OpensMaximised())
         child->showMaximized();
     else
@@ -464,8 +462,41 @@ void CMainFrame::registerCommands()
     OnCommand(
         33172, [] { PaletteBars().SetOpenAtStartup(!PaletteBars().IsOpenAtStartup()); },
         [](CCmdUI& ui) { ui.SetCheck(PaletteBars().IsOpenAtStartup() ? 1 : 0); });
-    OnCommand(57650, [this] { m_pDocumentArea->cascadeSubWindows(); });
+    OnCommand(57650, [this] { cascadeWindows(); });
     OnCommand(57651, [this] { m_pDocumentArea->tileSubWindows(); });
+}
+
+QSize CMainFrame::documentAreaSize() const
+{
+    // Before the frame is first shown (the files of the command line) the
+    // area has no size yet: the frame's own stands in for it.
+    return m_pDocumentArea->isVisible() ? m_pDocumentArea->viewport()->size() : size();
+}
+
+void CMainFrame::cascadeWindows()
+{
+    // The area's own cascade sizes each window by what its view asks for,
+    // a few hundred pixels: each gets the place a new window gets instead,
+    // in their order front to back, the active one in front as before.
+    QMdiSubWindow* active = m_pDocumentArea->activeSubWindow();
+    QList<QMdiSubWindow*> windows = m_pDocumentArea->subWindowList(QMdiArea::StackingOrder);
+    if (active != nullptr && windows.removeOne(active))
+        windows.append(active);
+    // A maximised window is shown normal first: that puts it in front.
+    for (QMdiSubWindow* window : windows) {
+        if (window->isMaximized())
+            window->showNormal();
+    }
+    int index = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (window->isHidden() || window->isMinimized())
+            continue;
+        window->setGeometry(CascadedWindowRect(index++, documentAreaSize()));
+        window->raise();
+    }
+    // A maximised window shown normal takes the activation: it goes back.
+    if (active != nullptr)
+        m_pDocumentArea->setActiveSubWindow(active);
 }
 
 void CMainFrame::toggleBar(int id)

@@ -148,6 +148,9 @@ private:
     void createStatusBar();
     void registerCommands();
     void toggleBar(int id);
+    // The size the document windows are placed in, and Window > Cascade.
+    QSize documentAreaSize() const;
+    void cascadeWindows();
     // Layouts (main_frame_layouts.cpp).
     void loadLayouts();
     void saveLayouts();

@@ -14,8 +14,8 @@
 #include <algorithm>
 
 // Buttons shown, stock captions and answers by type; any type not listed
-// acts as type 0. Escape and the close box act as button 2, except in a
-// one-button box, which only its button closes.
+// acts as type 0. Escape and the close box act as button 2; in a one-button
+// box, a notice, they act as its button, its only answer.
 //
 //   type  buttons  stock captions        button 1  button 2  button 3
 //   0     1        OK                    1
@@ -188,12 +188,14 @@ void CMsgBoxEx::Choose(int index)
 
 void CMsgBoxEx::reject()
 {
-    // Escape and the close box act as button 2; a box without one stays open,
-    // and so does a box whose button 2 is disabled.
-    if (kTypes[static_cast<std::size_t>(Type())].buttons < 2 ||
-        (m_bEnabledButtons & enabledBit(1)) == 0)
+    // Escape and the close box act as button 2, or as the one button of a
+    // notice: a window that ignored them would hold the keyboard user, and
+    // the window manager's close box would do nothing. A box whose button
+    // they stand for is disabled stays open.
+    const int button = IsNotice() ? 0 : 1;
+    if ((m_bEnabledButtons & enabledBit(button)) == 0)
         return;
-    Choose(1);
+    Choose(button);
 }
 
 bool CMsgBoxEx::IsNotice() const
@@ -203,10 +205,7 @@ bool CMsgBoxEx::IsNotice() const
 
 void CMsgBoxEx::CloseAtEnd()
 {
-    if (IsNotice() && (m_bEnabledButtons & enabledBit(0)) != 0)
-        Choose(0);
-    else
-        reject();
+    reject();
 }
 
 void CMsgBoxEx::showEvent(QShowEvent* event)

@@ -87,9 +87,8 @@ public:
 
     // Whether the box is a notice: one button, nothing to decide.
     bool IsNotice() const;
-    // Closes the box as the end of the session does: as Escape would, and a
-    // notice of one button with that button, its only answer. A box whose
-    // cancelling button is disabled stays open.
+    // Closes the box as the end of the session does: as Escape does. A box
+    // whose cancelling button is disabled stays open.
     void CloseAtEnd();
 
     // For the core's plain messages, which may come without an icon.

@@ -1,5 +1,7 @@
 #include "app/qt_auto_save_dialog.h"
 
+#include "platform/title_bar.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
@@ -92,6 +94,9 @@ bool CQtAutoSaveDialog::DoModal(AutoSaveOptions& options)
     layout->addWidget(buttons);
     layout->addWidget(file);
     dialog.SetFolded(file);
+    // Wide enough for the title bar to show "Auto Save Options" whole.
+    const QMargins margins = layout->contentsMargins();
+    layout->addStrut(platform::TitleBarWidth(dialog) - margins.left() - margins.right());
 
     // Each field is offered only while the rule uses it.
     const auto enableByMode = [=](int mode) {

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/main_frame.h"
+#include "app/progress_dialog.h"
 #include "app/score_document.h"
 #include "app/voice_buttons.h"
 #include "editing/edit_mode.h"
@@ -14,6 +15,7 @@
 #include "editing/tool_cursor_ids.h"
 #include "editing/tool_table.h"
 #include "editops/selection_marks.h"
+#include "platform/string_table.h"
 #include "store/score_header.h"
 #include "view/score_renderer.h"
 #include "view/ui/emf_view.h"
@@ -23,6 +25,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -38,6 +41,10 @@ constexpr int kOrvantaBar = 134;
 // A menu bar's height when the main window has none to measure.
 constexpr int kDefaultMenuBarHeight = 22;
 constexpr int kVoices = 4;
+// "No tool is chosen: ..."
+constexpr int IDS_NO_TOOL_CHOSEN = 46118;
+// The modes in which a click applies the current tool.
+constexpr std::uint32_t kToolModes = kModeInsert | kModeChange | kModeDeleteGroup;
 // The Line button of the text and controllers' toolbar.
 constexpr int kIdLine = 98;
 
@@ -47,6 +54,21 @@ bool stemsSelected(CScoreDocument& document)
     CEMFDoc& model = document.GetModel();
     const CCurrentScoreScope current(model.GetHeader());
     return SelectionHasStems(model.GetScore()->GetContext());
+}
+
+// A click on the current tool's button leaves no tool, and in the tools'
+// modes a click then only makes the staff under it the active one: beside
+// the button shown up and the arrow cursor, the status bar says so, until
+// a tool is chosen again.
+void showToolHint(const CEditorState& editor)
+{
+    CApp* app = GetApp();
+    CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr;
+    if (frame == nullptr)
+        return;
+    const bool noTool = editor.GetCurrentTool() == 0 && (editor.ModeWord() & kToolModes) != 0;
+    frame->statusBar()->showMessage(
+        QString::fromUtf8(platform::LoadString(noTool ? IDS_NO_TOOL_CHOSEN : IDS_READY)));
 }
 
 } // namespace
@@ -146,7 +168,9 @@ void CScoreView::registerVoiceCommands()
     OnCommandRange(
         kFirstTool, kLastTool,
         [this](int id) {
-            TheEditorState().SelectTool(id);
+            CEditorState& editor = TheEditorState();
+            editor.SelectTool(id);
+            showToolHint(editor);
             if (m_pWindow != nullptr) {
                 m_pWindow->setFocus();
                 m_pWindow->EndTypedText();

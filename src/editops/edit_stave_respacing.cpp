@@ -8,6 +8,11 @@ int CEditStaveRespacing::StretchMeasure(ScoreContext* context, int n)
     return ::StretchMeasure(context, n);
 }
 
+int CEditStaveRespacing::StretchAfterStaveStart(ScoreContext* context, int n)
+{
+    return ::StretchAfterStaveStart(context, n);
+}
+
 void CEditStaveRespacing::ScaleStaveVertically(ScoreContext* context, int n)
 {
     ::ScaleStaveVertically(context, n);

@@ -8,5 +8,6 @@ class CEditStaveRespacing : public IStaveRespacing
 {
 public:
     int StretchMeasure(ScoreContext* context, int n) override;
+    int StretchAfterStaveStart(ScoreContext* context, int n) override;
     void ScaleStaveVertically(ScoreContext* context, int n) override;
 };

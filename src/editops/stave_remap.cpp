@@ -169,7 +169,7 @@ void RemapWalk::Point(int offset, VovObject* object, bool signature)
     else if (map.x1 == map.y1)
         j = TruncToInt((map.x1 - a) * (1.0 - map.P));
     else
-        j = TruncToInt(a * (map.P - 1.0));
+        j = TruncToInt((a - map.x0) * (map.P - 1.0)) + (map.y0 - map.x0);
     j = std::clamp(a + j, 0, std::max(map.y1, 0)) - a;
     if (carried_)
         j = carried;
@@ -441,6 +441,39 @@ int StretchMeasure(ScoreContext* context, int n)
     if (n < width)
         RemapStaveX(context, kNoSpecialOffsets, 0, width - n, 0, width, -1, -1, 0, (width + 2) >> 2,
                     true);
+    return GoToObject(context, 0, current);
+}
+
+int StretchAfterStaveStart(ScoreContext* context, int n)
+{
+    StaveHeader* stave = GetStaveHeader(context, 0);
+    std::uint8_t* stream = GetObjectStream(context, 0);
+    if (stave == nullptr || stream == nullptr)
+        return -1;
+    const int current = GetObjectOffset(context, 0);
+    const int width = stave->m_rcStaff.right - stave->m_rcStaff.left;
+    // The right edge of the stave's opening: its barline, clef and
+    // signatures before the first record of another kind.
+    int opening = 0;
+    for (int offset = 0; offset <= stave->m_nLastObject;) {
+        const std::uint8_t* record = stream + offset;
+        const int size = RecordSizeOf(record);
+        if (size == 0)
+            break;
+        const int type = GetObjectType(record);
+        if (type != OT_SBEG && type != OT_BARL && type != OT_CLEF && type != OT_KYSG &&
+            type != OT_TMSG)
+            break;
+        if (type != OT_SBEG)
+            opening = std::max<int>(opening, ObjectAt(stream, offset)->m_rcBox.right);
+        offset += size;
+    }
+    const int from = opening + 1;
+    // Beyond the width after the opening the map would carry barlines past
+    // the stave's end.
+    if (n < width - from)
+        RemapStaveX(context, kNoSpecialOffsets, from, width - n, from, width, -1, -1, 0,
+                    (width + 2) >> 2, true);
     return GoToObject(context, 0, current);
 }
 

@@ -69,6 +69,13 @@ SPoint GetTieAnchor(ScoreContext* context, int cursor);
 // what ended at W - n ends at W. Nothing moves when n >= W. Cursor 0's
 // current object is again the one it was; its offset, -1 below a stave.
 int StretchMeasure(ScoreContext* context, int n);
+// The same for the content after the stave's opening barline, clef and
+// signatures, which stay: what ended at W - n ends at W, and what started
+// right after the opening still does. A system made narrower for its part
+// names keeps its first chord as far from the signatures as before (less
+// the compression), where a stretch of the whole stave would draw it into
+// them. Nothing moves when n reaches the width after the opening.
+int StretchAfterStaveStart(ScoreContext* context, int n);
 
 // After a record was placed as cursor 0's current object: moves it right out
 // of the record before it (midway to the next chord, clef, signature,

@@ -26,17 +26,19 @@ void IMidiLink::RefreshMidiUpTo(ScoreContext* context, int cursor, int /*offset*
                     GetPageIndex(context, cursor), GetScorePartIndex(context, cursor));
 }
 
+int StaffIdOfEntry(const StaffEntry& entry, int stave)
+{
+    return entry.m_bPart <= kMaxStaves ? entry.m_bPart : stave;
+}
+
 int GetCurrentStaffId(ScoreContext* context, int cursor)
 {
     const int stave = GetStaveIndex(context, cursor);
     if (stave < 0)
         return -1;
     const SystemStaffTable* table = GetStaffTable(context, cursor);
-    if (table != nullptr && stave < table->m_nCount) {
-        const int slot = table->m_aEntries[stave].m_bStaveSlot;
-        if (slot <= kMaxStaves)
-            return slot;
-    }
+    if (table != nullptr && stave < table->m_nCount)
+        return StaffIdOfEntry(table->m_aEntries[stave], stave);
     return stave;
 }
 
@@ -47,10 +49,9 @@ int IMidiLink::FindStaffInTable(ScoreContext* context, int cursor, int staffId)
     const SystemStaffTable* table = GetStaffTable(context, cursor);
     const int staves = GetStaveCount(context, cursor);
     for (int stave = 0; stave < staves; ++stave) {
-        int id = stave;
-        if (table != nullptr && stave < table->m_nCount &&
-            table->m_aEntries[stave].m_bStaveSlot <= kMaxStaves)
-            id = table->m_aEntries[stave].m_bStaveSlot;
+        const int id = table != nullptr && stave < table->m_nCount
+                           ? StaffIdOfEntry(table->m_aEntries[stave], stave)
+                           : stave;
         if (id == staffId)
             return stave;
     }

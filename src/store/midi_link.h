@@ -89,6 +89,10 @@ public:
     }
     // The converter's option to leave articulations out of the MIDI.
     virtual void SetMidiWithoutArticulations(bool /*on*/) {}
+    // Whether the score holds marks that the MIDI made without
+    // articulations would not play, so that leaving them out is a choice.
+    // A link without the conversion cannot tell, and says so.
+    virtual bool HasPlayedArticulations(ScoreContext& /*context*/) { return true; }
     // While on, converting a newly recognised score repairs the voices of
     // its stems. A link without the conversion repairs nothing.
     virtual void SetVoiceRepairMode(bool /*on*/) {}
@@ -246,6 +250,14 @@ std::int32_t MidiLinkEventTime(ScoreHeader* header, ScoreContext* context, int s
 // id; -1 when none (or no system is selected).
 int FindStaffById(ScoreContext* context, int cursor, int staffId);
 
-// The staff id of the stave selected in the cursor: its staff entry's slot
-// byte when that is at most 36, else the stave index; -1 below level 256.
+// The staff id of a staff entry shown by stave `stave` of its system: the
+// part the staff shows (byte 1) when that is at most 36, else the stave
+// index. The part, not the slot byte, names the staff: the slot is only its
+// place in the one system (renumbered whenever staves are inserted, removed
+// or reordered there), while a part keeps its number in every system, so a
+// staff plays into the same voice track on every page, and each part of a
+// system into its own.
+int StaffIdOfEntry(const StaffEntry& entry, int stave);
+// The staff id of the stave selected in the cursor (StaffIdOfEntry of its
+// staff entry; the stave index without a table); -1 below level 256.
 int GetCurrentStaffId(ScoreContext* context, int cursor);

@@ -97,8 +97,9 @@ static_assert(sizeof(InstrumentTemplateTable) == 8 + 256 * 52);
 
 //   offset size field
 //   0      1    template byte (0 = not made from a template)
-//   1      1    part the staff belongs to; a system's staves are ordered by it
-//   2      1    stave slot (the staff id)
+//   1      1    part the staff belongs to; a system's staves are ordered by
+//                it; also the staff id the MIDI mirror knows it by
+//   2      1    stave slot: the staff's place in its system's table
 //   3      1    staff type: index into the StaffTypeTable
 //   4      4    instrument template of each of the part's four voices
 //   8      2    gap below the staff (100 when new)

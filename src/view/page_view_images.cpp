@@ -71,6 +71,10 @@ void drawImagePart(CDC& dc, CImage& image, const LRect& area, SPoint origin, SPo
         return;
     surface->SetViewportOrg(origin.x - visible.left, origin.y - visible.top);
     image.Draw(*surface, -1, false);
+    // The copy reads the surface from its first pixel: its origin goes back,
+    // or a pane scrolled by `pos` showed the part of the page beyond it,
+    // pushed down (or right) by as much, over the workspace.
+    surface->SetViewportOrg(0, 0);
     dc.BitBlt(visible.left - pos.x, visible.top - pos.y, visible.Width(), visible.Height(), *surface,
               0, 0, SRCCOPY);
 }

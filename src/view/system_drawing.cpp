@@ -317,6 +317,7 @@ void CPageRenderer::DrawBrackets(int cursor, CDC* dc, const CScaleRatio& ratio)
     int bracketX = 0;
     int braceTop = 0;
     int braceX = 0;
+    int braceFirst = 0;
     UnselectStave(context, cursor);
     for (int stave = 0; stave < table->m_nCount && ::SelectStave(context, cursor, stave);
          ++stave) {
@@ -340,8 +341,11 @@ void CPageRenderer::DrawBrackets(int cursor, CDC* dc, const CScaleRatio& ratio)
         if ((bits & kBraceFirst) != 0) {
             braceTop = m.m_nZoomOrgY;
             braceX = m.m_nZoomOrgX - ((bits & kInBracket) != 0 ? 3 : 2) * m.m_nZoomSpace;
+            braceFirst = stave;
         }
-        if ((bits & kBraceLast) != 0)
+        // A brace joins staves: a group of one staff (a new score of one
+        // part, a system showing one staff of a piano) has none.
+        if ((bits & kBraceLast) != 0 && stave > braceFirst)
             DrawBrace(*dc, {braceX, braceTop, braceX + m.m_nZoomSpace, m.m_nZoomOrgY + 4 * m.m_nZoomSpace},
                       colour);
     }

@@ -4,6 +4,7 @@
 #include "platform/path_parts.h"
 #include "platform/progress.h"
 #include "platform/string_table.h"
+#include "platform/text_codepage.h"
 #include "store/midi_link.h"
 #include "store/object_ids.h"
 #include "store/score_access.h"
@@ -17,7 +18,9 @@
 #include "vovdoc/staff_tables.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 
 namespace
 {
@@ -55,6 +58,28 @@ std::string folderWithSeparator(const std::string& path)
 {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     return folder.empty() ? std::string() : (folder / "").string();
+}
+
+// `name` without its extension (from the last ".").
+std::string withoutExtension(std::string name)
+{
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+// The score's title as a file name: trimmed, in UTF-8, each path separator
+// made a dash; empty when the score has no title.
+std::string titleAsFileName(const ScoreContext& context)
+{
+    const std::string_view stored(context.m_szTitle,
+                                  ::strnlen(context.m_szTitle, sizeof context.m_szTitle));
+    std::string name = Cp1252ToUtf8(stored);
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+    const std::size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return name.substr(first, name.find_last_not_of(" \t") - first + 1);
 }
 
 std::uint16_t clampId(int id)
@@ -205,7 +230,10 @@ bool CEMFDoc::OnSaveDocument(const std::string& path)
     switch (m_nDocKind) {
     case kDocKindMidiFormat0:
     case kDocKindMidiFormat1: {
-        if ((host.AppFlags() & kFlagAskArticulations) != 0) {
+        // Only a score with something to leave out has a choice to make.
+        const bool articulations =
+            link == nullptr || context == nullptr || link->HasPlayedArticulations(*context);
+        if (articulations && (host.AppFlags() & kFlagAskArticulations) != 0) {
             bool dontAsk = false;
             const ArticulationAnswer answer = host.AskArticulations(dontAsk);
             host.SetAppFlag(kFlagArticulationsKept, answer == ArticulationAnswer::Leave);
@@ -214,7 +242,7 @@ bool CEMFDoc::OnSaveDocument(const std::string& path)
         }
         if (link == nullptr)
             return false;
-        const bool leaveOut = (host.AppFlags() & kFlagArticulationsKept) == 0;
+        const bool leaveOut = articulations && (host.AppFlags() & kFlagArticulationsKept) == 0;
         if (leaveOut)
             link->SetMidiWithoutArticulations(true);
         {
@@ -285,12 +313,15 @@ bool CEMFDoc::DoSave(const std::string& path, bool replace)
     std::string target = path;
     if (target.empty()) {
         SaveAsRequest request;
-        request.m_strFileName = std::filesystem::path(
-            m_strPathName.empty() ? m_strProposedName : m_strPathName).filename().string();
+        request.m_strFileName = withoutExtension(std::filesystem::path(
+            m_strPathName.empty() ? m_strProposedName : m_strPathName).filename().string());
+        // An untitled score is proposed under the title it shows on its
+        // page; under the window's name ("VOV1") only when it has none.
+        if (request.m_strFileName.empty() && replace && m_pScore != nullptr &&
+            m_pScore->GetContext() != nullptr)
+            request.m_strFileName = titleAsFileName(*m_pScore->GetContext());
         if (request.m_strFileName.empty() && replace)
-            request.m_strFileName = host.Title();
-        if (const std::size_t dot = request.m_strFileName.rfind('.'); dot != std::string::npos)
-            request.m_strFileName.erase(dot);
+            request.m_strFileName = withoutExtension(host.Title());
         request.m_strFolder = host.SaveFolder();
         const std::optional<SaveAsChoice> choice = host.ChooseSaveAs(request);
         if (!choice)

@@ -15,6 +15,12 @@ public:
     // Stretches the content of cursor 0's stave by `n` units (n < 0
     // compresses); cursor 0's current record stays the one it was.
     virtual int StretchMeasure(ScoreContext* context, int n) = 0;
+    // The same for the content after the stave's opening barline, clef and
+    // signatures, which stay where they are; by default the whole stave.
+    virtual int StretchAfterStaveStart(ScoreContext* context, int n)
+    {
+        return StretchMeasure(context, n);
+    }
     // Scales the records of cursor 0's stave after its height grew by `n`.
     virtual void ScaleStaveVertically(ScoreContext* context, int n) = 0;
 };

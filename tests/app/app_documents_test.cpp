@@ -2,6 +2,7 @@
 // active document, on the real main frame (offscreen).
 
 #include "app/app_flags.h"
+#include "app/app_settings.h"
 #include "app/child_frame.h"
 #include "app/doc_kinds.h"
 #include "app/doc_template.h"
@@ -10,7 +11,10 @@
 #include "app/score_document.h"
 #include "app/score_view.h"
 #include "app_fixture.h"
+#include "editing/editor_state.h"
 #include "editing/qt_score_clipboard.h"
+#include "platform/string_table.h"
+#include "platform/user_folders.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -27,9 +31,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -112,6 +119,45 @@ TEST_F(Documents, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLastWindow)
                   samples[static_cast<std::size_t>(pane)]);
         EXPECT_FALSE(Frame().GetStatusPane(pane)->isEnabled());
     }
+}
+
+// Window > Cascade gives every document window a good part of the area
+// (it made them a few hundred pixels, what their views ask for), each one
+// below and right of the one before it so that all title bars show, and
+// the active window stays in front.
+TEST_F(Documents, CascadeGivesEachWindowAGoodPartOfTheArea)
+{
+    Frame().resize(1200, 900);
+    Frame().show();
+    for (const char* name : {"one.vov", "two.vov", "three.vov"})
+        ASSERT_NE(App().OpenDocumentFile(ScoreFile(name)), nullptr);
+    QMdiArea& area = *Frame().GetDocumentArea();
+    QMdiSubWindow* active = area.activeSubWindow();
+    ASSERT_NE(active, nullptr);
+    Frame().ExecuteCommand(57650);
+    QCoreApplication::sendPostedEvents();
+    const QSize room = area.viewport()->size();
+    const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(windows.size(), 3);
+    std::vector<QRect> places;
+    for (const QMdiSubWindow* window : windows) {
+        const QRect placed = window->geometry();
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_GE(placed.width(), room.width() / 2);
+        EXPECT_GE(placed.height(), room.height() / 2);
+        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(placed)) << "inside the area";
+        places.push_back(placed);
+    }
+    // Each title bar below and right of another's, none on another.
+    std::sort(places.begin(), places.end(),
+              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    for (std::size_t n = 1; n < places.size(); ++n) {
+        EXPECT_GT(places[n].top(), places[n - 1].top());
+        EXPECT_GT(places[n].left(), places[n - 1].left());
+    }
+    EXPECT_EQ(windows.back(), active) << "the active window stays in front";
+    EXPECT_EQ(area.activeSubWindow(), active);
 }
 
 namespace
@@ -313,6 +359,43 @@ TEST_F(Documents, FileOpenTakesTheFilterOfTheActiveViewAndOpensEveryChoice)
     m_Dialogs.CancelNext();
     App().OnFileOpen();
     EXPECT_EQ(m_Dialogs.m_aRequests.back().nFilterIndex, 1);
+}
+
+// A click on the current tool's button leaves no tool: in Insert mode the
+// status bar then says that a click only makes a staff the active one (the
+// button up and the arrow cursor said nothing to the user), and once a tool
+// is chosen again it is ready.
+TEST_F(Documents, ChoosingNoToolIsSaidInTheStatusBar)
+{
+    constexpr int kInsertMode = 32834;
+    constexpr int kNoteQuarter = 16403;
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("tools.vov")), nullptr);
+    const auto message = [this] { return Frame().statusBar()->currentMessage().toStdString(); };
+    const std::string ready = platform::LoadString(57345).data();
+    ASSERT_TRUE(Frame().ExecuteCommand(kInsertMode));
+    if (TheEditorState().GetCurrentTool() != kNoteQuarter) {
+        ASSERT_TRUE(Frame().ExecuteCommand(kNoteQuarter));
+    }
+    ASSERT_EQ(TheEditorState().GetCurrentTool(), kNoteQuarter);
+    ASSERT_TRUE(Frame().ExecuteCommand(kNoteQuarter));
+    EXPECT_EQ(TheEditorState().GetCurrentTool(), 0);
+    EXPECT_NE(message().find("No tool is chosen"), std::string::npos) << message();
+    ASSERT_TRUE(Frame().ExecuteCommand(kNoteQuarter));
+    EXPECT_EQ(message(), ready);
+}
+
+// Help > Orvanta Manual > On My Computer, with no manual installed and none
+// chosen before, lets the user find it among the user's own files: not in
+// the program's folder (it opened in the build folder).
+TEST_F(Documents, TheManualIsLookedForAmongTheUsersFiles)
+{
+    m_Dialogs.CancelNext();
+    App().OnManualOnComputer();
+    ASSERT_EQ(m_Dialogs.m_aRequests.size(), 1u);
+    const FileDialogRequest& request = m_Dialogs.m_aRequests[0];
+    EXPECT_NE(request.folder, g_strProgramFolder);
+    EXPECT_EQ(request.folder, platform::UserDocumentsFolder());
+    EXPECT_EQ(request.defaultExtension, "pdf");
 }
 
 // Kinds the program cannot open yet (here without the MIDI and image

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -17,6 +19,34 @@
 
 namespace
 {
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const std::string& value) : m_szName(name)
+    {
+        if (const char* before = std::getenv(name)) {
+            m_bHad = true;
+            m_strBefore = before;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (m_bHad)
+            ::setenv(m_szName, m_strBefore.c_str(), 1);
+        else
+            ::unsetenv(m_szName);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_szName;
+    bool m_bHad = false;
+    std::string m_strBefore;
+};
 
 // Every test starts the program's options from an empty settings file.
 class AppSettings : public ::testing::Test
@@ -261,14 +291,32 @@ TEST_F(AppSettings, TheAutoSavePathIsNeverUsedAsAFormat)
     EXPECT_EQ(g_strAutoSaveFile, AutoSaveFolder() + "%n%n%n%s");
 }
 
-TEST_F(AppSettings, EmptyFoldersFollowTheRecentFilesOrTheProgram)
+// With no folder stored and no recent file, the folders of the user's
+// files start in the home's documents folder, or the home itself without
+// one: never in the program's folder, which holds what was built or
+// installed.
+TEST_F(AppSettings, EmptyFoldersFollowTheRecentFilesOrTheUsersDocuments)
 {
     const std::string program = FolderOfPath(platform::ProgramFilePath());
     ASSERT_FALSE(program.empty());
-    LoadSettings();
-    for (const std::string* folder :
-         {&g_strDirSaveEMF, &g_strDirSaveMIDI, &g_strDirSaveImage, &g_strDirRecog})
-        EXPECT_EQ(*folder, program);
+    const std::filesystem::path home = m_file.Folder() / "home";
+    std::filesystem::create_directories(home);
+    const std::string documents = (home / "Documents").string();
+    {
+        const ScopedVariable homeVariable("HOME", home.string());
+        // No user-dirs.dirs: the desktop's documents are the home's
+        // "Documents".
+        const ScopedVariable config("XDG_CONFIG_HOME", (m_file.Folder() / "config").string());
+        LoadSettings();
+        for (const std::string* folder :
+             {&g_strDirSaveEMF, &g_strDirSaveMIDI, &g_strDirSaveImage, &g_strDirRecog})
+            EXPECT_EQ(*folder, home.string()) << "no documents folder: the home";
+        std::filesystem::create_directories(documents);
+        LoadSettings();
+        for (const std::string* folder :
+             {&g_strDirSaveEMF, &g_strDirSaveMIDI, &g_strDirSaveImage, &g_strDirRecog})
+            EXPECT_EQ(*folder, documents);
+    }
     EXPECT_EQ(g_strProgramFolder, program);
     EXPECT_EQ(g_strDirManual, "") << "not a folder of files";
 

@@ -28,17 +28,17 @@ TEST_F(ChordSymbolsWindow, ChordSymbolsAreDrawnAndTheLibraryCommandOpensItsDialo
         << "the score window did not paint";
     const std::string main = WaitForMainWindow();
     ASSERT_TRUE(Focus(main));
-    // The screen once the program stopped drawing.
-    std::string shot;
-    for (std::uint64_t seen = ~std::uint64_t{0}; seen != m_pDisplay->Drawings();) {
-        seen = m_pDisplay->Drawings();
-        shot = Screenshot("chord_symbols.png");
-    }
     // The page opens at 25 % with its top-left corner at (90, 68); the
     // first staff's top line lies 700 units down, and its chord symbols
-    // reach 200 units above it: the band between holds their ink.
-    const std::vector<int> band = ImageGreys(shot, 100, 150, 600, 85);
-    const auto inked = std::count_if(band.begin(), band.end(), [](int grey) { return grey < 224; });
+    // reach 200 units above it: the band between holds their ink, which the
+    // screenshot waits for.
+    const auto inkedBand = [](const std::string& shot) {
+        const std::vector<int> band = ImageGreys(shot, 100, 150, 600, 85);
+        return std::count_if(band.begin(), band.end(), [](int grey) { return grey < 224; });
+    };
+    const std::string shot = ScreenshotShowing(
+        "chord_symbols.png", [&](const std::string& taken) { return inkedBand(taken) > 200; });
+    const auto inked = inkedBand(shot);
     EXPECT_GT(inked, 200) << "no chord symbols above the staff: " << shot;
 
     ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no menu after alt+e";

@@ -11,9 +11,12 @@
 #include "view/ui/emf_view.h"
 #include "view/zoom_table.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyle>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -151,6 +154,56 @@ TEST(EMFSplitter, ImageRowTakesHalfOfWhatIsLeftWhenResized)
     EXPECT_EQ(window.splitter.sizes().front() + window.splitter.sizes().back() +
                   window.splitter.handleWidth(),
               640);
+}
+
+// The scan above shows the part of the page the notation below shows: a
+// scroll of either pane, by its bar, its wheel or a step, moves both alike
+// (the scan stayed at the top of the page).
+TEST(EMFSplitter, TheScanScrollsWithTheNotation)
+{
+    struct Row {
+        const char* name;
+        bool scrollScan; // else the notation is scrolled
+        std::function<void(CEMFView&)> scroll;
+    };
+    const Row rows[] = {
+        {"the notation's bar, a page down", false,
+         [](CEMFView& view) {
+             view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+         }},
+        {"the notation's bar, a line right", false,
+         [](CEMFView& view) {
+             view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+         }},
+        {"the notation's thumb dragged", false,
+         [](CEMFView& view) { view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2); }},
+        {"the wheel over the notation", false,
+         [](CEMFView& view) {
+             QWheelEvent wheel(QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)),
+                               QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(view.viewport(), &wheel);
+         }},
+        {"the scan's bar, a page down", true,
+         [](CEMFView& view) {
+             view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SplitterFixture window(true);
+        ASSERT_EQ(window.splitter.SplitRow(250), 2);
+        CEMFView& notation = window.splitter.NotationView();
+        CEMFView& scan = *window.splitter.ImageView();
+        notation.SetZoom(9);
+        const SPoint before = notation.PageView().Scroll().PixelPos();
+        row.scroll(row.scrollScan ? scan : notation);
+        const SPoint shown = notation.PageView().Scroll().PixelPos();
+        const SPoint scanned = scan.PageView().Scroll().PixelPos();
+        EXPECT_TRUE(shown.x != before.x || shown.y != before.y) << "nothing scrolled";
+        EXPECT_EQ(scanned.x, shown.x);
+        EXPECT_EQ(scanned.y, shown.y);
+    }
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // opened as a MIDI document, becomes a score window with the options dialog
 // answered by Enter, and Save As is offered for the new score.
 
+#include "folder_watch.h"
 #include "program_window.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -59,6 +61,58 @@ TEST_F(MidiConvertWindow, ConvertMidiToVovMakesAScoreAndOffersSaveAs)
     running->WaitForExit(kProgramExitTimeout);
 }
 
+// A band song LilyPond wrote (a waltz in G: melody, bass and drums),
+// converted and saved with File > Save As as a MIDI file: the status bar says
+// the drums were not converted, the score starts every system with its key
+// and every measure's notes clear of the barline, and the file plays every
+// staff's notes in a track of its own.
+TEST_F(MidiConvertWindow, ABandSongPlaysEveryStaffAndSaysWhereTheDrumsWent)
+{
+    std::ofstream(PathOf("band.ly"))
+        << "\\version \"2.24.0\"\n"
+           "\\score { <<\n"
+           "  \\new Staff { \\key g \\major \\time 3/4 g'2 b'4 | d''2. | c''4 b'4 a'4 | g'2. |\n"
+           "    a'4 b'4 c''4 | d''2 b'4 | a'4 fis'4 a'4 | g'2. }\n"
+           "  \\new Staff { \\clef bass \\key g \\major g,2. | g,2. | d2. | g,2. | c2. | g,2. |"
+           " d2. | g,2. }\n"
+           "  \\new DrumStaff \\drummode { \\repeat unfold 8 { bd4 sn4 sn4 } }\n"
+           ">> \\midi { } }\n";
+    Shell("cd " + PathOf("") + " && lilypond -s band.ly && mv band.midi band.mid");
+    const std::string song = PathOf("band.mid");
+    ASSERT_FALSE(Shell("test -s " + song + " && echo made").empty()) << "LilyPond wrote no song";
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const auto running = ConvertSong(display, song);
+    const std::string options = WaitForWindow("^MIDI To VOV$");
+    ASSERT_FALSE(options.empty()) << "Convert MIDI to VOV showed no options";
+    ASSERT_TRUE(Focus(options));
+    Shell("xdotool key Return");
+    // The new score offers Save As at once; the status bar under it says
+    // where the drums went.
+    const std::string saveAs = WaitForWindow("^Save As$");
+    ASSERT_FALSE(saveAs.empty()) << "the new score offered no Save As";
+    ScreenshotShowingDialog("midi_to_vov_band.png", saveAs);
+    const std::string score = PathOf("band.vov");
+    ASSERT_TRUE(ChooseFile(saveAs, score)) << "the score was not saved";
+    ASSERT_TRUE(WaitForFolderChange(PathOf(""), kScreenTimeout,
+                                    [&] { return std::filesystem::exists(score); }));
+    const std::string main = WaitForMainWindow();
+    ASSERT_TRUE(WaitForWindowGone(saveAs));
+    Screenshot("midi_to_vov_band_score.png");
+
+    const std::string saved = PathOf("saved.mid");
+    ASSERT_TRUE(SaveAsMidiFormat1(main, saved)) << "no MIDI file written";
+    // The note-ons of each track that has notes, as mido reads the file.
+    EXPECT_EQ(Shell("/usr/bin/python3 -c \"import mido; s = mido.MidiFile('" + saved +
+                    "'); print(*[n for n in (sum(1 for m in t if m.type == 'note_on' and "
+                    "m.velocity > 0) for t in s.tracks) if n])\""),
+              "16 8\n")
+        << "melody and bass each in a track of its own, no drums";
+    running->Signal(SIGKILL);
+    running->WaitForExit(kProgramExitTimeout);
+}
+
 // A song without notes: the program says there is nothing to convert, and
 // the song stays open, unmodified, with no score made.
 TEST_F(MidiConvertWindow, ASongWithoutNotesIsNothingToConvert)
@@ -91,9 +145,11 @@ namespace midi_convert_window
 namespace
 {
 
-// What a hostile song gives: a score (the options answered, Save As offered)
-// or the 64-page question (answered Cancel: no score).
-enum class Outcome { Score, PagesQuestion };
+// What a hostile song gives: a score (the options answered, Save As
+// offered), the 64-page question with the density that fits (answered
+// Cancel: no score) or the 64-page message of a song no density fits
+// (closed: no score).
+enum class Outcome { Score, PagesQuestion, PagesMessage };
 
 struct HostileSong {
     const char* name;
@@ -148,6 +204,14 @@ TEST_F(MidiConvertWindow, HostileSongsGiveAScoreOrAQuestionAndChangeNoFile)
          "t.append(mido.MetaMessage('set_tempo', tempo=4000000))\n"
          "t.append(mido.Message('note_on', note=60, velocity=80, time=0))\n"
          "t.append(mido.Message('note_off', note=60, time=90000 * 480))\n",
+         Outcome::PagesMessage},
+        // Four staves of 1,760 measures: 88 pages at the automatic density.
+        {"long_four_staves",
+         "for k in (72, 64, 55, 43):\n"
+         "    t = mido.MidiTrack(); song.tracks.append(t)\n"
+         "    for i in range(1760 * 4):\n"
+         "        t.append(mido.Message('note_on', note=k + i % 4, velocity=80, time=0))\n"
+         "        t.append(mido.Message('note_off', note=k + i % 4, time=480))\n",
          Outcome::PagesQuestion},
     };
     for (const HostileSong& row : songs) {
@@ -175,14 +239,16 @@ TEST_F(MidiConvertWindow, HostileSongsGiveAScoreOrAQuestionAndChangeNoFile)
             ScreenshotShowingDialog(std::string("hostile_") + row.name + ".png", saveAs);
         } else {
             const std::string question = WaitForQuestion();
-            ASSERT_FALSE(question.empty()) << "no question about the pages";
-            Screenshot(std::string("hostile_") + row.name + ".png");
+            ASSERT_FALSE(question.empty()) << "no message about the pages";
+            ScreenshotShowingDialog(std::string("hostile_") + row.name + ".png", question);
             ASSERT_TRUE(Focus(question));
-            ASSERT_TRUE(KeyClosingAWindow("Escape"));
+            // Escape is the question's Cancel; the message has only OK.
+            ASSERT_TRUE(
+                KeyClosingAWindow(row.outcome == Outcome::PagesQuestion ? "Escape" : "Return"));
             EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '" + std::string(row.name) +
                               "\\.vov]$' 2>/dev/null")
                             .empty())
-                << "a score was made after Cancel";
+                << "a score was made after the message";
         }
         EXPECT_TRUE(Shown(songWindow)) << "the song was closed";
         EXPECT_EQ(Shell("md5sum < " + song), songBefore) << "the song's file changed";

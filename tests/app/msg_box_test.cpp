@@ -78,8 +78,8 @@ TEST(MsgBoxEx, ButtonsAnswersAndEscapeByType)
     };
     const Row rows[] = {
         {"OK", MB_OK, Act::Button1, IDOK},
-        {"OK: Escape does nothing", MB_OK, Act::Escape, kStillOpen},
-        {"OK: the close box does nothing", MB_OK, Act::CloseBox, kStillOpen},
+        {"OK: Escape answers OK, the only answer", MB_OK, Act::Escape, IDOK},
+        {"OK: the close box answers OK", MB_OK, Act::CloseBox, IDOK},
         {"OK/Cancel: OK", MB_OKCANCEL, Act::Button1, IDOK},
         {"OK/Cancel: Cancel", MB_OKCANCEL, Act::Button2, IDCANCEL},
         {"OK/Cancel: Escape", MB_OKCANCEL, Act::Escape, IDCANCEL},
@@ -97,7 +97,7 @@ TEST(MsgBoxEx, ButtonsAnswersAndEscapeByType)
         {"Retry/Cancel: Retry", MB_RETRYCANCEL, Act::Button1, IDRETRY},
         {"Retry/Cancel: Escape", MB_RETRYCANCEL, Act::Escape, IDCANCEL},
         {"unknown type acts as OK", 9, Act::Button1, IDOK},
-        {"unknown type: Escape does nothing", 9, Act::Escape, kStillOpen},
+        {"unknown type: Escape answers OK", 9, Act::Escape, IDOK},
         {"icon bits do not change the buttons", MB_YESNO | MB_ICONQUESTION, Act::Button2, IDNO},
         // The session's end answers as Escape does, and a notice with its
         // one button: a notice left open would keep the program from ending.
@@ -329,18 +329,33 @@ TEST(MsgBoxEx, ChosenDefaultButtonAnswersEnter)
     EXPECT_EQ(answer, IDNO);
 }
 
-TEST(MsgBoxEx, DisabledButtonTwoKeepsEscapeFromAnswering)
+// Escape stands for a button (button 2, or a notice's one button): while
+// that button is disabled, it answers nothing.
+TEST(MsgBoxEx, ADisabledButtonKeepsEscapeFromAnswering)
 {
-    CMsgBoxEx box;
-    box.m_bEnabledButtons = 5;
-    EXPECT_EQ(DriveBox<CMsgBoxEx>(
-                  [&] { return box.ShowIds(IDS_APP_TITLE, kText, kCheckText, MB_YESNOCANCEL); },
-                  [](CMsgBoxEx& shown) {
-                      EXPECT_FALSE(button(shown, 2)->isEnabled());
-                      perform(shown, Act::Escape);
-                      perform(shown, Act::EndOfSession);
-                  }),
-              kStillOpen);
+    struct Row {
+        const char* name;
+        int style;
+        std::uint8_t enabled; // 4 button 1, 2 button 2, 1 button 3
+        int disabled;
+    };
+    const Row rows[] = {
+        {"Yes/No/Cancel without button 2", MB_YESNOCANCEL, 5, 2},
+        {"a notice without its button", MB_OK, 3, 1},
+    };
+    for (const Row& row : rows) {
+        CMsgBoxEx box;
+        box.m_bEnabledButtons = row.enabled;
+        EXPECT_EQ(DriveBox<CMsgBoxEx>(
+                      [&] { return box.ShowIds(IDS_APP_TITLE, kText, kCheckText, row.style); },
+                      [&](CMsgBoxEx& shown) {
+                          EXPECT_FALSE(button(shown, row.disabled)->isEnabled()) << row.name;
+                          perform(shown, Act::Escape);
+                          perform(shown, Act::EndOfSession);
+                      }),
+                  kStillOpen)
+            << row.name;
+    }
 }
 
 TEST(MsgBoxEx, AnUnpreparedBoxDoesNotOpen)

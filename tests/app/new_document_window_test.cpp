@@ -110,3 +110,50 @@ TEST_F(NewDocumentWindow, TheTypedTitleAndTypeMakeTheSavedScore)
     EXPECT_EQ(saved.staves, (std::vector<int>{2, 2, 2, 2}));
     EXPECT_EQ(saved.firstPart, "Flute") << "the part name typed";
 }
+
+// Save As of a new score on a fresh account: the chooser opens in the
+// user's documents folder (it opened in the program's own folder) and
+// proposes the title typed in New Document (it proposed "VOV1"), so Return
+// alone saves the score there under its title.
+TEST_F(NewDocumentWindow, SaveAsOffersTheDocumentsFolderAndTheScoresTitle)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    UseFreshHome();
+    const std::string documents = PathOf("home/Documents");
+    std::filesystem::create_directories(documents);
+    const auto running = Run({});
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key ctrl+n");
+    const std::string dialog = WaitForWindow("^New Orvanta Document$");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+N opened no New Document dialog";
+    ASSERT_TRUE(Focus(dialog));
+    Shell("xdotool key ctrl+a");
+    Shell("xdotool type 'Little Suite'");
+    ASSERT_TRUE(KeyClosingAWindow("Return")) << "Return left the New Document dialog open";
+    bool painted = false;
+    while (const std::optional<std::string> line = running->NextLine(kProgramStartTimeout)) {
+        if (line->rfind("first-paint ", 0) == 0) {
+            painted = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(painted) << "no score window painted after the dialog";
+
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key ctrl+s");
+    const std::string chooser = WaitForWindow("^Save");
+    ASSERT_FALSE(chooser.empty()) << "Ctrl+S offered no chooser for the new score";
+    ScreenshotShowingDialog("save_as_proposal.png", chooser);
+    ASSERT_TRUE(Focus(chooser));
+    ASSERT_TRUE(KeyClosingAWindow("Return")) << "Return left the chooser open";
+    const std::string saved = documents + "/Little Suite.vov";
+    EXPECT_TRUE(WaitForFolderChange(documents, kScreenTimeout,
+                                    [&] { return std::filesystem::exists(saved); }))
+        << "the score was not saved as its title in the documents folder";
+    Quit(*running);
+    EXPECT_EQ(savedScore(saved).title, "Little Suite");
+}

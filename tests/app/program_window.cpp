@@ -20,6 +20,7 @@
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 VirtualDisplay::VirtualDisplay()
     // Without -noreset the server resets whenever its last client leaves
@@ -378,10 +379,14 @@ std::string ProgramTest::Screenshot(const std::string& file) const
     const CXDisplayWatch::Picture picture = m_pDisplay->Capture();
     const QImage image(picture.pixels.data(), picture.width, picture.height, picture.width * 4,
                        QImage::Format_RGB32);
-    // A light compression: the files are written often and looked at rarely.
-    constexpr int kPngQuality = 90;
-    if (picture.pixels.empty() || !image.save(QString::fromStdString(shot), "PNG", kPngQuality))
-        std::filesystem::remove(shot);
+    KeepScreenshot(shot, image);
+    // Written beside and renamed into place: a test program that reads a
+    // file of the same name never reads it half-written.
+    const std::string part = shot + "." + std::to_string(::getpid()) + ".part";
+    if (!picture.pixels.empty() && image.save(QString::fromStdString(part), "PNG"))
+        std::filesystem::rename(part, shot);
+    else
+        std::filesystem::remove(part);
     return shot;
 }
 

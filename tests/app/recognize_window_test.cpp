@@ -173,8 +173,18 @@ std::map<std::string, int> RecognisedRecordCounts(const std::string& path)
 TEST_F(RecognizeWindow, FileRecognizeOpensBeginRecognition)
 {
     ASSERT_NO_FATAL_FAILURE(openBeginRecognition());
+    // A mnemonic's click is animated: Alt+E presses "Endings" and ticks it a
+    // moment later, and an Escape while the box is pressed only lets go of
+    // it. The tick is waited for on the screen, as a person would: the ink
+    // of the dialog grows by it (a pressed box is grey, not ink).
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + m_strDialog);
+    const ShotRect dialog{ShellValue(geometry, "X"), ShellValue(geometry, "Y"),
+                          ShellValue(geometry, "WIDTH"), ShellValue(geometry, "HEIGHT")};
+    const int unticked = InkIn(ScreenshotShowingDialog("begin_recognition_options.png", m_strDialog), dialog);
     Shell("xdotool key alt+e");
-    Screenshot("begin_recognition.png");
+    const std::string ticked = ScreenshotShowing(
+        "begin_recognition.png", [&](const std::string& shot) { return InkIn(shot, dialog) > unticked; });
+    ASSERT_GT(InkIn(ticked, dialog), unticked) << "Alt+E ticked nothing: " << ticked;
     ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left Begin Recognition open";
     Quit(*m_pRunning);
 

@@ -8,6 +8,7 @@
 #include "editops/selection_marks.h"
 #include "editops/signature_zone.h"
 #include "support/scripted_message_box.h"
+#include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -54,6 +55,27 @@ std::vector<Parts> systemParts(CScore& score)
             systems.push_back(partsOf(*GetLevelStaffTable(context, 3)));
             EXPECT_EQ(GetStaveCount(context, 3), static_cast<int>(systems.back().size()))
                 << "the staves follow the table";
+        }
+        UnselectSystem(context, 3);
+    }
+    return systems;
+}
+
+// The staff id of every stave, system by system: the track of the score's
+// MIDI image each one plays into.
+std::vector<Parts> systemStaffIds(CScore& score)
+{
+    ScoreContext* context = score.GetContext();
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 0);
+    std::vector<Parts> systems;
+    for (int page = 0; SelectPage(context, 3, page) != 0; ++page) {
+        for (int system = 0; SelectSystem(context, 3, system) != 0; ++system) {
+            Parts ids;
+            for (int stave = 0; SelectStave(context, 3, stave) != 0; ++stave)
+                ids.push_back(GetCurrentStaffId(context, 3));
+            UnselectStave(context, 3);
+            systems.push_back(ids);
         }
         UnselectSystem(context, 3);
     }
@@ -151,6 +173,8 @@ TEST(ScoreDocumentStaff, InsertStaffGivesTheNewStaffAPartBetweenItsNeighbours)
         ASSERT_TRUE(fixture.Run(row.step.command));
         EXPECT_EQ(GetStaveIndex(fixture.Context(), 0), row.newStaff) << "cursor 0 on the new staff";
         EXPECT_EQ(systemParts(score), row.systems);
+        // Each staff plays into the track of its part in every system.
+        EXPECT_EQ(systemStaffIds(score), row.systems);
         EXPECT_EQ(masterParts(score), row.master);
         EXPECT_TRUE(fixture.doc.IsModified());
         EXPECT_TRUE(CanUndo(fixture.doc.GetModel().GetHeader()));

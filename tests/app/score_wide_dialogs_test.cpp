@@ -4,6 +4,7 @@
 #include "app/qt_auto_save_dialog.h"
 #include "app/qt_score_wide_dialogs.h"
 #include "box_driver.h"
+#include "platform/title_bar.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -60,6 +61,24 @@ TEST(ScoreWideDialogs, AutoSaveFileSpecificationUnfoldsOnADoubleClick)
                           box.reject();
                       });
     EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+}
+
+// The dialog is as wide as its title needs in the window manager's title
+// bar: sized to its fields alone, it showed "Auto Save Opt...".
+TEST(ScoreWideDialogs, AutoSaveOptionsIsWideEnoughForItsTitle)
+{
+    AutoSaveOptions options;
+    CQtAutoSaveDialog dialog;
+    int width = 0;
+    int needed = 0;
+    DriveBox<QDialog>([&] { return dialog.DoModal(options) ? 1 : 0; },
+                      [&](QDialog& box) {
+                          EXPECT_EQ(box.windowTitle(), QStringLiteral("Auto Save Options"));
+                          width = box.width();
+                          needed = platform::TitleBarWidth(box);
+                          box.reject();
+                      });
+    EXPECT_GE(width, needed);
 }
 
 // A number typed below the least of actions ("1" where 5 is the least)

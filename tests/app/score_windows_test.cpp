@@ -81,11 +81,10 @@ TEST(ScoreWindows, BothPanesKeepTheirScrollAcrossAStructuralChange)
     CEMFView& image = *window.Splitter()->ImageView();
     notation.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     notation.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    image.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     const SPoint notationBefore = notation.GetPagePosition();
     const SPoint imageBefore = image.GetPagePosition();
     ASSERT_GT(notationBefore.y, 0);
-    ASSERT_NE(imageBefore.y, notationBefore.y) << "the panes stand apart";
+    ASSERT_EQ(imageBefore.y, notationBefore.y) << "the scan above follows the notation";
 
     CEMFDoc& model = fixture.doc.GetModel();
     CScoreCore working(model.GetHeader(), nullptr);

@@ -19,10 +19,32 @@ int lumaOf(QRgb pixel)
 constexpr int kHalfGreyLuma = 1275000;
 constexpr double kFullScale = 255.0;
 
+// The latest screenshot of this process and its file.
+struct KeptShot {
+    std::string file;
+    QImage image;
+};
+
+KeptShot& keptShot()
+{
+    static KeptShot kept;
+    return kept;
+}
+
 } // namespace
+
+void KeepScreenshot(const std::string& file, const QImage& image)
+{
+    // A copy of its own: the picture may be a view of pixels that go.
+    keptShot() = {file, image.convertToFormat(QImage::Format_RGB32).copy()};
+}
 
 CScreenImage::CScreenImage(const std::string& file)
 {
+    if (keptShot().file == file && !keptShot().image.isNull()) {
+        m_Image = keptShot().image;
+        return;
+    }
     QImage image(QString::fromStdString(file));
     if (!image.isNull())
         m_Image = image.convertToFormat(QImage::Format_RGB32);
@@ -158,4 +180,18 @@ int CScreenImage::Colours(const ShotRect& rect) const
             colours.insert(row[x] & 0xFFFFFFU);
     }
     return static_cast<int>(colours.size());
+}
+
+long CScreenImage::Differing(const CScreenImage& other) const
+{
+    if (m_Image.size() != other.m_Image.size())
+        return std::max<long>(1, static_cast<long>(m_Image.width()) * m_Image.height());
+    long differing = 0;
+    for (int y = 0; y < m_Image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(m_Image.constScanLine(y));
+        const auto* otherRow = reinterpret_cast<const QRgb*>(other.m_Image.constScanLine(y));
+        for (int x = 0; x < m_Image.width(); ++x)
+            differing += (row[x] & 0xFFFFFFU) != (otherRow[x] & 0xFFFFFFU) ? 1 : 0;
+    }
+    return differing;
 }

@@ -19,10 +19,17 @@ struct ShotRect {
     int height;
 };
 
+// Keeps `image` as the picture of `file`, which the test has just written:
+// the measures of the test's latest screenshot read it from memory, so that
+// they read what this test took even when another test program writes a
+// file of the same name meanwhile.
+void KeepScreenshot(const std::string& file, const QImage& image);
+
 class CScreenImage
 {
 public:
-    // The image of `file`; IsNull() when it cannot be read.
+    // The image of `file` (the kept one, when `file` is the latest
+    // screenshot); IsNull() when it cannot be read.
     explicit CScreenImage(const std::string& file);
     bool IsNull() const { return m_Image.isNull(); }
 
@@ -45,6 +52,9 @@ public:
     std::optional<ShotRect> BoundsOf(unsigned colour) const;
     // How many different colours `rect` shows.
     int Colours(const ShotRect& rect) const;
+    // The pixels that differ from `other`'s; every pixel when the sizes
+    // differ.
+    long Differing(const CScreenImage& other) const;
 
 private:
     // `rect` clipped to the image; empty when it lies outside.

@@ -7,8 +7,9 @@
 // first, then a third staff in the first system). A score whose page names
 // a scan engraved by LilyPond opens with that scan in an upper row of its
 // window and the notation below; Window > Zoom Window takes the scan into
-// the Zoom Window and View > Zoom Window > None brings it back into the row,
-// and a system inserted then appears in the lower row.
+// the Zoom Window and View > Zoom Window > None brings it back into the row;
+// the scan scrolls with the notation, and a system inserted then appears in
+// the lower row.
 
 #include "dialogs/new_doc_dialog.h"
 #include "folder_watch.h"
@@ -341,14 +342,18 @@ TEST_F(StructureWindow, AScannedScoreOpensWithTheScanAboveAndInsertsASystemBelow
         << "the notation is not below";
 
     // The lower row scrolled to the second system, where a system inserted
-    // below the first one goes.
+    // below the first one goes. The scan above scrolls with it, as far: its
+    // staves leave the row's top, where the paper below them shows (the
+    // scan stayed where it was).
     Shell("xdotool mousemove 600 600 click 5 click 5");
     int linesBefore = 0;
-    ScreenshotShowing("split_scrolled.png", [&](const std::string& shot) {
+    const std::string scrolled = ScreenshotShowing("split_scrolled.png", [&](const std::string& shot) {
         linesBefore = staffLinesIn(shot, kLowerTop, kLowerBottom);
-        return linesBefore == 2 * 5;
+        return linesBefore == 2 * 5 && InkIn(shot, scanStaves) == 0;
     });
     ASSERT_EQ(linesBefore, 2 * 5) << "the lower row does not show the second system alone";
+    EXPECT_EQ(InkIn(scrolled, scanStaves), 0) << "the scan did not scroll with the notation";
+    EXPECT_LT(PaperOf(scrolled, scanStaves).blue, kScanPaperBlue) << "the scan left the upper row";
 
     // Edit > System > Insert Below on the first system.
     ASSERT_TRUE(Focus(main));
@@ -370,7 +375,7 @@ TEST_F(StructureWindow, AScannedScoreOpensWithTheScanAboveAndInsertsASystemBelow
     // Its edge barlines come after the transaction, which drew the page
     // while it read the scan.
     EXPECT_GT(InkIn(inserted, secondSystemEnd), 60) << "the new system's end barline is not drawn";
-    EXPECT_GT(InkIn(inserted, scanStaves), 2 * notationInk) << "the scan left the upper row";
+    EXPECT_LT(PaperOf(inserted, scanStaves).blue, kScanPaperBlue) << "the scan left the upper row";
 
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);

@@ -31,12 +31,6 @@ constexpr std::uint8_t kZoom200 = 10;
 // strip ending at another height of the staves.
 constexpr int kNotches = 8;
 
-// ImageMagick's signature of a screenshot: equal for equal pixels.
-std::string signature(const std::string& shot)
-{
-    return RunCommand("identify -format '%#' '" + shot + "'", {});
-}
-
 } // namespace
 
 TEST_F(ViewScrollWindow, AWheelScrollShowsWhatAWholeRepaintShows)
@@ -67,13 +61,14 @@ TEST_F(ViewScrollWindow, AWheelScrollShowsWhatAWholeRepaintShows)
     ASSERT_TRUE(Focus(main));
 
     // The screen once it stays as it is: a screenshot during which the
-    // program drew nothing.
+    // program drew nothing. Each screenshot is kept apart from the file,
+    // which the next one of the same name replaces.
     const auto settled = [&](const std::string& file) {
         for (;;) {
             const std::uint64_t seen = m_pDisplay->Drawings();
             std::string shot = Screenshot(file);
             if (m_pDisplay->Drawings() == seen)
-                return shot;
+                return CScreenImage(shot);
         }
     };
     settled("wheel_before.png");
@@ -82,37 +77,42 @@ TEST_F(ViewScrollWindow, AWheelScrollShowsWhatAWholeRepaintShows)
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + main);
     const int width = ShellValue(geometry, "WIDTH");
     const int height = ShellValue(geometry, "HEIGHT");
+    // A resize of the window to `rows`, and the screen once the program has
+    // repainted the view it resized and drawn nothing more: a screenshot
+    // taken before the repaint begins would show the view unpainted.
+    const auto resized = [&](int rows, const std::string& file) {
+        const std::uint64_t before = m_pDisplay->Drawings();
+        Shell("xdotool windowsize --sync " + main + " " + std::to_string(width) + " " +
+              std::to_string(rows));
+        m_pDisplay->WaitForDrawing(before, std::chrono::steady_clock::now() + kScreenTimeout);
+        return settled(file);
+    };
     Shell("xdotool mousemove --sync " +
           std::to_string(ShellValue(geometry, "X") + width / 2) + " " +
           std::to_string(ShellValue(geometry, "Y") + height / 2));
     // What the screen shows with the mouse in place (the status bar may
     // follow it): each notch must change it.
-    std::string last = signature(settled("wheel_scrolled.png"));
+    CScreenImage last = settled("wheel_scrolled.png");
     for (int notch = 0; notch < kNotches; ++notch) {
         SCOPED_TRACE("notch " + std::to_string(notch + 1));
         Shell("xdotool click 5");
         // The wheel's strip painted: the screen changed, then stays.
-        ScreenshotShowing("wheel_scrolled.png",
-                          [&](const std::string& shot) { return signature(shot) != last; });
-        const std::string scrolled = settled("wheel_scrolled.png");
-        const std::string seen = signature(scrolled);
-        ASSERT_NE(seen, last) << "the wheel did not scroll the view";
+        ScreenshotShowing("wheel_scrolled.png", [&](const std::string& shot) {
+            return CScreenImage(shot).Differing(last) > 0;
+        });
+        const CScreenImage scrolled = settled("wheel_scrolled.png");
+        ASSERT_GT(scrolled.Differing(last), 0) << "the wheel did not scroll the view";
 
         // A resize repaints the whole view; back at its size, the view
         // stands where the wheel left it.
-        Shell("xdotool windowsize --sync " + main + " " + std::to_string(width) + " " +
-              std::to_string(height - 1));
-        settled("wheel_resized.png");
-        Shell("xdotool windowsize --sync " + main + " " + std::to_string(width) + " " +
-              std::to_string(height));
-        const std::string repainted = settled("wheel_repainted.png");
-        const std::string differing =
-            Shell("compare -metric AE '" + scrolled + "' '" + repainted + "' null: 2>&1");
-        ASSERT_EQ(std::atoi(differing.c_str()), 0)
-            << differing << " pixels differ between the scrolled view and its whole repaint";
+        resized(height - 1, "wheel_resized.png");
+        const CScreenImage repainted = resized(height, "wheel_repainted.png");
+        ASSERT_EQ(scrolled.Differing(repainted), 0)
+            << "pixels differ between the scrolled view and its whole repaint "
+               "(wheel_scrolled.png, wheel_repainted.png)";
         // The repainted screen is the scrolled one, so the next notch starts
         // from what was seen.
-        last = seen;
+        last = scrolled;
     }
     Quit(*running);
 }

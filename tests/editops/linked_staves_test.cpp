@@ -12,8 +12,8 @@
 
 TEST(LinkedStaves, NeighboursWithCrossingNotesAreRefreshedUpToTheLastSystem)
 {
-    // Two pages of two systems of three staves; the middle staff (id 2)
-    // has notes from above in page 0 system 1 and from below in page 1
+    // Two pages of two systems of three staves; the middle staff (id 1, the
+    // part it shows) has notes from above in page 0 system 1 and from below in page 1
     // system 0 and in page 1 system 1, which lies beyond the range.
     TestScore score(ScoreShape{1, 2, 2, 3});
     GiveStaffTables(score, 3);
@@ -29,7 +29,7 @@ TEST(LinkedStaves, NeighboursWithCrossingNotesAreRefreshedUpToTheLastSystem)
     }
     ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 2));
     RecordingMidiLink link;
-    RefreshLinkedStaves(score.context, 0, 0, 0, 0, 1, 2);
+    RefreshLinkedStaves(score.context, 0, 0, 0, 0, 1, 1);
     EXPECT_EQ(link.m_aRefreshedFrom,
               (std::vector<ScorePos>{MakeScorePos(0, 0, 1, 0), MakeScorePos(0, 1, 0, 2)}));
     EXPECT_EQ(GetPageIndex(score.context, 0), 0);

@@ -12,15 +12,30 @@
 namespace
 {
 
+// Staff tables of `staves` rows in every score part, row n showing part
+// n + 1: its staff id, apart from the stave index.
+void GiveStaffIdsFromOne(TestScore& score, int staves)
+{
+    GiveStaffTables(score, staves);
+    for (int p = 0; p < score.context->m_nScorePartCount; ++p) {
+        ResetCursor(score.context, 0);
+        SelectScorePart(score.context, 0, p);
+        SystemStaffTable& master = score.context->m_aCursors[0].m_pScorePart->m_Master;
+        for (int n = 0; n < staves; ++n)
+            master.m_aEntries[n].m_bPart = static_cast<std::uint8_t>(n + 1);
+    }
+    ResetCursor(score.context, 0);
+}
+
 // One score part of two pages of two systems of two staves; row n of every
-// staff table shows part n with staff id n + 1. System 1 of page 0 holds
-// only the first staff.
+// staff table shows part n + 1, its staff id. System 1 of page 0 holds only
+// the first staff.
 struct TwoPageScore {
     TestScore score{{1, 2, 2, 2}};
 
     TwoPageScore()
     {
-        GiveStaffTables(score, 2);
+        GiveStaffIdsFromOne(score, 2);
         EXPECT_TRUE(score.SelectStave(0, 0, 0, 1, 0));
         UnselectStave(score.context, 0);
         SystemStaffTable* table = GetLevelStaffTable(score.context, 0);
@@ -101,7 +116,7 @@ TEST(StaffPositions, NextObjectInStaffWalksTheStaffAndSkipsSystemsWithoutIt)
 TEST(StaffPositions, NextObjectInStaffCrossesScorePartsOnlyWhenNoneIsFixed)
 {
     TestScore score{{2, 1, 1, 1}};
-    GiveStaffTables(score, 1);
+    GiveStaffIdsFromOne(score, 1);
     for (const int fixed : {0, -1}) {
         ResetCursor(score.context, 0);
         StaffWalkPos pos;
@@ -139,8 +154,8 @@ TEST(StaffPositions, CopyStaffEntry)
     EXPECT_EQ(CopyStaffEntry(s.score.context, 0, bytes, 6), 0) << "no stave";
     ASSERT_TRUE(s.score.SelectStave(0, 0, 0, 0, 1));
     EXPECT_EQ(CopyStaffEntry(s.score.context, 0, bytes, 6), 4);
-    EXPECT_EQ(bytes[1], 1) << "part";
-    EXPECT_EQ(bytes[2], 2) << "staff id";
+    EXPECT_EQ(bytes[1], 2) << "part: the staff id";
+    EXPECT_EQ(bytes[2], 2) << "stave slot";
     EXPECT_EQ(bytes[4], 9) << "at most four bytes";
     ASSERT_TRUE(s.score.SelectStave(0, 0, 0, 1, 0));
     GetStaffTable(s.score.context, 0)->m_nCount = 0;

@@ -129,6 +129,37 @@ TEST(StaveRemap, KeyAndTimeSignaturesFollowTheBarlineBeforeThem)
     EXPECT_EQ(s.At(late)->m_rcBox.left, 266) << "a signature without the carry takes its own";
 }
 
+// A system made narrower (for its part names) compresses what follows the
+// stave's opening barline, clef and signatures, which stay: the first chord
+// keeps clear of the time signature, where compressing the whole stave would
+// draw it onto it; the closing barline still ends at the new width.
+TEST(StaveRemap, StretchAfterTheStaveStartKeepsTheOpeningSigns)
+{
+    for (const bool afterStart : {false, true}) {
+        SCOPED_TRACE(afterStart ? "after the stave start" : "the whole stave");
+        RemapStave s;
+        const int clef = s.writer.Record(OT_CLEF, Box(10, 40));
+        const int key = s.writer.Record(OT_KYSG, Box(50, 60));
+        const int time = s.writer.Record(OT_TMSG, Box(70, 80));
+        const int chord = s.writer.Chord(100, {StemPlan{}});
+        const int barline = s.writer.Barline(499);
+        if (afterStart) {
+            CEditStaveRespacing respacing;
+            EXPECT_EQ(respacing.StretchAfterStaveStart(s.score.context, -100),
+                      GetObjectOffset(s.score.context, 0));
+        } else {
+            StretchMeasure(s.score.context, -100);
+        }
+        EXPECT_EQ(s.At(clef)->m_rcBox.left, 10);
+        EXPECT_EQ(s.At(key)->m_rcBox.left, 50);
+        EXPECT_EQ(s.At(time)->m_rcBox.left, 70);
+        // 19 units after the opening shrink by 100 / 419 of them; the whole
+        // stave's compression puts the chord against the time signature.
+        EXPECT_EQ(s.At(chord)->m_rcBox.left, afterStart ? 96 : 81);
+        EXPECT_EQ(s.At(barline)->m_rcBox.left, 399) << "what ended at 500 ends at 400";
+    }
+}
+
 TEST(StaveRemap, GroupPartsKeepTheirPlaceRelativeToTheMovedStart)
 {
     RemapStave s;

@@ -43,7 +43,7 @@ TEST(SystemBarlines, InsertedInEveryStaveWithItsEvent)
         SCOPED_TRACE(i);
         const VoiceEventRequest& request = link.m_aEvents[static_cast<std::size_t>(i)].request;
         EXPECT_EQ(request.m_nStave, i);
-        EXPECT_EQ(request.m_nStaffId, i + 1);
+        EXPECT_EQ(request.m_nStaffId, i) << "the part the staff shows";
         EXPECT_EQ(request.m_nRecordOffset, 36);
         EXPECT_EQ(s.Xs(i, OT_BARL), Xs{200});
         const auto* barline = reinterpret_cast<BarlineRecord*>(s.At(36));
@@ -154,7 +154,7 @@ TEST(SystemBarlines, ChangedKindsPassTheirRepeatFlags)
             EXPECT_EQ(request.m_bRepeatEnd, row.end);
             EXPECT_EQ(handle, 100 + i);
             EXPECT_EQ(request.m_nStave, i);
-            EXPECT_EQ(request.m_nStaffId, i + 1);
+            EXPECT_EQ(request.m_nStaffId, i) << "the part the staff shows";
             EXPECT_EQ(reinterpret_cast<BarlineRecord*>(s.At(36))->m_bKind, row.kind);
         }
         EXPECT_EQ(link.m_aFlagChanges[1].first.m_bRepeatLow, 2);

@@ -6,9 +6,15 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -68,6 +74,49 @@ TEST(ShellOpen, FilesAndAddressesGoToTheDesktop)
     ASSERT_EQ(recorder.m_aUrls.size(), 2);
     EXPECT_EQ(recorder.m_aUrls[0], QUrl::fromLocalFile(QStringLiteral("/tmp/help/index.html")));
     EXPECT_EQ(recorder.m_aUrls[1].host(), QStringLiteral("example.org"));
+}
+
+// A web page goes to the desktop's opener, xdg-open (here one of the test's
+// own, first on the path, that notes the address and answers as told); what
+// it answers comes back once it has ended: the browser took the page, none
+// is set up (its code 3), or something else failed.
+TEST(ShellOpen, AWebPageSaysWhetherABrowserTookIt)
+{
+    struct Row {
+        const char* name;
+        int exitCode;
+        platform::WebPageResult result;
+    };
+    const Row rows[] = {
+        {"a browser took it", 0, platform::WebPageResult::Opened},
+        {"no browser is set up", 3, platform::WebPageResult::NoBrowser},
+        {"the browser failed", 4, platform::WebPageResult::Failed},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string asked = folder.filePath(QStringLiteral("asked")).toStdString();
+    const std::string opener = folder.filePath(QStringLiteral("xdg-open")).toStdString();
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", (folder.path().toStdString() + ":" + path).c_str(), 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << asked << "'\nexit "
+                              << row.exitCode << "\n";
+        ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
+        std::optional<platform::WebPageResult> result;
+        QEventLoop loop;
+        platform::OpenWebPage("https://example.org/help/", [&](platform::WebPageResult answer) {
+            result = answer;
+            loop.quit();
+        });
+        if (!result)
+            loop.exec();
+        EXPECT_EQ(result, row.result);
+        std::string address;
+        std::getline(std::ifstream(asked), address);
+        EXPECT_EQ(address, "https://example.org/help/");
+    }
+    ::setenv("PATH", path.c_str(), 1);
 }
 
 #include "shell_ui_test.moc"

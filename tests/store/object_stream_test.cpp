@@ -39,7 +39,7 @@ void putTag(std::vector<std::uint8_t>& bytes, int at, const char* tag, int size)
 }
 
 // A one-staff score part whose staff type is 5 lines of size 100 and whose
-// stave slot is 1, with cursor 0 on its only page.
+// staff shows part 1 (its staff id), with cursor 0 on its only page.
 struct OneStaffScore {
     TestScore score{{.systems = 0}};
     OneStaffScore()
@@ -50,7 +50,7 @@ struct OneStaffScore {
         SystemStaffTable& master = score.context->m_aCursors[0].m_pScorePart->m_Master;
         master.m_nDefined = 1;
         master.m_nCount = 1;
-        master.m_aEntries[0].m_bStaveSlot = 1;
+        master.m_aEntries[0].m_bPart = 1;
         SelectPage(score.context, 0, 0);
     }
 };

@@ -3,12 +3,14 @@
 // them (tools/test) compiles only the libraries they link.
 
 #include "no_session_bus.h"
+#include "private_temp_dir.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const CPrivateTempDir temporary;
     UseNoSessionBus();
     return RUN_ALL_TESTS();
 }

@@ -50,6 +50,8 @@ public:
     int SaveMidiFile(ScoreHeader* header, ScoreContext* context, const std::string& path,
                      int selector) override;
     void SetMidiWithoutArticulations(bool on) override;
+    // Answers m_bArticulations.
+    bool HasPlayedArticulations(ScoreContext& /*context*/) override { return m_bArticulations; }
     // Records each switch; the overflow is m_bVoiceOverflow, which the
     // reset clears.
     void SetVoiceRepairMode(bool on) override;
@@ -109,6 +111,7 @@ public:
     std::vector<std::pair<std::string, int>> m_aMidiSaves;
     int m_nSaveResult = 1;
     std::vector<bool> m_aWithoutArticulations;
+    bool m_bArticulations = true;
     std::vector<bool> m_aVoiceRepair;
     bool m_bVoiceRepair = false;
     bool m_bVoiceOverflow = false;

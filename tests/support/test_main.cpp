@@ -5,12 +5,14 @@
 
 #include "app/process_services.h"
 #include "no_session_bus.h"
+#include "private_temp_dir.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const CPrivateTempDir temporary;
     UseNoSessionBus();
     InstallProcessServices({});
     const int result = RUN_ALL_TESTS();

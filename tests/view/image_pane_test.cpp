@@ -138,6 +138,56 @@ TEST(ImagePane, OneBitPageTakesTheInkAndBackgroundColours)
     }
 }
 
+// A scrolled pane shows the page moved by the scroll, the part the pane
+// shows at the top-left of the page scrolled to it (it showed the part
+// beyond it, pushed down or right by the scroll over a grey band); and a
+// strip that a scroll uncovers, painted alone, shows what a paint of the
+// whole pane shows there.
+TEST(ImagePane, AScrolledPaneShowsThePageMovedByTheScroll)
+{
+    constexpr int kWidth = 600;
+    constexpr int kHeight = 300;
+    struct Row {
+        const char* name;
+        SPoint scroll;
+        LRect strip;
+    };
+    const Row rows[] = {
+        {"scrolled down, the strip at the bottom", {0, 150}, {0, 220, kWidth, kHeight}},
+        {"scrolled across and down, the strip at the right", {30, 60}, {480, 0, kWidth, kHeight}},
+        {"scrolled down a little, a strip in the middle", {0, 40}, {0, 100, kWidth, 140}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ViewFixture view(kZoom25, {kWidth, kHeight}, 1);
+        NamePage(view, 0, kPages + "/melody.tif", 1);
+        CPageImageFiles files(view.drawing.Score(), {});
+        CPageView& pane = *view.view;
+        pane.m_bImagePane = true;
+        pane.m_pPageImages = &files;
+        pane.Layout({kWidth, kHeight});
+        pane.Scroll().ScrollToPixel(0, 0);
+        view.Paint();
+        const QImage top = view.image.copy();
+        pane.Scroll().ScrollToPixel(row.scroll.x, row.scroll.y);
+        const SPoint at = pane.Scroll().PixelPos();
+        ASSERT_EQ(at.x, row.scroll.x);
+        ASSERT_EQ(at.y, row.scroll.y);
+        view.Paint();
+        const QImage whole = view.image.copy();
+        const QRect shared(0, 0, kWidth - at.x, kHeight - at.y);
+        EXPECT_TRUE(whole.copy(shared) == top.copy(shared.translated(at.x, at.y)))
+            << "the pane does not show the page moved by the scroll";
+        EXPECT_GT(coloursIn(whole, shared).count(rgbOf(pane.m_Images.m_crInk)), 0u)
+            << "no ink of the page shows";
+        view.image.fill(Qt::red);
+        view.Paint(row.strip);
+        const QRect strip(row.strip.left, row.strip.top, row.strip.Width(), row.strip.Height());
+        EXPECT_TRUE(view.image.copy(strip) == whole.copy(strip))
+            << "the strip differs from the whole pane's paint";
+    }
+}
+
 // A page whose image file is there but does not read shows the workspace
 // over its whole band, not what the surface held before.
 TEST(ImagePane, PageWhoseImageDoesNotLoadShowsTheWorkspace)

@@ -314,6 +314,20 @@ TEST(PageDrawing, BracketsAndBraces)
     }
 }
 
+// A brace group of one staff, which a new score of one part gets, draws no
+// brace: nothing is drawn left of the staff.
+TEST(PageDrawing, ABraceOfOneStaffIsNotDrawn)
+{
+    NewScoreSettings settings = PageSettings(kSystemTypeSolo, 1, 1);
+    settings.m_bShowTitle = settings.m_bShowSubtitle = false;
+    settings.m_StaffTable.m_aEntries[0].m_wGroupBits = 0x700;
+    PageDrawing page(std::move(settings), {1, 1});
+    page.staves->m_Options.m_wOptions &= ~kViewShowActiveStaff;
+    ASSERT_EQ(page.Draw(), 1);
+    const QRect staff = page.StaveRect(0, 0);
+    EXPECT_FALSE(page.Ink(AnyInkOf, QRect(0, 0, staff.left(), 2 * staff.bottom())));
+}
+
 // Part names: the first system is labelled with names; later systems are
 // bare in the names-only mode and carry abbreviations of at most six
 // characters at three quarters of the first system's size in the mode of

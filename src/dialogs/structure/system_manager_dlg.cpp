@@ -20,6 +20,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -32,6 +34,8 @@ constexpr int kCellFirstVoice = 3;
 constexpr int kCellLineSpacing = 7;
 constexpr int kCellStaffSpacing = 8;
 constexpr int kCellPadding = 6;
+// The list reaches this many dialog units past its last stop.
+constexpr int kListRoomAfterStops = 40;
 constexpr int kPartNameLimit = 127;
 constexpr int kPartAbbreviationLimit = 15;
 constexpr int kSpacingLow = 1;
@@ -192,12 +196,26 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool superSystem, QWidget* pa
                                                             {6, "Voice 4"},
                                                             {7, "Line Spc."},
                                                             {8, "Staff Spc."}}};
-    for (const auto& [cell, title] : titles) {
+    // Each header keeps to its column, the narrow spacing columns on two
+    // lines (on one they ran into each other); the last one reaches the
+    // list's end.
+    const int listWidth = DialogUnitsToPixelsX(*this, kRowStops.back() + kListRoomAfterStops);
+    int headerHeight = 0;
+    for (std::size_t n = 0; n < titles.size(); ++n) {
+        const auto& [cell, title] = titles[n];
         auto* label = new QLabel(QString::fromLatin1(title), headers);
         label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
         const int left =
             DialogUnitsToPixelsX(*this, kRowStops[static_cast<std::size_t>(cell - 1)]) + 2;
+        const int right = n + 1 < titles.size()
+                              ? DialogUnitsToPixelsX(
+                                    *this, kRowStops[static_cast<std::size_t>(titles[n + 1].first - 1)])
+                              : listWidth;
+        label->setFixedWidth(std::max(right - left, 1));
+        label->adjustSize();
         label->move(left + m_pList->frameWidth(), 0);
+        headerHeight = std::max(headerHeight, label->height());
     }
     // The voice check boxes under their headers.
     const int boxTop = fontMetrics().height() + 2;
@@ -208,7 +226,8 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool superSystem, QWidget* pa
                       2 + m_pList->frameWidth(),
                   boxTop);
     }
-    headers->setMinimumHeight(boxTop + m_apVoices[0]->sizeHint().height() + 2);
+    headers->setMinimumHeight(
+        std::max(boxTop + m_apVoices[0]->sizeHint().height() + 2, headerHeight));
     grid->addWidget(headers, 0, 1);
     grid->addWidget(boxes, 2, 0);
     grid->addWidget(m_pList, 2, 1);
@@ -228,7 +247,7 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool superSystem, QWidget* pa
     for (QPushButton* button : {m_pApply, m_pOk, m_pApplyToNew, cancel})
         buttons->addWidget(button);
     grid->addLayout(buttons, 6, 1);
-    m_pList->setMinimumWidth(DialogUnitsToPixelsX(*this, kRowStops.back() + 40));
+    m_pList->setMinimumWidth(listWidth);
     // Eight rows show, one beside each visibility box.
     m_pList->setFixedHeight(QFontMetrics(m_pList->font()).height() * kVisibilityBoxes +
                             2 * m_pList->frameWidth());

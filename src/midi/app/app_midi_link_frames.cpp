@@ -11,10 +11,12 @@
 #include "midi/playback/instrument_settings_dlg.h"
 #include "midi/playback/midi_devices_dialog.h"
 #include "midi/playback/qt_save_file_dialog.h"
+#include "platform/string_table.h"
 #include "platform/timer_dll.h"
 #include "vovdoc/score_object.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace
@@ -51,6 +53,15 @@ int CAppMidiLinkFrames::MidiToNotation(ScoreHeader* header, CScore* score, CMidD
         if (CMidDoc* bound = MidiLinkFind(header, score->GetContext()))
             bound->MakeCurrent();
     return result;
+}
+
+void CAppMidiLinkFrames::ReportDrumChannelLeftOut()
+{
+    // "The drum channel was not converted."
+    constexpr int kIdsDrumChannelLeftOut = 49608;
+    if (CMainFrame* frame = mainFrame())
+        frame->statusBar()->showMessage(
+            QString::fromUtf8(platform::LoadString(kIdsDrumChannelLeftOut)));
 }
 
 bool CAppMidiLinkFrames::HasMainFrame() const

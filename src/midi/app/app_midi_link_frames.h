@@ -36,6 +36,8 @@ public:
     void StopNoteLater(int port, int channel, int note, int delayMs) override;
     // The MIDI-to-notation conversion of the song into the new score.
     int MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& source, bool& empty) override;
+    // The main frame's status bar says that the drums were left out.
+    void ReportDrumChannelLeftOut() override;
 
     // Closes the free-standing documents kept here.
     void RemoveFreeStanding();

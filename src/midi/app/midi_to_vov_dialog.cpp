@@ -134,15 +134,18 @@ void CMidiToVovDlg::Start(const MidiToVovOptions& presets)
     m_pDivideByBeats->setChecked(presets.divideByBeats != 0);
     m_pByChannel->setChecked(presets.singleTrack);
     m_pByChannel->setEnabled(presets.singleTrack);
-    m_pMaxVoices->setCurrentIndex(GetMaxVoices() - 1);
+    const bool voicesPreset =
+        presets.maxVoicesIndex >= 0 && presets.maxVoicesIndex < m_pMaxVoices->count();
+    m_pMaxVoices->setCurrentIndex(voicesPreset ? presets.maxVoicesIndex : GetMaxVoices() - 1);
     m_pNone->setChecked(false);
     OnNone();
-    m_pMeasures->setCurrentIndex(0);
+    // "Auto" unless the caller proposes a density.
+    m_pMeasures->setCurrentIndex(std::clamp(presets.measuresPerSystemIndex, 0, m_pMeasures->count() - 1));
     m_pSystems->clear();
     m_pSystems->addItem(tr("Auto"));
     for (int systems = 1; systems <= presets.systemsPerPageLimit; ++systems)
         m_pSystems->addItem(QString::asprintf("%d", systems));
-    m_pSystems->setCurrentIndex(0);
+    m_pSystems->setCurrentIndex(std::clamp(presets.systemsPerPageIndex, 0, m_pSystems->count() - 1));
     m_pTuplets->setChecked(IsTripletGrid(m_pOnset->currentIndex()));
 }
 

@@ -4,7 +4,9 @@
 #include "midi/playback/midi_thru.h"
 #include "midi/playback/current_mid_doc.h"
 #include "platform/message_box.h"
+#include "platform/string_table.h"
 #include "platform/timer_dll.h"
+#include "store/midi_ports.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +18,7 @@ namespace
 enum ConversionStringId : int {
     kIdsConversionError = 49600,  // "ERROR"
     kIdsNothingToConvert = 49601, // "Nothing to convert. MIDI file is empty."
+    kIdsDrumChannelLeftOut = 49608, // "The drum channel was not converted."
 };
 
 struct BindingRow {
@@ -171,12 +174,14 @@ void IMidiLinkFrames::StopNoteLater(int port, int channel, int note, int /*delay
         library->StopNote(port, channel, note);
 }
 
-void IMidiLinkFrames::ReportNothingToConvert()
+void IMidiLinkFrames::ReportNothingToConvert(bool drumChannelLeftOut)
 {
     platform::Message message;
     message.textId = kIdsNothingToConvert;
     message.captionId = kIdsConversionError;
     message.icon = platform::MsgIcon::Error;
+    if (drumChannelLeftOut)
+        message.detail = platform::LoadString(kIdsDrumChannelLeftOut);
     platform::ShowMessage(message);
 }
 
@@ -450,6 +455,8 @@ int MidiLinkConvertMidiToNotation(ScoreHeader* header, CScore* score)
         return 0;
 
     const CConversionScope scope(frames);
+    // No staff takes the drums' notes: the user is told where they went.
+    const bool drums = (source->GetSequence().m_dwChannelMask & (1u << kDrumChannel)) != 0;
     bool empty = false;
     int result = 0;
     CMidDoc* made = nullptr;
@@ -457,7 +464,7 @@ int MidiLinkConvertMidiToNotation(ScoreHeader* header, CScore* score)
         const CWaitCursorScope wait(frames);
         result = frames.MidiToNotation(header, score, *source, empty);
         if (empty)
-            frames.ReportNothingToConvert();
+            frames.ReportNothingToConvert(drums);
         made = GetCurrentMidiDoc();
         source->MakeCurrent();
     }
@@ -474,5 +481,7 @@ int MidiLinkConvertMidiToNotation(ScoreHeader* header, CScore* score)
     made->SetModifiedFlag(false);
     frames.ShowDocumentFrames(*made, true);
     PublishMidiThruTarget();
+    if (drums)
+        frames.ReportDrumChannelLeftOut();
     return result;
 }

@@ -76,8 +76,14 @@ public:
     // The wait cursor around a conversion.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
-    // "Nothing to convert. MIDI file is empty." (caption "ERROR").
-    virtual void ReportNothingToConvert();
+    // "Nothing to convert. MIDI file is empty." (caption "ERROR"), with
+    // "The drum channel was not converted." below it when the song plays on
+    // channel 10 (a song of drums alone).
+    virtual void ReportNothingToConvert(bool drumChannelLeftOut);
+    // A score was made of a song that plays on channel 10, whose notes no
+    // staff takes: "The drum channel was not converted." where the user
+    // sees it (the program's status bar); nothing without windows.
+    virtual void ReportDrumChannelLeftOut() {}
     // The MIDI-to-notation converter: converts `source` into the new score,
     // creating the score's binding as it goes. Its result; `empty` is set
     // when there was nothing to convert. Until the converter comes: 0.

@@ -55,6 +55,29 @@ std::uint16_t placeContent(CMidDoc& doc, CMidiTrack& track, CMidiEvent& event, C
     return inserted != nullptr ? handle : 0;
 }
 
+// Whether the track holds a tempo of `microseconds` per quarter at `tick`:
+// the search walks back to the tick from `hint` (a later event), or from the
+// track's end when the hint is missing or earlier.
+bool holdsTempoAt(CMidDoc& doc, CMidiTrack& track, std::int32_t tick, std::uint32_t microseconds,
+                  std::uint16_t hint)
+{
+    const CEventList& events = track.GetEvents();
+    const CMidiEvent* from = track.EventAt(hint);
+    std::uint16_t at = from != nullptr && from->GetAbsoluteTime() >= tick ? hint : events.GetTail();
+    for (const void* item = events.Step(at, false); item != nullptr;
+         item = events.Step(at, false)) {
+        const auto* event = static_cast<const CMidiEvent*>(item);
+        const std::int32_t time = event->GetAbsoluteTime();
+        if (time < tick)
+            return false;
+        const auto* meta = dynamic_cast<const CMetaEvent*>(event);
+        if (time == tick && meta != nullptr && meta->GetType() == kMetaTempo &&
+            meta->GetEffectiveTempo(doc) == microseconds)
+            return true;
+    }
+    return false;
+}
+
 int insertController(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
                      const ContentPlace& place, std::uint8_t first, std::uint8_t second,
                      int controller, int value)
@@ -188,10 +211,16 @@ int MidiLinkSetTempo(ScoreHeader* header, ScoreContext* context, bool skip, int 
     const std::int32_t tick = std::max(start->GetAbsoluteTime() + offset, 0);
     const std::uint32_t value =
         recordOffset == -1 ? static_cast<std::uint32_t>(std::abs(tempo)) : microseconds;
-    const std::uint16_t handle =
-        song.InsertMetaAt(doc, value, tick, false, false, end != nullptr ? end->GetHandle(0) : 0,
-                          static_cast<std::uint8_t>(reference), true);
     CMidiTrack* first0 = MirrorTrackAt(song, 0);
+    const std::uint16_t hint = end != nullptr ? end->GetHandle(0) : 0;
+    // Every staff of a system reaches the same tempo points, and a rebuild
+    // sets the song's starting tempo first: a tempo the song already holds
+    // at that tick is not set again, so that each change plays once.
+    if (recordOffset != -1 && first0 != nullptr &&
+        holdsTempoAt(doc, *first0, tick, microseconds, hint))
+        return 1;
+    const std::uint16_t handle = song.InsertMetaAt(doc, value, tick, false, false, hint,
+                                                   static_cast<std::uint8_t>(reference), true);
     CMidiEvent* inserted =
         first0 != nullptr && handle != 0xFFFF ? first0->EventAt(handle) : nullptr;
     if (inserted == nullptr)

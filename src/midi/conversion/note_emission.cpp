@@ -3,6 +3,7 @@
 #include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/note_run.h"
 #include "midi/conversion/playback_options.h"
+#include "midi/conversion/played_articulations.h"
 #include "store/records/record_view.h"
 
 #include <algorithm>
@@ -11,28 +12,12 @@ namespace
 {
 
 constexpr std::uint8_t kFermataBits = 0x03;    // stem byte 25
-constexpr std::uint8_t kStaccatoBits = 0xC0;   // stem byte 21
-constexpr std::uint8_t kTenutoBits = 0x30;     // stem byte 21
-constexpr std::uint8_t kAccentBits = 0x0F;     // stem byte 21
-constexpr std::uint8_t kMarkPresent = 0xC0;    // ornament bytes 22..24: the mark is there
 constexpr std::uint8_t kMarkAccidental = 0x06; // ornament bytes: the auxiliary accidental
-constexpr std::uint8_t kTremoloStrokes = 0x07; // stem byte 26
-constexpr std::uint8_t kAmountUnused = 0x80;   // performance bytes 32..35: not in use
-constexpr std::uint8_t kAmountMask = 0x7F;
 constexpr std::uint8_t kTieToNext = 0x80;       // note byte 11
 constexpr std::uint8_t kTieFromPrevious = 0x08; // note byte 11
 constexpr std::uint8_t kSoundOnInsert = 0x01;   // note byte 15
 constexpr int kFermataStart = 2;                // tempo-map marks of a fermata
 constexpr int kFermataEnd = 1;
-
-enum Performance { kStaccato, kTenuto, kFermata, kAccent };
-
-// The amount of a performance byte; -1 when it is not in use.
-int amountOf(const StemRecord& stem, Performance which)
-{
-    const std::uint8_t value = stem.m_abPlayback[which];
-    return (value & kAmountUnused) != 0 ? -1 : value & kAmountMask;
-}
 
 // The accidental byte a trill-line or ornament accidental stands for.
 std::uint8_t neighbourAccidental(std::uint8_t bits)
@@ -84,11 +69,11 @@ int EmitStem(const StemEmission& emission, int columnIndex, int slotIndex)
     std::int32_t duration = TimeOfUnits(slot.duration);
     int lengthening = column.slurValue[static_cast<std::size_t>(voice)];
     if (!plain && (slot.flags & kSlotTied) == 0) {
-        const int staccato = amountOf(stem, kStaccato);
-        const int tenuto = amountOf(stem, kTenuto);
-        if ((stem.m_bArticulations & kStaccatoBits) != 0 && staccato >= 0)
+        const int staccato = PerformanceAmount(stem, StemPerformance::Staccato);
+        const int tenuto = PerformanceAmount(stem, StemPerformance::Tenuto);
+        if ((stem.m_bArticulations & stem_marks::kStaccatoBits) != 0 && staccato >= 0)
             duration = StaccatoDuration(duration, staccato);
-        else if ((stem.m_bArticulations & kTenutoBits) != 0 && tenuto >= 0)
+        else if ((stem.m_bArticulations & stem_marks::kTenutoBits) != 0 && tenuto >= 0)
             lengthening = tenuto;
     }
 
@@ -100,26 +85,28 @@ int EmitStem(const StemEmission& emission, int columnIndex, int slotIndex)
     int strokes = 0;
     if (!plain) {
         for (int m = 0; m < 3 && ornament == 0; ++m)
-            if ((marks[m] & kMarkPresent) != 0) {
+            if ((marks[m] & stem_marks::kOrnamentPresent) != 0) {
                 ornament = kinds[m];
                 trillLine = static_cast<std::uint8_t>(trillLine | (marks[m] & kMarkAccidental));
             }
-        strokes = std::min<int>(stem.m_bTremolo & kTremoloStrokes, kMostTremoloStrokes);
+        strokes =
+            std::min<int>(stem.m_bTremolo & stem_marks::kTremoloStrokes, kMostTremoloStrokes);
         if (ornament == 0 && strokes > 0)
             ornament = static_cast<std::uint8_t>(kOrnamentTremolo + 2 * (strokes - 1));
     }
 
     const std::int32_t startTick = (column.start + 105) / 210;
     const std::int32_t endTick = (column.start + duration + 105) / 210;
-    const int fermata = amountOf(stem, kFermata);
+    const int fermata = PerformanceAmount(stem, StemPerformance::Fermata);
     const bool hasFermata = (stem.m_bFermataBowing & kFermataBits) != 0 && fermata >= 0;
     const bool skipTempo = head.scorePart != 0;
     if (hasFermata)
         MidiLinkSetTempo(emission.header, emission.context, skipTempo, head.staffId, -1,
                          head.openingEvent, head.closingEvent, kFermataStart, startTick, fermata);
 
-    const int accent =
-        (stem.m_bArticulations & kAccentBits) != 0 ? std::max(amountOf(stem, kAccent), 0) : 0;
+    const int accent = (stem.m_bArticulations & stem_marks::kAccentBits) != 0
+                           ? std::max(PerformanceAmount(stem, StemPerformance::Accent), 0)
+                           : 0;
     int inserted = 0;
     bool first = true;
     for (std::int32_t at = slot.stemOffset + RecordSizeOf(bytes);

@@ -8,6 +8,7 @@
 #include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/midi_voice_events.h"
 #include "midi/conversion/playback_options.h"
+#include "midi/conversion/played_articulations.h"
 #include "midi/conversion/score_to_midi.h"
 #include "midi/conversion/staff_conversion.h"
 #include "midi/conversion/symbol_refresh.h"
@@ -199,6 +200,11 @@ void CScoreMidiLink::SetMidiWithoutArticulations(bool on)
         SetPlainNotesMode();
     else
         ClearPlainNotesMode();
+}
+
+bool CScoreMidiLink::HasPlayedArticulations(ScoreContext& context)
+{
+    return ScoreHasPlayedArticulations(context);
 }
 
 void CScoreMidiLink::SetVoiceRepairMode(bool on)

@@ -56,6 +56,9 @@ public:
     // The conversion's mode flags (playback_options.h): plain notes while
     // articulations are left out, voice repair, and the voice overflow.
     void SetMidiWithoutArticulations(bool on) override;
+    // Whether any stave holds what the plain-notes mode leaves out
+    // (played_articulations.h).
+    bool HasPlayedArticulations(ScoreContext& context) override;
     void SetVoiceRepairMode(bool on) override;
     bool GetVoiceOverflow() override;
     void ResetVoiceOverflow() override;

@@ -99,7 +99,7 @@ int SyncMidiVoiceSettings(ScoreContext* context, int cursor, int setVolume)
                     const StaffEntry& entry = table->m_aEntries[n];
                     const char* name = nullptr;
                     GetPartNames(context, cursor, entry.m_bPart, &name, nullptr);
-                    const int staffId = entry.m_bStaveSlot <= kMaxStaves ? entry.m_bStaveSlot : n;
+                    const int staffId = StaffIdOfEntry(entry, n);
                     MidiLinkSetTrackName(header, context, scorePart, staffId,
                                          name != nullptr ? name : "", false);
                     if (templatesInUse && SelectStave(context, cursor, n) != 0)

@@ -72,14 +72,21 @@ bool AskMidiToVovOptions(MidiToVovContext& ctx, CMidiContext& doc, IMidiToVovDia
         options.divideByBeats = ctx.divideByBeats;
         options.singleTrack = ctx.singleTrack != 0;
         options.systemsPerPageLimit = SystemsPerPageLimit(ctx, doc);
+        options.maxVoicesIndex = ctx.maxVoices - 1;
+        // "Auto", or the density that planning found to fit the page limit.
+        options.measuresPerSystemIndex = ctx.fittingMeasuresPerSystem;
+        options.systemsPerPageIndex = ctx.fittingSystemsPerPage;
         if (!dialog.DoModal(options))
             return false;
         ApplyMidiToVovOptions(ctx, options);
-        SetMaxVoices(options.maxVoicesIndex + 1);
         const int planned = PlanMidiLayout(ctx, doc);
         if (planned == kLayoutStop)
             return false;
-        if (planned == kLayoutGoOn)
+        // The choice is kept for the next conversion once this one goes on:
+        // a conversion cancelled on the way changes nothing.
+        if (planned == kLayoutGoOn) {
+            SetMaxVoices(options.maxVoicesIndex + 1);
             return true;
+        }
     }
 }

@@ -31,7 +31,11 @@ int SystemsPerPageLimit(const MidiToVovContext& ctx, const CMidiContext& doc);
 // 64), so that planning starts afresh.
 void ApplyMidiToVovOptions(MidiToVovContext& ctx, const MidiToVovOptions& options);
 // The loop: shows `dialog` until planning goes on (true) or the user
-// cancels the dialog or planning stops (false). Every answer goes into
-// `ctx`, a conversion started over `doc`, and its maximum voices is stored
-// as the program's choice for the next run (SetMaxVoices).
+// cancels the dialog or planning stops (false). Every showing starts from
+// the voicing and maximum voices of `ctx` (the previous answer, or the
+// program's stored choice) and from "Auto" density, or from the density
+// planning proposed after its page-limit question. Every answer goes into
+// `ctx`, a conversion started over `doc`; the maximum voices of the answer
+// that planning lets go on is stored as the program's choice for the next
+// run (SetMaxVoices), and nothing is stored when the loop ends in a cancel.
 bool AskMidiToVovOptions(MidiToVovContext& ctx, CMidiContext& doc, IMidiToVovDialog& dialog);

@@ -1,11 +1,15 @@
 #include "midi/notation/layout_planning.h"
 
+#include "midi/notation/conversion_options.h"
 #include "midi/notation/converted_staves.h"
 #include "midi/notation/midi_to_vov_context.h"
+#include "midi/notation/midi_to_vov_options.h"
 #include "midi/sequence/midi_context.h"
 #include "platform/message_box.h"
+#include "platform/string_table.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -15,6 +19,15 @@ constexpr int kIdsTooManyTracks = 49602;
 constexpr int kIdsTooManyTracksCaption = 49603;
 // "This layout forces more than 64 pages. \nTry to change the density."
 constexpr int kIdsTooManyPages = 49604;
+// Why, and the density that fits: "The song's %1 measures take %2 pages
+// (measures per system: %3, systems per page: %4). With measures per system
+// %5 and systems per page %6 they take %7 pages: OK shows the options with
+// these, Cancel ends the conversion." (in short lines).
+constexpr int kIdsPagesAndFittingDensity = 49606;
+// "The song's %1 measures take more than %2 pages at any density: a score
+// holds at most %3 measures (measures per system: %4, systems per page:
+// %5)." (in short lines).
+constexpr int kIdsNoDensityFits = 49607;
 
 // The page height given to systems, and the system's left and right x.
 constexpr int kSystemsHeight = 2700;
@@ -55,6 +68,66 @@ int StavesOf(CMidiContext& doc, const MidiToVovContext& ctx)
     return static_cast<int>(ConvertedStaves(doc, ctx.byChannel != 0).size());
 }
 
+// A density the options offer (1..6 measures per system, 1..`systemsLimit`
+// systems per page) that lays `measures` measures out on at most 64 pages:
+// of those, the fewest measures on a page, and of equal ones the fewer
+// measures per system. {0, 0} when none does.
+struct Density {
+    int measuresPerSystem = 0;
+    int systemsPerPage = 0;
+};
+
+Density FittingDensity(int measures, int systemsLimit)
+{
+    Density best;
+    for (int perSystem = 1; perSystem <= kMeasuresPerSystemChoices; ++perSystem) {
+        for (int systems = 1; systems <= systemsLimit; ++systems) {
+            const int perPage = perSystem * systems;
+            if (CeilDiv(measures, perPage) > kMaxConvertedPages)
+                continue;
+            if (best.measuresPerSystem == 0 ||
+                perPage < best.measuresPerSystem * best.systemsPerPage)
+                best = {perSystem, systems};
+        }
+    }
+    return best;
+}
+
+// Says why the layout is refused and proposes a density that fits: OK
+// (kLayoutAskAgain) shows the options again with it, Cancel stops. When no
+// density fits, says so and stops.
+int AskForFittingDensity(MidiToVovContext& ctx, CMidiContext& doc)
+{
+    const int limit = SystemsPerPageLimit(ctx, doc);
+    const Density fit = FittingDensity(ctx.measureCount, limit);
+    ctx.fittingMeasuresPerSystem = fit.measuresPerSystem;
+    ctx.fittingSystemsPerPage = fit.systemsPerPage;
+    platform::Message message;
+    message.textId = kIdsTooManyPages;
+    if (fit.measuresPerSystem == 0) {
+        const int most = kMeasuresPerSystemChoices * limit * kMaxConvertedPages;
+        message.detail = platform::FormatString(
+            kIdsNoDensityFits,
+            {std::to_string(ctx.measureCount), std::to_string(kMaxConvertedPages),
+             std::to_string(most), std::to_string(kMeasuresPerSystemChoices),
+             std::to_string(limit)});
+        message.icon = platform::MsgIcon::Warning;
+        platform::ShowMessage(message);
+        return kLayoutStop;
+    }
+    const int pages = CeilDiv(ctx.measureCount, fit.measuresPerSystem * fit.systemsPerPage);
+    message.detail = platform::FormatString(
+        kIdsPagesAndFittingDensity,
+        {std::to_string(ctx.measureCount), std::to_string(ctx.pageCount),
+         std::to_string(ctx.measuresPerSystem), std::to_string(ctx.systemsPerPage),
+         std::to_string(fit.measuresPerSystem), std::to_string(fit.systemsPerPage),
+         std::to_string(pages)});
+    message.buttons = platform::MsgButtons::OkCancel;
+    message.icon = platform::MsgIcon::Question;
+    return platform::ShowMessage(message) == platform::MsgAnswer::Ok ? kLayoutAskAgain
+                                                                     : kLayoutStop;
+}
+
 } // namespace
 
 int Nearest(double x)
@@ -65,6 +138,18 @@ int Nearest(double x)
 int Truncate(double x)
 {
     return static_cast<int>(x);
+}
+
+void PlanSystemBarlines(MidiToVovContext& ctx, int measures)
+{
+    ctx.barX.assign(static_cast<std::size_t>(std::max(ctx.measuresPerSystem, measures) + 1),
+                    kSystemLeft);
+    if (measures <= 0)
+        return;
+    for (int k = 1; k < measures; ++k)
+        ctx.barX[static_cast<std::size_t>(k)] =
+            ctx.barX[static_cast<std::size_t>(k - 1)] + kSystemWidth / measures;
+    ctx.barX[static_cast<std::size_t>(measures)] = kLastBarlineX;
 }
 
 int PlanMidiLayout(MidiToVovContext& ctx, CMidiContext& doc)
@@ -78,7 +163,7 @@ int PlanMidiLayout(MidiToVovContext& ctx, CMidiContext& doc)
     const bool automatic = ctx.measuresPerSystem == 0 && ctx.systemsPerPage == 0;
     if (ctx.systemsPerPage != 0 && ctx.measuresPerSystem == 0)
         ctx.measuresPerSystem = IsFineGrid(ctx.onsetDivisor) ? 2 : 3;
-    ctx.measureCount = std::max(1, CountSongMeasures(doc));
+    ctx.measureCount = std::max(1, CountSongMeasures(doc, ctx.durationGrid));
     const int staves = ctx.staffCount;
     const int measures = ctx.measureCount;
     if (automatic) {
@@ -152,17 +237,13 @@ int PlanMidiLayout(MidiToVovContext& ctx, CMidiContext& doc)
     }
 
     ctx.systemMeasure = 0;
-    ctx.barX.assign(static_cast<std::size_t>(ctx.measuresPerSystem + 1), kSystemLeft);
-    for (int k = 1; k < ctx.measuresPerSystem; ++k)
-        ctx.barX[static_cast<std::size_t>(k)] =
-            ctx.barX[static_cast<std::size_t>(k - 1)] + kSystemWidth / ctx.measuresPerSystem;
-    ctx.barX[static_cast<std::size_t>(ctx.measuresPerSystem)] = kLastBarlineX;
+    PlanSystemBarlines(ctx, ctx.measuresPerSystem);
 
     if (ctx.pageCount == 0)
         ctx.pageCount = 1;
+    ctx.fittingMeasuresPerSystem = 0;
+    ctx.fittingSystemsPerPage = 0;
     if (ctx.pageCount <= kMaxConvertedPages)
         return kLayoutGoOn;
-    const platform::MsgAnswer answer = platform::ShowMessage(
-        kIdsTooManyPages, 0, platform::MsgButtons::OkCancel, platform::MsgIcon::Question);
-    return answer == platform::MsgAnswer::Ok ? kLayoutAskAgain : kLayoutStop;
+    return AskForFittingDensity(ctx, doc);
 }

@@ -23,6 +23,12 @@ int Nearest(double x);
 // Truncation toward zero.
 int Truncate(double x);
 
+// The nominal barline x of a system of `measures` measures (barX): the
+// system's width shared evenly, the last barline at the system's end. A
+// system of fewer measures than planned (the song's last) spans the width
+// too, so that no stretch of empty staff follows its final barline.
+void PlanSystemBarlines(MidiToVovContext& ctx, int measures);
+
 // Fills the layout fields of the conversion's context from the song of
 // `doc` and the options already in the context. Refuses 32 staves or more
 // ("Too many tracks"; kLayoutStop) and asks before a layout of more than 64

@@ -51,14 +51,14 @@ void PrepareMeasure(CVoiceStream& stream, CConvItem& marker, int voice, int meas
             item = before->next;
             continue;
         }
+        // A gap becomes a rest, which is then taken as the item: what its
+        // value does not cover is cut off as a rest of its own, as a note's
+        // is, so that the item after the gap keeps its time.
         if (pos < item->GetStart() && item->GetStart() - pos > gapTolerance) {
             auto rest = std::make_unique<CConvRest>(pos, item->GetStart(), voice, measure);
-            NoteValue(ctx, *rest);
             CConvItem* placed = rest.get();
             stream.InsertAfter(before, std::move(rest));
-            before = placed;
-            prevStart = pos;
-            pos = placed->GetEnd();
+            item = placed;
         }
         const int r = NoteValue(ctx, *item);
         item->measure = measure;

@@ -17,11 +17,13 @@ constexpr int kDefaultNumerator = 4;
 
 } // namespace
 
-int CountSongMeasures(const CMidiContext& doc)
+int CountSongMeasures(const CMidiContext& doc, int grid)
 {
-    const std::int32_t end = doc.GetSequence().GetEndTime();
+    std::int32_t end = doc.GetSequence().GetEndTime();
     if (end <= 0)
         return 0;
+    if (grid > 1)
+        end = std::max(grid, static_cast<std::int32_t>((std::int64_t{end} + grid / 2) / grid * grid));
     const CMeasureTable& table = doc.GetMeasureTable();
     const int index = table.FindMeasure(end - 1);
     // A last tick beyond the table's rows (a table cut at its row limit)

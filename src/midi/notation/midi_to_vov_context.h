@@ -65,6 +65,11 @@ struct MidiToVovContext {
     int staffGap = 0;
     // 0 = automatic until planned.
     int measuresPerSystem = 0;
+    // The density that planning found to fit in the page limit when the
+    // chosen one did not (0 when none was needed or none fits): the options
+    // are shown again with it.
+    int fittingMeasuresPerSystem = 0;
+    int fittingSystemsPerPage = 0;
     // A five-line staff's height, and one diatonic step: (height + 4) >> 3.
     int staffHeight = 64;
     int stepHeight = 8;
@@ -133,8 +138,11 @@ struct MidiToVovContext {
 };
 
 // The measures of the song: one more than the index of the measure that
-// holds the last tick (end time - 1); 0 for an empty song.
-int CountSongMeasures(const CMidiContext& doc);
+// holds the last tick (end time - 1); 0 for an empty song. With a `grid`
+// the song's end is first taken to the nearest multiple of it, as the
+// notes' ends are: an end a few ticks past a barline (where a writer puts
+// its end of track) opens no measure of its own.
+int CountSongMeasures(const CMidiContext& doc, int grid = 1);
 
 // The first step of a run over `doc`: the measure count (with one x-table
 // entry per measure and spare ones), the whole-note ticks, the layout values

@@ -50,12 +50,15 @@ struct MidiToVovOptions {
     int noQuantize = 0;
     int onsetIndex = -1;
     int durationIndex = -1;
-    // 0..3 for 1..4 voices.
-    int maxVoicesIndex = -1;
     // 0 NoteOn / NoteOff, 1 NoteOn / NoteDuration.
     int endMode = -1;
     // 0 Shorten, 1 Lengthen, 2 Justify.
     int lengthMode = -1;
+
+    // Preset by the caller and filled on OK; the dialog starts from the
+    // preset (from the stored maximum voices and "Auto" when there is none).
+    // 0..3 for 1..4 voices.
+    int maxVoicesIndex = -1;
     // 0 "Auto", n = n.
     int measuresPerSystemIndex = -1;
     int systemsPerPageIndex = -1;
@@ -66,8 +69,7 @@ class IMidiToVovDialog
 public:
     virtual ~IMidiToVovDialog() = default;
     // Shows the dialog over `options` (its start-up restores the defaults
-    // but for the preset fields and the stored maximum voices); true for OK,
-    // with the choice in `options`.
+    // but for the preset fields); true for OK, with the choice in `options`.
     virtual bool DoModal(MidiToVovOptions& options) = 0;
 };
 

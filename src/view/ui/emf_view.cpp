@@ -252,6 +252,7 @@ void CEMFView::onScrollValue()
         return;
     viewport()->scroll(-moved.x, -moved.y);
     syncScrollBars();
+    scrollOtherPane();
 }
 
 void CEMFView::scrollByPixels(int dx, int dy)
@@ -261,6 +262,30 @@ void CEMFView::scrollByPixels(int dx, int dy)
         return;
     viewport()->scroll(-moved.x, -moved.y);
     syncScrollBars();
+    scrollOtherPane();
+}
+
+// The scan above the notation shows the same part of the page as the
+// notation, whichever pane the user scrolls.
+void CEMFView::scrollOtherPane()
+{
+    if (m_pOtherPane == nullptr)
+        return;
+    CPageView& other = *m_pOtherPane->m_pPage;
+    const SPoint to = m_pPage->Scroll().PixelPos();
+    const SPoint from = other.Scroll().PixelPos();
+    SPoint moved{};
+    if (!other.Scroll().ScrollBy(to.x - from.x, to.y - from.y, false, &moved))
+        return;
+    m_pOtherPane->viewport()->scroll(-moved.x, -moved.y);
+    m_pOtherPane->syncScrollBars();
+    // The hint box stands for the pointer, which stays where it was: it
+    // keeps its place in the window, not on the scrolled page.
+    LRect& box = m_pOtherPane->m_pPage->m_rcHintBox;
+    if (box.left < box.right && box.top < box.bottom) {
+        box.Offset(moved.x, moved.y);
+        m_pOtherPane->viewport()->update();
+    }
 }
 
 void CEMFView::scrollContentsBy(int /*dx*/, int /*dy*/)

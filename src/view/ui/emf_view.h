@@ -371,6 +371,8 @@ private:
     void onScrollAction(Qt::Orientation orientation, int action);
     void onScrollValue();
     void scrollByPixels(int dx, int dy);
+    // The other pane of two scrolls to this one's position.
+    void scrollOtherPane();
     void updateButtons();
     void makeButtons();
     void showStatus();

@@ -28,8 +28,9 @@ constexpr int IDS_NO_VISIBLE_STAVES = 46;
 constexpr int kScorePartLevel = 32;
 
 // The system selected in cursor 0 takes `room` as its label room: its left
-// edge and its staves' move by the change, and each stave's content is
-// stretched by the opposite amount so that it still ends where it did.
+// edge and its staves' move by the change, and each stave's content after
+// its opening signs is stretched by the opposite amount so that it still
+// ends where it did (and its first chord keeps clear of the signs).
 void applyNameRoom(ScoreContext* context, int room)
 {
     SystemStaffTable* table = GetLevelStaffTable(context, 0);
@@ -46,7 +47,7 @@ void applyNameRoom(ScoreContext* context, int room)
     for (int stave = 0; SelectStave(context, 0, stave); ++stave) {
         if (SRect* rect = GetStaveRect(context, 0))
             rect->left = static_cast<std::int16_t>(rect->left + change);
-        StaveRespacing().StretchMeasure(context, -change);
+        StaveRespacing().StretchAfterStaveStart(context, -change);
         UnselectStave(context, 0);
     }
 }

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -182,6 +183,40 @@ TEST(SystemManagerDialog, UntickVisibilityAllOk)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(StaveCounts(*doc), (std::vector<int>{2, 2, 2}));
     SetAppFlags(flags);
+}
+
+// The column headers stand over their columns side by side, each text
+// whole in its place: "Line Spc." and "Staff Spc." ran into each other.
+TEST(SystemManagerDialog, ColumnHeadersDoNotOverlap)
+{
+    auto doc = MakeStructureDoc(2, 1);
+    ASSERT_NE(doc, nullptr);
+    ScriptedHooks hooks;
+    CSystemManagerDlg dialog(*doc, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QStringList titles{QStringLiteral("Voice 1"),   QStringLiteral("Voice 2"),
+                             QStringLiteral("Voice 3"),   QStringLiteral("Voice 4"),
+                             QStringLiteral("Line Spc."), QStringLiteral("Staff Spc.")};
+    std::vector<QLabel*> headers;
+    for (const QString& title : titles) {
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->text() == title)
+                headers.push_back(label);
+    }
+    ASSERT_EQ(headers.size(), static_cast<std::size_t>(titles.size()));
+    for (std::size_t n = 0; n < headers.size(); ++n) {
+        const QLabel& label = *headers[n];
+        SCOPED_TRACE(label.text().toStdString());
+        // The whole text fits the label as it wraps it.
+        const QRect needed = label.fontMetrics().boundingRect(
+            QRect(0, 0, label.width(), 1000), Qt::TextWordWrap, label.text());
+        EXPECT_LE(needed.width(), label.width());
+        EXPECT_LE(needed.height(), label.height());
+        if (n + 1 < headers.size()) {
+            EXPECT_LT(label.geometry().right(), headers[n + 1]->geometry().left());
+        }
+    }
 }
 
 TEST(SystemManagerDialog, NoVisibleStaffGivesMessage167)

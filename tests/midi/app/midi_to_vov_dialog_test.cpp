@@ -182,4 +182,32 @@ TEST_F(MidiToVovDialogTest, EveryShowingStartsAgainFromTheDefaults)
     EXPECT_EQ(dialog.SystemsPerPageCombo()->count(), 5);
 }
 
+// The caller's proposal after the 64-page question: the dialog starts from
+// the density and maximum voices given, and from "Auto" and the stored
+// voices when none are.
+TEST_F(MidiToVovDialogTest, StartsFromTheProposedDensityAndVoices)
+{
+    SetMaxVoices(2);
+    MidiToVovOptions presets;
+    presets.systemsPerPageLimit = 8;
+    presets.maxVoicesIndex = 2;
+    presets.measuresPerSystemIndex = 4;
+    presets.systemsPerPageIndex = 7;
+    dialog.Start(presets);
+    MidiToVovOptions choice = dialog.GetChoice();
+    EXPECT_EQ(choice.maxVoicesIndex, 2);
+    EXPECT_EQ(choice.measuresPerSystemIndex, 4);
+    EXPECT_EQ(choice.systemsPerPageIndex, 7);
+    EXPECT_EQ(dialog.SystemsPerPageCombo()->currentText(), "7");
+
+    presets.maxVoicesIndex = -1;
+    presets.measuresPerSystemIndex = -1;
+    presets.systemsPerPageIndex = -1;
+    dialog.Start(presets);
+    choice = dialog.GetChoice();
+    EXPECT_EQ(choice.maxVoicesIndex, 1);
+    EXPECT_EQ(choice.measuresPerSystemIndex, 0);
+    EXPECT_EQ(choice.systemsPerPageIndex, 0);
+}
+
 } // namespace

@@ -33,13 +33,22 @@ class DriverFixture : public MirrorFixture
 {
 public:
     // A second score of the shape, bound, with one staff table row per
-    // stave (staff id n + 1); the fixture's score from now on.
+    // stave, row n showing part n + 1 (its staff id, apart from the stave
+    // index); the fixture's score from now on.
     void Shape(ScoreShape shape)
     {
         m_aScores.push_back(std::make_unique<TestScore>(shape));
         m_pScore = m_aScores.back().get();
         m_pDoc = Bind(*m_pScore);
         GiveStaffTables(*m_pScore, shape.staves);
+        for (int p = 0; p < shape.scoreParts; ++p) {
+            ResetCursor(C(), 0);
+            SelectScorePart(C(), 0, p);
+            SystemStaffTable& master = GetScoreCursor(C(), 0)->m_pScorePart->m_Master;
+            for (int n = 0; n < shape.staves; ++n)
+                master.m_aEntries[n].m_bPart = static_cast<std::uint8_t>(n + 1);
+        }
+        ResetCursor(C(), 0);
         SetCurrentScoreHeader(H());
     }
     // The writer of a stave, selected in cursor 0.

@@ -245,10 +245,12 @@ namespace
 {
 
 // The real link, noting the plain-notes mode at each rebuild and at the
-// write of the MIDI file.
+// write of the MIDI file, over a score taken to hold articulations (only
+// then is there anything to leave out).
 class PlainNotesLink : public CScoreMidiLink
 {
 public:
+    bool HasPlayedArticulations(ScoreContext& /*context*/) override { return true; }
     int RebuildMidi(ScoreContext* /*context*/, int /*cursor*/, int /*textId*/) override
     {
         m_aPlainAtRebuild.push_back(GetPlainNotesMode());

@@ -16,7 +16,8 @@ its spelling, value, dots and triplet; FULL: right in voice and tie as well;
 SIGNS: per cent of the measures whose key and time signatures are right.
 Each share is over the larger of the known and the read counts. After it,
 "missing CASE-TOOL ..." and "extra CASE-TOOL ..." lines name the items that
-differ (the first form).
+differ (the first form). The last line, "total RIGHT KNOWN READ", sums the
+first form's counts over every file compared.
 """
 import sys
 from collections import Counter
@@ -182,6 +183,7 @@ def compare(case_id, case, path):
         print("missing %s %r" % (case_id, item))
     for item in sorted((core_read - core_known).elements(), key=repr):
         print("extra %s %r" % (case_id, item))
+    return right, len(known), len(read)
 
 
 def main(argv):
@@ -189,11 +191,14 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     folder = Path(argv[1])
+    totals = [0, 0, 0]
     for name, case in known_scores.CASES.items():
         for tool in case["tools"]:
             path = folder / ("%s-%s.vov" % (name, tool))
             if path.exists():
-                compare("%s-%s" % (name, tool), case, path)
+                counts = compare("%s-%s" % (name, tool), case, path)
+                totals = [a + b for a, b in zip(totals, counts)]
+    print("total %d %d %d" % tuple(totals))
     return 0
 
 

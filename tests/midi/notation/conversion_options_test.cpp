@@ -10,7 +10,9 @@
 #include "notation_fixture.h"
 #include "support/scripted_message_box.h"
 
+#include <algorithm>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -30,15 +32,17 @@ public:
         shown.push_back(options);
         if (m_answers.empty() || !m_answers.front())
             return false;
+        // The real dialog's start-up: its defaults, but for the presets.
         MidiToVovOptions choice = options;
         choice.onsetIndex = kGridDefaultIndex;
         choice.durationIndex = kGridDefaultIndex;
-        choice.maxVoicesIndex = GetMaxVoices() - 1;
+        if (options.maxVoicesIndex < 0)
+            choice.maxVoicesIndex = GetMaxVoices() - 1;
         choice.endMode = 0;
         choice.lengthMode = 2;
         choice.byChannel = options.singleTrack ? 1 : 0;
-        choice.measuresPerSystemIndex = 0;
-        choice.systemsPerPageIndex = 0;
+        choice.measuresPerSystemIndex = std::max(0, options.measuresPerSystemIndex);
+        choice.systemsPerPageIndex = std::max(0, options.systemsPerPageIndex);
         (*m_answers.front())(choice);
         m_answers.pop_front();
         options = choice;
@@ -164,8 +168,12 @@ TEST_F(ConversionOptionsTest, TooManyPagesAsksAgainFromAnUnplannedStaff)
     ASSERT_TRUE(AskMidiToVovOptions(m_ctx, m_doc, dialog));
     ASSERT_EQ(box.Calls().size(), 1u);
     ASSERT_EQ(dialog.shown.size(), 2u);
-    // The second showing keeps the voicing just chosen.
+    // The second showing keeps the voicing just chosen, and proposes the
+    // density that fits: 3 measures a page at least.
     EXPECT_EQ(dialog.shown[1].smoothVoices, 0);
+    EXPECT_EQ(dialog.shown[1].maxVoicesIndex, 2);
+    EXPECT_EQ(dialog.shown[1].measuresPerSystemIndex, 1);
+    EXPECT_EQ(dialog.shown[1].systemsPerPageIndex, 3);
     EXPECT_EQ(GetMaxVoices(), 3);
     EXPECT_EQ(m_ctx.staffHeight, 64);
     EXPECT_EQ(m_ctx.stepHeight, 8);
@@ -178,6 +186,63 @@ TEST_F(ConversionOptionsTest, TooManyPagesAsksAgainFromAnUnplannedStaff)
     cancel.Script(platform::MsgAnswer::Cancel);
     dialog.Script(tooDense);
     EXPECT_FALSE(AskMidiToVovOptions(m_ctx, m_doc, dialog));
+}
+
+// A long four-staff song that abc2midi wrote (1,760 measures): the automatic
+// density takes more than 64 pages. The question says so and proposes a
+// density that fits; OK shows the options with it, and taking them goes on.
+// Cancel at the question ends the conversion with nothing kept, not even
+// the voices chosen for it.
+TEST_F(ConversionOptionsTest, ALongSongIsOfferedTheDensityThatFits)
+{
+    constexpr int kMeasures = 1760;
+    const std::string path = ::testing::TempDir() + "long-four-staves";
+    {
+        std::ofstream abc(path + ".abc");
+        abc << "X:1\nT:long\nM:4/4\nL:1/4\nQ:1/4=120\n";
+        const char* const voices[] = {"c d e f", "E F G A", "C, D, E, F,", "C,, G,, C,, G,,"};
+        for (int v = 1; v <= 4; ++v)
+            abc << "V:" << v << (v > 2 ? " clef=bass" : "") << "\n";
+        abc << "K:C\n";
+        for (int v = 1; v <= 4; ++v) {
+            abc << "V:" << v << "\n";
+            for (int m = 0; m < kMeasures; ++m)
+                abc << voices[v - 1] << (m % 8 == 7 ? " |\n" : " | ");
+        }
+    }
+    ASSERT_TRUE(RunTool("abc2midi " + path + ".abc -o " + path + ".mid > /dev/null 2>&1"));
+    LoadSong(path + ".mid");
+    ASSERT_EQ(ConvertedStaves(m_doc, false).size(), 4u);
+    SetMaxVoices(2);
+    const auto threeVoices = [](MidiToVovOptions& o) { o.maxVoicesIndex = 2; };
+    {
+        ScriptedMessageBox box;
+        box.Script(platform::MsgAnswer::Ok);
+        dialog.Script(threeVoices);
+        dialog.Script([](MidiToVovOptions&) {});
+        ASSERT_TRUE(AskMidiToVovOptions(m_ctx, m_doc, dialog));
+        ASSERT_EQ(box.Calls().size(), 1u);
+        // Automatic: 4 measures a system, 5 systems a page.
+        EXPECT_EQ(box.Calls()[0].detail,
+                  "The song's 1760 measures take 88 pages\n(measures per system: 4, systems per "
+                  "page: 5).\nWith measures per system 4 and systems per page 7\nthey take 63 "
+                  "pages: OK shows the options with these,\nCancel ends the conversion.");
+        ASSERT_EQ(dialog.shown.size(), 2u);
+        EXPECT_EQ(dialog.shown[0].measuresPerSystemIndex, 0) << "Auto at first";
+        EXPECT_EQ(dialog.shown[1].measuresPerSystemIndex, 4);
+        EXPECT_EQ(dialog.shown[1].systemsPerPageIndex, 7);
+        EXPECT_EQ(m_ctx.pageCount, 63);
+        EXPECT_EQ(GetMaxVoices(), 3);
+    }
+    SetMaxVoices(2);
+    dialog.shown.clear();
+    LoadSong(path + ".mid");
+    ScriptedMessageBox cancel;
+    cancel.Script(platform::MsgAnswer::Cancel);
+    dialog.Script(threeVoices);
+    EXPECT_FALSE(AskMidiToVovOptions(m_ctx, m_doc, dialog));
+    EXPECT_EQ(dialog.shown.size(), 1u);
+    EXPECT_EQ(GetMaxVoices(), 2) << "a cancelled conversion keeps no choice";
 }
 
 TEST_F(ConversionOptionsTest, StavesOfTracksAndChannelsWithoutDrums)

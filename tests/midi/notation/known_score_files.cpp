@@ -33,6 +33,13 @@ const KnownScores& KnownScoreFiles()
                 KnownCase c;
                 fields >> c.name >> c.tool >> c.path >> c.grid >> c.staves;
                 s.cases.push_back(c);
+            } else if (kind == "measure") {
+                std::string name;
+                int index = 0;
+                KnownMeasure measure;
+                fields >> name >> index >> measure.numerator >> measure.denominator >>
+                    measure.fifths;
+                s.measures[name].push_back(measure);
             } else if (kind == "note") {
                 std::string name;
                 int staff, voice, measure, key, value, dots, triplet, tie;

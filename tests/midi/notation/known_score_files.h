@@ -24,9 +24,18 @@ struct KnownCase {
     int staves = 0;
 };
 
+// A measure of a known score: its time signature and key (sharps > 0,
+// flats < 0).
+struct KnownMeasure {
+    int numerator = 4;
+    int denominator = 4;
+    int fifths = 0;
+};
+
 struct KnownScores {
     std::vector<KnownCase> cases;
     std::map<std::string, std::vector<Item>> truth;
+    std::map<std::string, std::vector<KnownMeasure>> measures;
     std::string dir;
 };
 

@@ -6,7 +6,8 @@ that the MIDI-to-notation conversion is measured against.
 Usage: known_scores.py OUTDIR
 
 For every case and tool it writes OUTDIR/CASE-TOOL.mid and prints
-"case CASE TOOL PATH GRID STAVES"; then, per case, the truth lines
+"case CASE TOOL PATH GRID STAVES"; then, per case, its measures as
+"measure CASE INDEX NUMERATOR DENOMINATOR FIFTHS" and the truth lines
 "note CASE STAFF VOICE MEASURE ONSET KEY VALUE DOTS TRIPLET TIE":
 ONSET is the offset from the measure's start in whole notes ("n/d"), KEY
 the MIDI key (-1 for a rest), VALUE the value code (2 whole, 3 half, 4
@@ -115,6 +116,53 @@ CASES = {
             (1, 1, 1, "0", "f4", 4, 0, 0, 0), (1, 1, 1, "1", "bes4", 4, 0, 0, 0),
             (1, 1, 1, "2", "a4", 4, 0, 0, 0), (1, 1, 1, "3", "c5", 4, 0, 0, 0),
         ]},
+    # A gap that no one value fills: a half rest and a sixteenth rest before
+    # sixteenths, a quarter and a sixteenth rest before a sixteenth.
+    "rest_leftovers": {
+        "measures": [(4, 4, 0)] * 3, "grid": "1/16", "tools": ("ly", "abc"),
+        "notes": [
+            (1, 1, 0, "0", "r", 2, 0, 0, 0), (1, 1, 0, "2", "r", 16, 0, 0, 0),
+            (1, 1, 0, "9/4", "d4", 16, 0, 0, 0), (1, 1, 0, "5/2", "e4", 16, 0, 0, 0),
+            (1, 1, 0, "11/4", "f4", 16, 0, 0, 0), (1, 1, 0, "3", "g4", 4, 0, 0, 0),
+            (1, 1, 1, "0", "c4", 4, 0, 0, 0), (1, 1, 1, "1", "r", 4, 0, 0, 0),
+            (1, 1, 1, "2", "r", 16, 0, 0, 0), (1, 1, 1, "9/4", "d4", 16, 0, 0, 0),
+            (1, 1, 1, "5/2", "e4", 8, 0, 0, 0), (1, 1, 1, "3", "f4", 4, 0, 0, 0),
+            (1, 1, 2, "0", "c5", 1, 0, 0, 0),
+        ]},
+    # Four staves, each its own track.
+    "four_staves": {
+        "measures": [(4, 4, 0)] * 2, "grid": "1/16", "tools": ("ly", "abc"),
+        "clefs": {3: "bass", 4: "bass"},
+        "notes": [
+            (1, 1, 0, "0", "c5", 4, 0, 0, 0), (1, 1, 0, "1", "d5", 4, 0, 0, 0),
+            (1, 1, 0, "2", "e5", 4, 0, 0, 0), (1, 1, 0, "3", "f5", 4, 0, 0, 0),
+            (1, 1, 1, "0", "g5", 1, 0, 0, 0),
+            (2, 1, 0, "0", "e4", 2, 0, 0, 0), (2, 1, 0, "2", "g4", 2, 0, 0, 0),
+            (2, 1, 1, "0", "c5", 1, 0, 0, 0),
+            (3, 1, 0, "0", "c3", 2, 0, 0, 0), (3, 1, 0, "2", "g3", 2, 0, 0, 0),
+            (3, 1, 1, "0", "c3", 1, 0, 0, 0),
+            (4, 1, 0, "0", "c2", 1, 0, 0, 0), (4, 1, 1, "0", "g2", 1, 0, 0, 0),
+        ]},
+    # A waltz in G over two systems: melody and bass, the F sharp the key's.
+    "waltz_in_g": {
+        "measures": [(3, 4, 1)] * 8, "grid": "1/16", "tools": ("ly", "abc"),
+        "notes": [
+            (1, 1, 0, "0", "g4", 2, 0, 0, 0), (1, 1, 0, "2", "b4", 4, 0, 0, 0),
+            (1, 1, 1, "0", "d5", 2, 1, 0, 0),
+            (1, 1, 2, "0", "c5", 4, 0, 0, 0), (1, 1, 2, "1", "b4", 4, 0, 0, 0),
+            (1, 1, 2, "2", "a4", 4, 0, 0, 0),
+            (1, 1, 3, "0", "g4", 2, 1, 0, 0),
+            (1, 1, 4, "0", "a4", 4, 0, 0, 0), (1, 1, 4, "1", "b4", 4, 0, 0, 0),
+            (1, 1, 4, "2", "c5", 4, 0, 0, 0),
+            (1, 1, 5, "0", "d5", 2, 0, 0, 0), (1, 1, 5, "2", "b4", 4, 0, 0, 0),
+            (1, 1, 6, "0", "a4", 4, 0, 0, 0), (1, 1, 6, "1", "fis4", 4, 0, 0, 0),
+            (1, 1, 6, "2", "a4", 4, 0, 0, 0),
+            (1, 1, 7, "0", "g4", 2, 1, 0, 0),
+            (2, 1, 0, "0", "g2", 2, 1, 0, 0), (2, 1, 1, "0", "g2", 2, 1, 0, 0),
+            (2, 1, 2, "0", "d3", 2, 1, 0, 0), (2, 1, 3, "0", "g2", 2, 1, 0, 0),
+            (2, 1, 4, "0", "c3", 2, 1, 0, 0), (2, 1, 5, "0", "g2", 2, 1, 0, 0),
+            (2, 1, 6, "0", "d3", 2, 1, 0, 0), (2, 1, 7, "0", "g2", 2, 1, 0, 0),
+        ]},
 }
 
 # The value code of each note value (1 whole, 2 half, 4 quarter ...).
@@ -173,6 +221,12 @@ def ly_pitch(pitch):
     return name + ("'" * marks if marks > 0 else "," * -marks)
 
 
+def clef_of(case, staff):
+    """The clef a staff is written with: the case's, else bass for the
+    second staff and treble for the others."""
+    return case.get("clefs", {2: "bass"}).get(staff, "treble")
+
+
 def ly_voice(case, measures):
     parts = []
     previous = None
@@ -212,7 +266,7 @@ def write_ly(name, case, path):
     voices = voices_of(case)
     for staff in sorted({s for s, _ in voices}):
         own = sorted(v for s, v in voices if s == staff)
-        clef = "bass" if staff == 2 else "treble"
+        clef = clef_of(case, staff)
         if len(own) == 1:
             body = ly_voice(case, voices[(staff, own[0])])
         else:
@@ -284,7 +338,7 @@ def write_abc(name, case, path):
     lines = ["X:1", "T:" + name, "M:%d/%d" % first[:2], "L:1/16", "Q:1/4=120"]
     staves = sorted({s for s, _ in voices})
     for staff in staves:
-        lines.append("V:%d clef=%s" % (staff, "bass" if staff == 2 else "treble"))
+        lines.append("V:%d clef=%s" % (staff, clef_of(case, staff)))
     lines.append("K:%s" % KEYS_ABC[first[2]])
     for staff in staves:
         lines.append("V:%d" % staff)
@@ -310,6 +364,8 @@ def main():
             print("case %s %s %s %s %d" % (name, tool, path + ".mid", case["grid"], staves))
     run_lilypond(lily)
     for name, case in CASES.items():
+        for index, (num, den, fifths) in enumerate(case["measures"]):
+            print("measure %s %d %d %d %d" % (name, index, num, den, fifths))
         for note in case["notes"]:
             staff, voice, measure, onset, pitch, value, dots, triplet, tie = note
             whole = F(onset) / 4

@@ -6,23 +6,32 @@
 
 #include "known_score_files.h"
 #include "layout/symbol_placement.h"
+#include "midi/conversion/score_midi_link.h"
 #include "midi/notation/measure_preparation.h"
 #include "midi/notation/midi_to_vov_options.h"
 #include "midi/notation/score/midi_to_notation.h"
 #include "midi/playback/mid_doc.h"
 #include "midi/sequence/midi_sequence.h"
 #include "notation_fixture.h"
+#include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
+#include "store/score_access.h"
+#include "store/stave_block.h"
+#include "vovdoc/commands/score_sources.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -54,6 +63,12 @@ const std::map<std::string, int> kFloors = {
     {"key_and_time_change-abc", 70},
     {"accidentals_in_c-ly", 100},
     {"accidentals_in_c-abc", 100},
+    {"rest_leftovers-ly", 100},
+    {"rest_leftovers-abc", 100},
+    {"four_staves-ly", 100},
+    {"four_staves-abc", 100},
+    {"waltz_in_g-ly", 100},
+    {"waltz_in_g-abc", 100},
 };
 
 } // namespace
@@ -145,30 +160,35 @@ using ScoreItem = std::tuple<int, int, int, int, int, int>;
 
 // The floor of each case (per cent right) once converted into a score and
 // read back: pitch (from clef, staff position, key signature and the
-// measure's accidentals), value, dots, tie and measure. Set from the first
-// measurement: abc2midi's songs end a measure later than the score, and
-// the empty measure's whole rest counts as one item too many; the pickup
-// and abc2midi's time change fall off the measures as in the streams.
+// measure's accidentals), value, dots, tie and measure. Set from the
+// measurements: the pickup and abc2midi's time change fall off the measures
+// as in the streams.
 const std::map<std::string, int> kScoreFloors = {
     {"melody_c_rests-ly", 100},
-    {"melody_c_rests-abc", 88},
+    {"melody_c_rests-abc", 100},
     {"g_major_two_staves_tie-ly", 100},
-    {"g_major_two_staves_tie-abc", 84},
+    {"g_major_two_staves_tie-abc", 100},
     {"f_major_six_eight_dotted-ly", 100},
-    {"f_major_six_eight_dotted-abc", 87},
+    {"f_major_six_eight_dotted-abc", 100},
     {"two_voices_one_staff-ly", 100},
     {"eighth_triplets-ly", 100},
-    {"eighth_triplets-abc", 88},
+    {"eighth_triplets-abc", 100},
     {"e_flat_sixteenths_two_four-ly", 100},
-    {"e_flat_sixteenths_two_four-abc", 90},
+    {"e_flat_sixteenths_two_four-abc", 100},
     {"chords-ly", 100},
-    {"chords-abc", 92},
+    {"chords-abc", 100},
     {"pickup_completed_by_last_measure-ly", 33},
-    {"pickup_completed_by_last_measure-abc", 28},
+    {"pickup_completed_by_last_measure-abc", 33},
     {"key_and_time_change-ly", 100},
     {"key_and_time_change-abc", 80},
     {"accidentals_in_c-ly", 100},
-    {"accidentals_in_c-abc", 88},
+    {"accidentals_in_c-abc", 100},
+    {"rest_leftovers-ly", 100},
+    {"rest_leftovers-abc", 100},
+    {"four_staves-ly", 100},
+    {"four_staves-abc", 100},
+    {"waltz_in_g-ly", 100},
+    {"waltz_in_g-abc", 100},
 };
 
 // Answers the options dialog with its defaults and the case's grid.
@@ -194,21 +214,68 @@ private:
     IMidiToVovDialog* m_pPrevious;
 };
 
-// Converts the case's song into the new score of `doc` with the case's
-// options, as View > Convert MIDI to VOV does.
-::testing::AssertionResult ConvertKnownCase(const KnownCase& c, CEMFDoc& doc)
+// The room part names take left of a converted score's systems, in page
+// units.
+constexpr int kPartNamesRoom = 260;
+
+// A known case's song converted into a new score as View > Convert MIDI to
+// VOV makes it: the conversion, then what the program does with a converted
+// score (its MIDI image, the room of its part names), with the score bound
+// to its MIDI document through the program's link.
+class CConvertedCase
 {
-    CMidDoc song;
-    if (!song.OpenMidiFile(c.path, false))
-        return ::testing::AssertionFailure() << "the song was not opened";
-    if (!doc.CreateScore())
-        return ::testing::AssertionFailure() << "no score";
-    const KnownCaseOptions options(c);
-    bool empty = false;
-    if (MidiToNotation(doc.GetHeader(), doc.GetScore(), song, empty) != 1)
-        return ::testing::AssertionFailure() << "the conversion failed";
-    return ::testing::AssertionSuccess();
-}
+public:
+    CConvertedCase() : m_pPrevious(SetMidiLink(&m_Link)) {}
+    ~CConvertedCase()
+    {
+        // The score leaves its binding while the link is there.
+        m_Doc.DeleteContents();
+        SetMidiLink(m_pPrevious);
+    }
+    CConvertedCase(const CConvertedCase&) = delete;
+    CConvertedCase& operator=(const CConvertedCase&) = delete;
+
+    ::testing::AssertionResult Convert(const KnownCase& c)
+    {
+        if (!m_Song.OpenMidiFile(c.path, false))
+            return ::testing::AssertionFailure() << "the song was not opened";
+        const KnownCaseOptions options(c);
+        MidiConversion conversion;
+        conversion.m_fnConvert = [this](CEMFDoc& doc) {
+            bool empty = false;
+            return MidiToNotation(doc.GetHeader(), doc.GetScore(), m_Song, empty);
+        };
+        // The room the part names take left of every system: about what the
+        // program's page drawing measures for these parts with a window's
+        // fonts (which these tests do without).
+        conversion.m_fnNameOverhang = [](CScore&, int) { return kPartNamesRoom; };
+        if (CreateFromMidi(m_Doc, conversion) != 1)
+            return ::testing::AssertionFailure() << "the conversion failed";
+        return ::testing::AssertionSuccess();
+    }
+    // File > Open of a score file: read, bound and its MIDI image built.
+    ::testing::AssertionResult Open(const std::string& path)
+    {
+        if (!m_Doc.OnOpenDocument(path))
+            return ::testing::AssertionFailure() << "the score was not opened";
+        if (m_Link.RebuildMidi(Score().GetContext(), 0, 0) != 1)
+            return ::testing::AssertionFailure() << "no MIDI image";
+        return ::testing::AssertionSuccess();
+    }
+    CScore& Score() { return *m_Doc.GetScore(); }
+    // File > Save As in the MIDI format 1 file type.
+    bool SaveMidi(const std::string& path)
+    {
+        constexpr int kFormatOne = 2;
+        return m_Link.SaveMidiFile(m_Doc.GetHeader(), Score().GetContext(), path, kFormatOne) == 1;
+    }
+
+private:
+    CScoreMidiLink m_Link;
+    IMidiLink* m_pPrevious;
+    CMidDoc m_Song;
+    CEMFDoc m_Doc;
+};
 
 // Reads the notes and rests of staff `staff` (1-based) through every system
 // of the score, spelling each head from what a reader of the page sees.
@@ -311,11 +378,11 @@ TEST(KnownScoreWritten, ConvertedScoresReadBackAsTheScore)
     const int savedVoices = GetMaxVoices();
     for (const KnownCase& c : scores.cases) {
         const std::string id = c.name + "-" + c.tool;
-        CEMFDoc doc;
-        ASSERT_TRUE(ConvertKnownCase(c, doc)) << id;
+        CConvertedCase converted;
+        ASSERT_TRUE(converted.Convert(c)) << id;
         std::vector<ScoreItem> actual;
         for (int staff = 1; staff <= c.staves; ++staff)
-            ReadStaff(*doc.GetScore(), staff, actual);
+            ReadStaff(converted.Score(), staff, actual);
         std::vector<ScoreItem> expected;
         for (const Item& item : scores.truth.at(c.name))
             expected.emplace_back(std::get<0>(item), std::get<2>(item), std::get<5>(item),
@@ -398,9 +465,9 @@ TEST(KnownScoreWritten, SystemsStartWithClefKeyTimeAndNotesApart)
     const int savedVoices = GetMaxVoices();
     for (const KnownCase& c : scores.cases) {
         const std::string id = c.name + "-" + c.tool;
-        CEMFDoc doc;
-        ASSERT_TRUE(ConvertKnownCase(c, doc)) << id;
-        CScore& score = *doc.GetScore();
+        CConvertedCase converted;
+        ASSERT_TRUE(converted.Convert(c)) << id;
+        CScore& score = converted.Score();
         for (int page = 0; score.SelectPage(0, page) != 0; ++page) {
             for (int system = 0; score.SelectSystem(0, system) != 0; ++system) {
                 for (int stave = 0; score.SelectStave(0, stave) != 0; ++stave) {
@@ -429,16 +496,91 @@ TEST(KnownScoreWritten, SystemsStartWithClefKeyTimeAndNotesApart)
     SetMaxVoices(savedVoices);
 }
 
+// Every measure of a converted score holds its music clear of the barline
+// and the signs that open it (at least the room a note entered by hand
+// keeps: a quarter of the staff's height), every system shows the key in
+// force, and the score has no measure the song does not hold.
+TEST(KnownScoreWritten, MeasuresStartClearOfTheirSignsAndSystemsShowTheirKey)
+{
+    const KnownScores& scores = KnownScoreFiles();
+    ASSERT_FALSE(scores.cases.empty());
+    const int savedVoices = GetMaxVoices();
+    for (const KnownCase& c : scores.cases) {
+        const std::string id = c.name + "-" + c.tool;
+        const std::vector<KnownMeasure>& known = scores.measures.at(c.name);
+        CConvertedCase converted;
+        ASSERT_TRUE(converted.Convert(c)) << id;
+        CScore& score = converted.Score();
+        ScoreContext* context = score.GetContext();
+        for (int staff = 0; staff < c.staves; ++staff) {
+            int measure = 0;
+            for (int page = 0; score.SelectPage(0, page) != 0; ++page) {
+                for (int system = 0; score.SelectSystem(0, system) != 0; ++system) {
+                    if (score.SelectStave(0, staff) == 0)
+                        continue;
+                    const std::string where = id + " page " + std::to_string(page) + " system " +
+                                              std::to_string(system) + " stave " +
+                                              std::to_string(staff);
+                    const SRect& rect = GetStaveHeader(context, 0)->m_rcStaff;
+                    const int room = (rect.bottom - rect.top) / 4;
+                    const int firstMeasure = measure;
+                    bool opening = true;
+                    bool chordSeen = false;
+                    bool key = false;
+                    std::optional<int> signRight;
+                    for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+                         object = NextObject(context, 0)) {
+                        const SRect& box = reinterpret_cast<const VovObject*>(object)->m_rcBox;
+                        switch (GetObjectType(object)) {
+                        case OT_BARL:
+                            if (!opening)
+                                ++measure;
+                            opening = false;
+                            signRight = box.right;
+                            break;
+                        case OT_KYSG:
+                            key = key || !chordSeen;
+                            [[fallthrough]];
+                        case OT_CLEF:
+                        case OT_TMSG:
+                            signRight = std::max(signRight.value_or(box.right), int{box.right});
+                            break;
+                        case OT_VRTE:
+                            if (signRight) {
+                                EXPECT_GE(box.left - *signRight, room)
+                                    << where << ": the first chord of measure " << measure + 1
+                                    << " is too close to the sign before it";
+                            }
+                            signRight.reset();
+                            chordSeen = true;
+                            break;
+                        default:
+                            break;
+                        }
+                    }
+                    if (firstMeasure < static_cast<int>(known.size()) &&
+                        known[static_cast<std::size_t>(firstMeasure)].fifths != 0) {
+                        EXPECT_TRUE(key) << where << " starts without its key";
+                    }
+                }
+            }
+            // (A pickup written by either tool is a whole measure of the
+            // song: the score may hold fewer measures than the page.)
+            EXPECT_LE(measure, static_cast<int>(known.size()))
+                << id << " stave " << staff << ": measures that the song does not hold";
+        }
+    }
+    SetMaxVoices(savedVoices);
+}
+
 namespace
 {
 
 // The floors of the saved scores (per cent; compare_notation.py): notes and
 // rests right in staff, measure, spelled pitch, value, dots and triplet;
 // right in voice and tie too; measures whose key and time signatures are
-// right. Set from the first measurement: as read from the score in memory,
-// abc2midi's songs end a measure later than the score (its whole rest one
-// item and its signatures one measure too many), the pickup falls a beat off
-// the measures and abc2midi's 2/4 is not seen.
+// right. Set from the measurements: the pickup falls a beat off the
+// measures and abc2midi's 2/4 is not seen.
 struct SavedFloor {
     int right;
     int full;
@@ -446,25 +588,31 @@ struct SavedFloor {
 };
 const std::map<std::string, SavedFloor> kSavedFloors = {
     {"melody_c_rests-ly", {100, 100, 100}},
-    {"melody_c_rests-abc", {88, 88, 75}},
+    {"melody_c_rests-abc", {100, 100, 100}},
     {"g_major_two_staves_tie-ly", {100, 100, 100}},
-    {"g_major_two_staves_tie-abc", {84, 84, 75}},
+    {"g_major_two_staves_tie-abc", {100, 100, 100}},
     {"f_major_six_eight_dotted-ly", {100, 100, 100}},
-    {"f_major_six_eight_dotted-abc", {87, 87, 75}},
+    {"f_major_six_eight_dotted-abc", {100, 100, 100}},
     {"two_voices_one_staff-ly", {100, 100, 100}},
     {"eighth_triplets-ly", {100, 100, 100}},
-    {"eighth_triplets-abc", {88, 88, 66}},
+    {"eighth_triplets-abc", {100, 100, 100}},
     {"e_flat_sixteenths_two_four-ly", {100, 100, 100}},
-    {"e_flat_sixteenths_two_four-abc", {90, 90, 75}},
+    {"e_flat_sixteenths_two_four-abc", {100, 100, 100}},
     {"chords-ly", {100, 100, 100}},
-    {"chords-abc", {92, 92, 66}},
+    {"chords-abc", {100, 100, 100}},
     {"pickup_completed_by_last_measure-ly", {33, 33, 33}},
-    {"pickup_completed_by_last_measure-abc", {28, 28, 33}},
+    {"pickup_completed_by_last_measure-abc", {33, 33, 33}},
     {"key_and_time_change-ly", {100, 100, 100}},
     {"key_and_time_change-abc", {80, 80, 33}},
     // The flat against the key is spelled as a sharp (B-flat as A-sharp).
     {"accidentals_in_c-ly", {87, 87, 100}},
-    {"accidentals_in_c-abc", {77, 77, 66}},
+    {"accidentals_in_c-abc", {87, 87, 100}},
+    {"rest_leftovers-ly", {100, 100, 100}},
+    {"rest_leftovers-abc", {100, 100, 100}},
+    {"four_staves-ly", {100, 100, 100}},
+    {"four_staves-abc", {100, 100, 100}},
+    {"waltz_in_g-ly", {100, 100, 100}},
+    {"waltz_in_g-abc", {100, 100, 100}},
 };
 
 } // namespace
@@ -486,9 +634,9 @@ TEST(KnownScoreSaved, SavedScoresReadBackAsTheScore)
     std::vector<std::string> ids;
     for (const KnownCase& c : scores.cases) {
         ids.push_back(c.name + "-" + c.tool);
-        CEMFDoc doc;
-        ASSERT_TRUE(ConvertKnownCase(c, doc)) << ids.back();
-        ASSERT_EQ(doc.GetScore()->WriteVov(folder + "/" + ids.back() + ".vov"), 1) << ids.back();
+        CConvertedCase converted;
+        ASSERT_TRUE(converted.Convert(c)) << ids.back();
+        ASSERT_EQ(converted.Score().WriteVov(folder + "/" + ids.back() + ".vov"), 1) << ids.back();
     }
     SetMaxVoices(savedVoices);
     std::string output;
@@ -514,3 +662,210 @@ TEST(KnownScoreSaved, SavedScoresReadBackAsTheScore)
         EXPECT_GE(measured[id].signs, floor->second.signs);
     }
 }
+
+namespace
+{
+
+// A note as mido reads it from a MIDI file: the track (numbered among the
+// tracks with notes), key and onset (384 to a whole note).
+using PlayedNote = std::tuple<int, int, int>;
+constexpr int kWholeUnits = 384;
+
+struct PlayedSong {
+    std::vector<PlayedNote> notes;
+    // The tick of every tempo change.
+    std::vector<int> tempoTicks;
+};
+
+PlayedSong ReadPlayedSong(const std::string& path)
+{
+    PlayedSong song;
+    std::string output;
+    EXPECT_TRUE(
+        RunTool(Python() + " " + NotationScript("played_notes.py") + " '" + path + "'", &output))
+        << path;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        int track = 0, key = 0, onset = 0;
+        words >> kind >> track >> key >> onset;
+        if (!words)
+            continue;
+        if (kind == "note")
+            song.notes.emplace_back(track, key, onset);
+        else if (kind == "tempo")
+            song.tempoTicks.push_back(key);
+    }
+    std::sort(song.notes.begin(), song.notes.end());
+    return song;
+}
+
+// The floor of each case (per cent of the song's notes that the converted
+// score, saved as a MIDI file, plays at their key and onset in the track of
+// their own staff).
+const std::map<std::string, int> kPlayedFloors = {
+    {"melody_c_rests-ly", 100},
+    {"melody_c_rests-abc", 100},
+    {"g_major_two_staves_tie-ly", 100},
+    {"g_major_two_staves_tie-abc", 100},
+    {"f_major_six_eight_dotted-ly", 100},
+    {"f_major_six_eight_dotted-abc", 100},
+    {"two_voices_one_staff-ly", 100},
+    {"eighth_triplets-ly", 100},
+    {"eighth_triplets-abc", 100},
+    {"e_flat_sixteenths_two_four-ly", 100},
+    {"e_flat_sixteenths_two_four-abc", 100},
+    {"chords-ly", 100},
+    {"chords-abc", 100},
+    {"pickup_completed_by_last_measure-ly", 100},
+    {"pickup_completed_by_last_measure-abc", 100},
+    {"key_and_time_change-ly", 100},
+    {"key_and_time_change-abc", 100},
+    {"accidentals_in_c-ly", 100},
+    {"accidentals_in_c-abc", 100},
+    {"rest_leftovers-ly", 100},
+    {"rest_leftovers-abc", 100},
+    {"four_staves-ly", 100},
+    {"four_staves-abc", 100},
+    {"waltz_in_g-ly", 100},
+    {"waltz_in_g-abc", 100},
+};
+
+// How much of a case's song a score's saved MIDI file plays: the song's
+// notes that the saved file plays at their key and onset in the track of
+// their own staff, in per cent; the counts go to `right` and `total`.
+int PlayedShare(const KnownCase& c, const std::string& savedPath, std::size_t& right,
+                std::size_t& total)
+{
+    const std::string id = c.name + "-" + c.tool;
+    // The song's onsets on the case's grid (of 384 to a whole note), as the
+    // conversion takes them: abc2midi strikes a note a tick late and rolls a
+    // chord's notes ten ticks apart.
+    const int grid = c.grid == "1/8T" ? kWholeUnits / 12 : kWholeUnits / 16;
+    PlayedSong song = ReadPlayedSong(c.path);
+    for (PlayedNote& note : song.notes)
+        std::get<2>(note) = (std::get<2>(note) + grid / 2) / grid * grid;
+    std::sort(song.notes.begin(), song.notes.end());
+    const PlayedSong saved = ReadPlayedSong(savedPath);
+    std::vector<PlayedNote> both;
+    std::set_intersection(song.notes.begin(), song.notes.end(), saved.notes.begin(),
+                          saved.notes.end(), std::back_inserter(both));
+    right = both.size();
+    total = song.notes.size();
+    const int share = total == 0 ? 100 : static_cast<int>(100 * right / total);
+    std::printf("played %-40s %3d %% (%zu of %zu notes in their staff's track, %zu saved)\n",
+                id.c_str(), share, right, total, saved.notes.size());
+    EXPECT_EQ(std::count(saved.tempoTicks.begin(), saved.tempoTicks.end(), 0), 1)
+        << id << ": tempo changes at the start";
+    return share;
+}
+
+// A folder of its own for a test's files, removed with it.
+class CTestFolder
+{
+public:
+    explicit CTestFolder(const std::string& stem) : m_Path(stem + "-XXXXXX")
+    {
+        EXPECT_NE(mkdtemp(m_Path.data()), nullptr);
+    }
+    ~CTestFolder() { std::filesystem::remove_all(m_Path); }
+    CTestFolder(const CTestFolder&) = delete;
+    CTestFolder& operator=(const CTestFolder&) = delete;
+    std::string PathOf(const std::string& name) const { return m_Path + "/" + name; }
+
+private:
+    std::string m_Path;
+};
+
+// Every staff table of the score with its stave slots at 0, as the
+// conversion left them before staves were told apart by their parts.
+void ClearStaveSlots(CScore& score)
+{
+    auto clear = [](SystemStaffTable* table) {
+        for (int n = 0; table != nullptr && n < table->m_nCount && n < kMaxStaves; ++n)
+            table->m_aEntries[n].m_bStaveSlot = 0;
+    };
+    score.SelectPage(0, 0);
+    clear(score.GetMasterStaffTable(0));
+    for (int page = 0; score.SelectPage(0, page) != 0; ++page)
+        for (int system = 0; score.SelectSystem(0, system) != 0; ++system)
+            clear(score.GetStaffTable(0));
+}
+
+} // namespace
+
+// The known scores converted whole and saved with File > Save As as MIDI
+// files, read back by mido: every staff plays its notes in a track of its
+// own, at the song's keys and onsets, and the song's tempo is set once at
+// its start.
+TEST(KnownScoreMidi, SavedMidiPlaysEveryStaffInItsOwnTrack)
+{
+    const KnownScores& scores = KnownScoreFiles();
+    ASSERT_FALSE(scores.cases.empty());
+    const int savedVoices = GetMaxVoices();
+    const CTestFolder folder(scores.dir + "-midi");
+    std::size_t multiStaffRight = 0;
+    std::size_t multiStaffNotes = 0;
+    for (const KnownCase& c : scores.cases) {
+        const std::string id = c.name + "-" + c.tool;
+        SCOPED_TRACE(id);
+        const std::string path = folder.PathOf(id + ".mid");
+        {
+            CConvertedCase converted;
+            ASSERT_TRUE(converted.Convert(c));
+            ASSERT_TRUE(converted.SaveMidi(path));
+        }
+        std::size_t right = 0;
+        std::size_t total = 0;
+        const int share = PlayedShare(c, path, right, total);
+        if (c.staves > 1) {
+            multiStaffRight += right;
+            multiStaffNotes += total;
+        }
+        const auto floor = kPlayedFloors.find(id);
+        ASSERT_NE(floor, kPlayedFloors.end()) << "no floor";
+        EXPECT_GE(share, floor->second);
+    }
+    std::printf("played from multi-staff scores: %zu of %zu notes\n", multiStaffRight,
+                multiStaffNotes);
+    SetMaxVoices(savedVoices);
+}
+
+// A converted score saved before its staves were told apart (every stave
+// slot 0), opened again: every staff still plays in its own track.
+TEST(KnownScoreMidi, ScoresSavedWithEveryStaveSlotAtZeroPlayEveryStaff)
+{
+    const KnownScores& scores = KnownScoreFiles();
+    ASSERT_FALSE(scores.cases.empty());
+    const int savedVoices = GetMaxVoices();
+    const CTestFolder folder(scores.dir + "-slots");
+    int multiStaff = 0;
+    for (const KnownCase& c : scores.cases) {
+        if (c.staves < 2)
+            continue;
+        ++multiStaff;
+        const std::string id = c.name + "-" + c.tool;
+        SCOPED_TRACE(id);
+        const std::string score = folder.PathOf(id + ".vov");
+        const std::string path = folder.PathOf(id + ".mid");
+        {
+            CConvertedCase converted;
+            ASSERT_TRUE(converted.Convert(c));
+            ClearStaveSlots(converted.Score());
+            ASSERT_EQ(converted.Score().WriteVov(score), 1);
+        }
+        {
+            CConvertedCase opened;
+            ASSERT_TRUE(opened.Open(score));
+            ASSERT_TRUE(opened.SaveMidi(path));
+        }
+        std::size_t right = 0;
+        std::size_t total = 0;
+        EXPECT_GE(PlayedShare(c, path, right, total), kPlayedFloors.at(id));
+    }
+    EXPECT_GE(multiStaff, 6) << "two-, four-staff and waltz cases of both tools";
+    SetMaxVoices(savedVoices);
+}
+
+

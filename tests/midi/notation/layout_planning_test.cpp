@@ -83,6 +83,9 @@ TEST_F(LayoutPlanningTest, LastPageHoldsTheRemainingSystems)
     EXPECT_EQ(m_ctx.lastPageSystems, 2);
 }
 
+// The question says why (the pages the density takes, the limit) and which
+// density of the options fits; planning keeps that density for the options
+// shown again after OK.
 TEST_F(LayoutPlanningTest, MoreThanSixtyFourPagesAsks)
 {
     struct Case {
@@ -100,7 +103,13 @@ TEST_F(LayoutPlanningTest, MoreThanSixtyFourPagesAsks)
         ASSERT_EQ(box.Calls().size(), 1u);
         EXPECT_EQ(box.Calls()[0].Text(),
                   "This layout forces more than 64 pages. \nTry to change the density.");
+        EXPECT_EQ(box.Calls()[0].detail,
+                  "The song's 65 measures take 65 pages\n(measures per system: 1, systems per "
+                  "page: 1).\nWith measures per system 1 and systems per page 2\nthey take 33 "
+                  "pages: OK shows the options with these,\nCancel ends the conversion.");
         EXPECT_EQ(box.Calls()[0].buttons, platform::MsgButtons::OkCancel);
+        EXPECT_EQ(m_ctx.fittingMeasuresPerSystem, 1);
+        EXPECT_EQ(m_ctx.fittingSystemsPerPage, 2);
     }
     // 64 pages go on without a question.
     Song(64, 1);
@@ -109,6 +118,24 @@ TEST_F(LayoutPlanningTest, MoreThanSixtyFourPagesAsks)
     ScriptedMessageBox box;
     EXPECT_EQ(PlanMidiLayout(m_ctx, m_doc), kLayoutGoOn);
     EXPECT_TRUE(box.Calls().empty());
+    EXPECT_EQ(m_ctx.fittingMeasuresPerSystem, 0);
+}
+
+// A song longer than the densest layout the options offer can hold is told
+// so, once, and the conversion stops: there is no density to go back for.
+TEST_F(LayoutPlanningTest, ASongNoDensityFitsStops)
+{
+    // One staff of a two-track song: 32 systems a page at most, 6 measures a
+    // system.
+    Song(6 * 32 * 64 + 1, 1);
+    ScriptedMessageBox box;
+    EXPECT_EQ(PlanMidiLayout(m_ctx, m_doc), kLayoutStop);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].detail,
+              "The song's 12289 measures take more than 64 pages at any density:\na score holds "
+              "at most 12288 measures\n(measures per system: 6, systems per page: 32).");
+    EXPECT_EQ(box.Calls()[0].buttons, platform::MsgButtons::Ok);
+    EXPECT_EQ(m_ctx.fittingMeasuresPerSystem, 0);
 }
 
 TEST_F(LayoutPlanningTest, ThirtyTwoStavesAreRefused)

@@ -23,7 +23,9 @@
 
 \layout {
   \context { \Score
-    \override NoteHead.output-attributes = #(number-truth "NoteHead" 'duration-log 'staff-position)
+    \override NoteHead.output-attributes =
+      #(lambda (grob) (append ((value-truth "NoteHead") grob)
+                              (cdr ((number-truth "NoteHead" 'duration-log 'staff-position) grob))))
     \override Stem.output-attributes = #chord-stem-truth
     \override Accidental.output-attributes = #(number-truth "Accidental" 'alteration)
     \override Dots.output-attributes = #(number-truth "Dots" 'dot-count)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the truth of an engraved page as JSON, from LilyPond's SVG of it.
 
-    page_truth.py PAGE.svg DPI OUT.json [--rotate DEGREES]
+    page_truth.py PAGE.svg DPI OUT.json [--rotate DEGREES | --affine SX,RX,RY,SY,TX,TY]
+    page_truth.py --affine-of WIDTH HEIGHT DEGREES SHEAR
     page_truth.py --erase PAGE.tif TRUTH.json CANCELLATION NATURAL...
     page_truth.py --erase-truth TRUTH.json CANCELLATION NATURAL...
 
@@ -9,7 +10,11 @@ The grobs carry classes (and LilyPond's own facts about them) through
 output-attributes (truth_attributes.ily). Every place is scaled from the
 SVG's viewBox to pixels of the page as Ghostscript rasterises the PDF at
 DPI. With --rotate the points are turned as ImageMagick's "-distort SRT
-DEGREES" turns the image: about the image centre, clockwise on screen.
+DEGREES" turns the image: about the image centre, clockwise on screen. With --affine
+they move as ImageMagick's "-distort AffineProjection" moves the image's
+pixels; --affine-of prints those six numbers for a page of WIDTH x HEIGHT
+pixels turned by DEGREES and sheared by SHEAR about its centre (a page
+fed into a scanner askew).
 
 Written per page: the size; staves (five lines: y of each line's centre,
 its thickness, left and right end); barlines (x, width, top, bottom);
@@ -334,6 +339,35 @@ def rotate(truth, degrees):
         dx, dy = x - cx, y - cy
         return (cx + dx * math.cos(a) - dy * math.sin(a), cy + dx * math.sin(a) + dy * math.cos(a))
 
+    transform(truth, turn)
+    truth["rotation"] = degrees
+
+
+def affine_of(width, height, degrees, shear):
+    """The affine map of a page put on a scanner: turned by DEGREES and
+    sheared by SHEAR (x moves by SHEAR times y), both about the page's
+    centre. Returns ImageMagick's AffineProjection (sx, rx, ry, sy, tx, ty):
+    x' = sx x + ry y + tx, y' = rx x + sy y + ty."""
+    a = math.radians(degrees)
+    cx, cy = width / 2, height / 2
+    sx, ry = math.cos(a), math.cos(a) * shear - math.sin(a)
+    rx, sy = math.sin(a), math.sin(a) * shear + math.cos(a)
+    tx = cx - sx * cx - ry * cy
+    ty = cy - rx * cx - sy * cy
+    return sx, rx, ry, sy, tx, ty
+
+
+def warp(truth, coefficients):
+    """Moves every point as ImageMagick's -distort AffineProjection moves the
+    pixels."""
+    sx, rx, ry, sy, tx, ty = coefficients
+    transform(truth, lambda x, y: (sx * x + ry * y + tx, rx * x + sy * y + ty))
+    truth["affine"] = list(coefficients)
+
+
+def transform(truth, turn):
+    """Moves every point of the truth by the point map TURN; a box becomes the
+    box around its moved corners, a staff line keeps both moved ends."""
     for staff in truth["staves"]:
         for line in staff["lines"]:
             line["x1"], line["y1"] = turn(line["x1"], line["y"])
@@ -358,7 +392,6 @@ def rotate(truth, degrees):
     for found in truth.get("symbols", {}).values():
         for symbol in found:
             symbol["box"] = turn_box(symbol["box"])
-    truth["rotation"] = degrees
 
 
 def black_rows(page, left, top, right, bottom):
@@ -423,10 +456,16 @@ def main(argv):
         key["accidentals"] = [a for i, a in enumerate(key["accidentals"]) if i not in naturals]
         print(json.dumps(truth, indent=1))
         return
+    if argv[1] == "--affine-of":
+        print(",".join("%.9f" % c for c in affine_of(float(argv[2]), float(argv[3]), float(argv[4]),
+                                                      float(argv[5]))))
+        return
     svg, dpi, out = argv[1], int(argv[2]), argv[3]
     truth = read_page(svg, dpi)
     if len(argv) > 4 and argv[4] == "--rotate":
         rotate(truth, float(argv[5]))
+    elif len(argv) > 4 and argv[4] == "--affine":
+        warp(truth, [float(c) for c in argv[5].split(",")])
     with open(out, "w") as f:
         json.dump(truth, f, indent=1)
 

@@ -1,6 +1,7 @@
 % Marks the grobs whose places the page truth reads from the SVG, with the
 % facts LilyPond itself knows about them (clef glyph, key alterations, the
-% script's glyph, the beam a stem belongs to).
+% script's glyph, the beam a stem belongs to, a note head's pitch and
+% written value, a rest's written value).
 \version "2.24.0"
 #(set-default-paper-size "a4")
 \paper { indent = 0 tagline = ##f }
@@ -27,6 +28,21 @@
      (cons (cons 'class "Stem")
            (if (ly:grob? beam) (list (cons 'data-beam (beam-id beam))) '()))))
 #(define (beam-truth grob) (list (cons 'class "Beam") (cons 'data-id (beam-id grob))))
+% What the event that made a note head or rest wrote: the duration's log
+% (0 a whole note, 2 a quarter) and dots, and a head's MIDI key.
+#(define (value-truth name)
+   (lambda (grob)
+     (let* ((cause (event-cause grob))
+            (duration (if (ly:stream-event? cause) (ly:event-property cause 'duration #f) #f))
+            (pitch (if (ly:stream-event? cause) (ly:event-property cause 'pitch #f) #f)))
+       (append (list (cons 'class name))
+               (if (ly:duration? duration)
+                   (list (cons 'data-log (number->string (ly:duration-log duration)))
+                         (cons 'data-dots (number->string (ly:duration-dot-count duration))))
+                   '())
+               (if (and (ly:pitch? pitch) (string=? name "NoteHead"))
+                   (list (cons 'data-midi (number->string (+ 60 (ly:pitch-semitones pitch)))))
+                   '())))))
 
 \layout {
   \context { \Staff
@@ -42,12 +58,12 @@
     \override SystemStartBrace.output-attributes = #(truth-class "SystemStartBrace")
     \override SystemStartBracket.output-attributes = #(truth-class "SystemStartBracket")
     % The symbols of a page, wherever they are made.
-    \override NoteHead.output-attributes = #(truth-class "NoteHead")
+    \override NoteHead.output-attributes = #(value-truth "NoteHead")
     \override Stem.output-attributes = #stem-truth
     \override Beam.output-attributes = #beam-truth
     \override Flag.output-attributes = #(truth-class "Flag")
     \override Dots.output-attributes = #(truth-class "Dots")
-    \override Rest.output-attributes = #(truth-class "Rest")
+    \override Rest.output-attributes = #(value-truth "Rest")
     \override Accidental.output-attributes = #(truth-class "Accidental")
     \override Script.output-attributes = #script-truth
     \override TimeSignature.output-attributes = #(truth-class "TimeSignature")

@@ -304,8 +304,9 @@ TEST_F(DocOpenSave, CancelAtAnyStepOfAnOpenLeavesNoDocument)
 }
 
 // Save As proposes the file's name without its extension, or for an
-// untitled score its title, in the folder of the last score saved; the
-// folder chosen becomes that folder.
+// untitled score the title on its page (the window's title when it has
+// none), in the folder of the last score saved; the folder chosen becomes
+// that folder.
 TEST_F(DocOpenSave, SaveAsProposesTheNameWithoutItsExtension)
 {
     struct Row {
@@ -315,13 +316,20 @@ TEST_F(DocOpenSave, SaveAsProposesTheNameWithoutItsExtension)
         const char* proposed;
         // The name a recognised or converted score proposes.
         const char* source = "";
+        // The title on the score's first page (Windows-1252).
+        const char* title = "";
     };
     const Row rows[] = {
-        {"a named score", "/music/b.vov", true, "b"},
+        {"a named score", "/music/b.vov", true, "b", "", "Sonata"},
         {"two dots", "/music/b.old.vov", true, "b.old"},
-        {"an untitled score takes its title", "", true, "Untitled"},
-        {"a copy of an untitled score proposes nothing", "", false, ""},
-        {"a recognised score proposes its first image's name", "", true, "page1", "page1.vov"},
+        {"an untitled score takes the title on its page", "", true, "Sonata No. 2", "",
+         " Sonata No. 2 "},
+        {"a title's separators become dashes, its letters UTF-8", "", true,
+         "Pr\xC3\xA9lude 1-2", "", "Pr\xE9lude 1/2"},
+        {"without a title, the window's", "", true, "Untitled"},
+        {"a copy of an untitled score proposes nothing", "", false, "", "", "Sonata"},
+        {"a recognised score proposes its first image's name", "", true, "page1", "page1.vov",
+         "Sonata"},
         {"a saved score keeps its own name", "/music/b.vov", true, "b", "page1.vov"},
     };
     ASSERT_TRUE(m_Doc.OnOpenDocument(WriteScore("source.vov")));
@@ -331,6 +339,8 @@ TEST_F(DocOpenSave, SaveAsProposesTheNameWithoutItsExtension)
         m_Host.m_aRequests.clear();
         m_Doc.m_strPathName = row.path;
         m_Doc.m_strProposedName = row.source;
+        std::strncpy(m_Doc.GetScore()->GetContext()->m_szTitle, row.title,
+                     sizeof m_Doc.GetScore()->GetContext()->m_szTitle);
         EXPECT_FALSE(m_Doc.DoSave("", row.replace)) << "cancelled";
         ASSERT_EQ(m_Host.m_aRequests.size(), 1u);
         EXPECT_EQ(m_Host.m_aRequests[0].m_strFileName, row.proposed);
@@ -380,6 +390,8 @@ TEST_F(DocOpenSave, SaveAsMidiKeepsTheScoresFileAndState)
         int questions;
         std::vector<bool> withoutArticulations;
         std::uint32_t flagsAfter;
+        // Whether the score holds marks the plain MIDI leaves out.
+        bool articulations = true;
     };
     const Row rows[] = {
         {"format 1, articulations kept, not asked", kDocKindMidiFormat1, kFlagArticulationsKept,
@@ -390,6 +402,11 @@ TEST_F(DocOpenSave, SaveAsMidiKeepsTheScoresFileAndState)
          ArticulationAnswer::Remove, true, 1, {true, false}, 0},
         {"asked: leave", kDocKindMidiFormat1, kFlagAskArticulations, ArticulationAnswer::Leave, false, 1, {},
          kFlagAskArticulations | kFlagArticulationsKept},
+        // Nothing to leave out: no question, and the MIDI is made once.
+        {"no articulations: not asked", kDocKindMidiFormat1, kFlagAskArticulations,
+         ArticulationAnswer::Remove, false, 0, {}, kFlagAskArticulations, false},
+        {"no articulations: nothing left out", kDocKindMidiFormat0, 0, ArticulationAnswer::Leave, false,
+         0, {}, 0, false},
     };
     RecordingMidiLink link;
     link.m_bBind = true;
@@ -407,6 +424,7 @@ TEST_F(DocOpenSave, SaveAsMidiKeepsTheScoresFileAndState)
         m_Host.m_eArticulations = row.answer;
         m_Host.m_bTick = row.tick;
         m_Host.m_Choice = SaveAsChoice{m_Folder.path + "/song.mid", row.kind};
+        link.m_bArticulations = row.articulations;
 
         EXPECT_FALSE(m_Doc.DoSave("", true)) << "a MIDI save keeps the document as it was";
         EXPECT_EQ(link.m_aMidiSaves,

@@ -53,6 +53,7 @@ SystemStaffTable ConvertedStaffTable(const MidiToVovContext& ctx)
     for (int k = 0; k < count; ++k) {
         StaffEntry& entry = table.m_aEntries[k];
         entry.m_bPart = static_cast<std::uint8_t>(k);
+        entry.m_bStaveSlot = static_cast<std::uint8_t>(k);
         entry.m_bStaffType = 0;
         for (int v = 0; v < voices; ++v)
             entry.m_abVoiceTemplates[v] = static_cast<std::uint8_t>(k);

@@ -6,6 +6,7 @@
 #include "editops/system_barlines.h"
 #include "editops/time_signatures.h"
 #include "layout/symbol_placement.h"
+#include "midi/notation/layout_planning.h"
 #include "midi/notation/measure_preparation.h"
 #include "midi/notation/midi_to_vov_context.h"
 #include "midi/notation/score/note_writer.h"
@@ -24,6 +25,12 @@ namespace
 
 // The key signatures there are: 7 sharps to 7 flats.
 constexpr int kMostAccidentals = 7;
+// A chord stands two spaces (half the staff's height) clear of the barline
+// or sign before it: a note entered by hand is moved at least a space clear
+// of them, and what comes after the conversion takes some of the room (the
+// signatures lined up across the staves, the systems narrowed by up to an
+// eighth for the part names).
+constexpr int kStaffHeightsPerRoom = 2;
 
 // Where the objects of a measure start go in the stave selected in cursor
 // 0: stave x `x` on the staff's middle line, as a page point.
@@ -42,14 +49,21 @@ int& rightX(MidiToVovContext& ctx, int measure)
     return ctx.measureRightX[static_cast<std::size_t>(measure)];
 }
 
-// An object written at a measure's start moves the measure's left x past it.
+// The room a chord keeps from the barline or sign before it.
+int roomAfterSign(const MidiToVovContext& ctx)
+{
+    return ctx.staffHeight / kStaffHeightsPerRoom;
+}
+
+// An object written at a measure's start moves the measure's left x past it,
+// with the room a chord keeps from it.
 void passObject(MidiToVovContext& ctx, int measure, int offset)
 {
     std::uint8_t* stream = GetObjectStream(ctx.context, kConvCursor);
     if (offset <= 0 || stream == nullptr)
         return;
     leftX(ctx, measure) =
-        std::max<int>(leftX(ctx, measure), RecordBoxAt(stream, offset).right) + ctx.stepHeight;
+        std::max<int>(leftX(ctx, measure), RecordBoxAt(stream, offset).right + roomAfterSign(ctx));
 }
 
 void takeStaffOrigin(MidiToVovContext& ctx)
@@ -64,40 +78,62 @@ int keyKind(int key)
     return key > 0 ? kKeySharps : kKeyFlats;
 }
 
-// The key and time signature changes at the start of `measure`, written in
-// every staff of the system at the measure's left x. `systemStart`: the
-// first measure of a system, where a multi-track song's staves also take
-// their own tracks' keys.
-void writeSignatures(MidiToVovContext& ctx, int measure, bool systemStart)
+// The selected stave's point at stave x `x` on its middle line, as a page
+// point.
+SPoint stavePageAt(const MidiToVovContext& ctx, int x)
+{
+    const SPoint origin = ctx.score->GetStaveOrigin(kConvCursor);
+    return {ToStoreUnit(origin.x + x), ToStoreUnit(origin.y + ctx.staffHeight / 2)};
+}
+
+// The key signatures at the start of `measure`, written in every staff of
+// the system at the measure's left x. `systemStart`: the first measure of a
+// system, which shows the key in force as every line of printed music does;
+// within a system a key is written where it changes. The staves of a
+// multi-track song whose own tracks hold a key take that one (their notes
+// are spelled against it), the others the first track's.
+void writeKeySignatures(MidiToVovContext& ctx, int measure, bool systemStart)
 {
     const int tick = SongMeasureStart(ctx, measure);
     const int key = ConvertedKeyAt(ctx, ctx.keyTrack, tick);
     const int before = tick > 0 ? ConvertedKeyAt(ctx, ctx.keyTrack, tick - 1) : 0;
-    if (key != before) {
-        const int offset = SetKeySignatureInSystem(ctx.context, pageAt(ctx, leftX(ctx, measure)),
-                                                   keyKind(key), std::abs(key));
-        passObject(ctx, measure, offset);
+    const int x = leftX(ctx, measure);
+    const bool systemKey = systemStart ? key != 0 : key != before;
+    if (systemKey)
+        passObject(ctx, measure,
+                   SetKeySignatureInSystem(ctx.context, pageAt(ctx, x), keyKind(key),
+                                           std::abs(key)));
+    if (ctx.singleTrack != 0)
+        return;
+    CMidiSequence& sequence = ctx.midiDoc->GetSequence();
+    const int staves = ctx.score->GetStaveCount(kConvCursor);
+    const int first = ctx.score->GetStaveIndex(kConvCursor);
+    for (int k = 1; k <= staves; ++k) {
+        CMidiTrack* track = sequence.GetTrackByNumber(k);
+        if (track == nullptr || ctx.score->SelectStave(kConvCursor, k - 1) == 0)
+            continue;
+        const int own = ConvertedKeyAt(ctx, track, tick);
+        if (!systemStart && (tick == 0 || own == ConvertedKeyAt(ctx, track, tick - 1)))
+            continue;
+        const int staffKey = own != 0 ? own : key;
+        // The system's key stands there already; a staff of its own key
+        // changes it (or gets one where the system has none).
+        if (systemKey ? staffKey == key : staffKey == 0 && systemStart)
+            continue;
+        // Inside the system's key when there is one: it is changed there.
+        passObject(ctx, measure,
+                   SetKeySignatureAt(ctx.context, stavePageAt(ctx, x + ctx.stepHeight),
+                                     keyKind(staffKey), std::abs(staffKey)));
     }
-    // A multi-track song's staves take their own tracks' keys at every
-    // system start, and where their own key changes: the notes of a staff
-    // are spelled against it.
-    if (ctx.singleTrack == 0) {
-        CMidiSequence& sequence = ctx.midiDoc->GetSequence();
-        const int staves = ctx.score->GetStaveCount(kConvCursor);
-        const int first = ctx.score->GetStaveIndex(kConvCursor);
-        for (int k = 1; k <= staves; ++k) {
-            CMidiTrack* track = sequence.GetTrackByNumber(k);
-            if (track == nullptr || ctx.score->SelectStave(kConvCursor, k - 1) == 0)
-                continue;
-            const int own = ConvertedKeyAt(ctx, track, tick);
-            if (!systemStart && (tick == 0 || own == ConvertedKeyAt(ctx, track, tick - 1)))
-                continue;
-            passObject(ctx, measure,
-                       SetKeySignatureAt(ctx.context, pageAt(ctx, leftX(ctx, measure)),
-                                         keyKind(own), std::abs(own)));
-        }
-        ctx.score->SelectStave(kConvCursor, first);
-    }
+    ctx.score->SelectStave(kConvCursor, first);
+}
+
+// The key and time signature changes at the start of `measure`, written in
+// every staff of the system at the measure's left x; at a system's start
+// the key in force.
+void writeSignatures(MidiToVovContext& ctx, int measure, bool systemStart)
+{
+    writeKeySignatures(ctx, measure, systemStart);
     const ConvTimeSig sig = ConvertedTimeSigAt(ctx, measure);
     if (sig.numerator == ctx.prevNumerator && sig.denominator == ctx.prevDenominator)
         return;
@@ -135,12 +171,14 @@ void setStaffClef(MidiToVovContext& ctx, int clef)
     }
 }
 
-// The start of a system on the first staff: opening barline, a bass clef in
+// The start of a system on the first staff: its barline places (the last
+// system's measures spread over its width), opening barline, a bass clef in
 // every staff, key and time signatures; the measure's notes then start
 // clear of them. The first staff takes its own clef at once, so that the
 // signatures and notes after it clear that clef's glyph.
 void writeSystemStart(MidiToVovContext& ctx, int measure, int clef)
 {
+    PlanSystemBarlines(ctx, std::min(ctx.measuresPerSystem, ctx.measureCount - measure));
     const int origin = ctx.barX[0] - ctx.staffOriginX;
     leftX(ctx, measure) = origin;
     rightX(ctx, measure) = origin;
@@ -160,7 +198,7 @@ void writeSystemStart(MidiToVovContext& ctx, int measure, int clef)
         std::uint8_t* stream = GetObjectStream(ctx.context, kConvCursor);
         if (offset > 0 && stream != nullptr)
             clefRight =
-                std::max<int>(clefRight, RecordBoxAt(stream, offset).right + ctx.stepHeight);
+                std::max<int>(clefRight, RecordBoxAt(stream, offset).right + roomAfterSign(ctx));
     }
     ctx.score->SelectStave(kConvCursor, first);
     leftX(ctx, measure) = std::max(leftX(ctx, measure), clefRight);

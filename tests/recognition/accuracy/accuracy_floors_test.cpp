@@ -1,0 +1,386 @@
+// The accuracy report's figures on a few pages, held at floors: engraved
+// pages, their degraded copies and real scans, each recognised as File >
+// Recognize recognises it and scored as the report scores it
+// (bench/recognition_accuracy.cpp). The floors are the figures measured
+// when they were set, less a hundredth, rounded down to a twentieth; they
+// are only ever raised (the test prints today's figures to raise them by).
+
+#include "recognition/accuracy/accuracy_pages.h"
+#include "recognition/accuracy/program_recognition.h"
+#include "support/scripted_message_box.h"
+
+#include <cctype>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The least recall and precision of one kind on one page.
+struct KindFloor {
+    SymbolKind kind;
+    double recall;
+    double precision;
+};
+
+struct PageFloors {
+    const char* page;
+    // Of the truth's note heads: found with the right pitch, and with the
+    // right pitch and written value.
+    double pitch;
+    double pitchAndValue;
+    std::vector<KindFloor> kinds;
+};
+
+std::string FloorName(const ::testing::TestParamInfo<PageFloors>& info)
+{
+    std::string name = info.param.page;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+// Engraved pages (each kind as LilyPond printed it), their degraded copies,
+// and every real page with its golden notes. Kinds with nothing paired yet
+// (pedal marks, which the default options leave unread; tuplets) have no
+// floor until something is.
+const std::vector<PageFloors> kPageFloors = {
+    {"piano-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Beam, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Arpeggio, 0.45, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"symbols_20-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Flag, 0.95, 0.95},
+         {SymbolKind::Rest, 0.95, 0.80},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Dot, 0.95, 0.95},
+         {SymbolKind::Tie, 0.95, 0.95},
+         {SymbolKind::Slur, 0.95, 0.95},
+         {SymbolKind::Hairpin, 0.95, 0.95},
+         {SymbolKind::Dynamic, 0.65, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"line_symbols-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Hairpin, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"line_symbols-4",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Rest, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Tie, 0.95, 0.95},
+         {SymbolKind::Slur, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"dynamics_20-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Dynamic, 0.85, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"chords_20-2",
+     0.90,
+     0.90,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Flag, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.45, 0.95},
+         {SymbolKind::Accidental, 0.45, 0.45},
+         {SymbolKind::Dot, 0.65, 0.85},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"key_time_changes-1",
+     0.85,
+     0.85,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::KeySignature, 0.95, 0.95},
+         {SymbolKind::KeyChange, 0.70, 0.95},
+         {SymbolKind::TimeSignature, 0.55, 0.95},
+         {SymbolKind::TimeChange, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
+         {SymbolKind::Dot, 0.95, 0.95},
+         {SymbolKind::Barline, 0.85, 0.95},
+     }},
+    {"arpeggios-1",
+     0.90,
+     0.90,
+     {
+         {SymbolKind::NoteHead, 0.90, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Arpeggio, 0.45, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"chord_diagrams-1",
+     0.80,
+     0.80,
+     {
+         {SymbolKind::NoteHead, 0.80, 0.95},
+         {SymbolKind::Stem, 0.65, 0.80},
+         {SymbolKind::Beam, 0.45, 0.45},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
+         {SymbolKind::ChordDiagram, 0.85, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"rests-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::Rest, 0.65, 0.90},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Dot, 0.55, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"piano_scan300-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Beam, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Arpeggio, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"symbols_20_scan300-1",
+     0.90,
+     0.80,
+     {
+         {SymbolKind::NoteHead, 0.90, 0.95},
+         {SymbolKind::Stem, 0.90, 0.95},
+         {SymbolKind::Flag, 0.80, 0.95},
+         {SymbolKind::Rest, 0.55, 0.70},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Dot, 0.75, 0.95},
+         {SymbolKind::Tie, 0.95, 0.95},
+         {SymbolKind::Slur, 0.95, 0.95},
+         {SymbolKind::Hairpin, 0.95, 0.95},
+         {SymbolKind::Dynamic, 0.65, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"line_symbols_scan300-1",
+     0.95,
+     0.90,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Hairpin, 0.80, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"beam_links_scan200-1",
+     0.90,
+     0.80,
+     {
+         {SymbolKind::NoteHead, 0.90, 0.90},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Beam, 0.80, 0.80},
+         {SymbolKind::Flag, 0.95, 0.95},
+         {SymbolKind::Rest, 0.80, 0.45},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.30, 0.95},
+         {SymbolKind::Barline, 0.95, 0.85},
+     }},
+    {"chords_20_scan300-1",
+     0.80,
+     0.70,
+     {
+         {SymbolKind::NoteHead, 0.90, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Flag, 0.90, 0.95},
+         {SymbolKind::Rest, 0.65, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.45, 0.95},
+         {SymbolKind::Accidental, 0.70, 0.75},
+         {SymbolKind::Dot, 0.90, 0.90},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    {"zizi",
+     0.80,
+     0.75,
+     {
+         {SymbolKind::NoteHead, 0.90, 0.90},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+     }},
+    {"allegretto",
+     0.75,
+     0.70,
+     {
+         {SymbolKind::NoteHead, 0.85, 0.90},
+         {SymbolKind::Rest, 0.40, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::KeySignature, 0.95, 0.95},
+     }},
+    {"batuque",
+     0.25,
+     0.20,
+     {
+         {SymbolKind::NoteHead, 0.80, 0.80},
+         {SymbolKind::Clef, 0.45, 0.45},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+     }},
+    {"carmen",
+     0.70,
+     0.70,
+     {
+         {SymbolKind::NoteHead, 0.80, 0.80},
+         {SymbolKind::Rest, 0.75, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::KeySignature, 0.95, 0.95},
+         {SymbolKind::KeyChange, 0.45, 0.95},
+     }},
+    {"chula",
+     0.70,
+     0.65,
+     {
+         {SymbolKind::NoteHead, 0.80, 0.85},
+         {SymbolKind::Rest, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::KeySignature, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+     }},
+    {"cucaracha",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+     }},
+    {"hove",
+     0.35,
+     0.30,
+     {
+         {SymbolKind::NoteHead, 0.45, 0.60},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+     }},
+    {"D0392410-1.256",
+     0.30,
+     0.30,
+     {
+         {SymbolKind::NoteHead, 0.55, 0.65},
+         {SymbolKind::Rest, 0.25, 0.70},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.65, 0.95},
+     }},
+    {"Dichterliebe01-1",
+     0.50,
+     0.45,
+     {
+         {SymbolKind::NoteHead, 0.60, 0.75},
+         {SymbolKind::Rest, 0.70, 0.80},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::KeySignature, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+     }},
+    {"Dichterliebe01-2",
+     0.40,
+     0.35,
+     {
+         {SymbolKind::NoteHead, 0.50, 0.60},
+         {SymbolKind::Rest, 0.55, 0.65},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::KeySignature, 0.95, 0.95},
+     }},
+    {"SchbAvMaSample-1",
+     0.15,
+     0.15,
+     {{SymbolKind::NoteHead, 0.20, 0.20},
+      {SymbolKind::Rest, 0.55, 0.55},
+      {SymbolKind::Clef, 0.95, 0.95},
+      {SymbolKind::KeySignature, 0.95, 0.95},
+      {SymbolKind::TimeSignature, 0.65, 0.95}}},
+};
+
+class AccuracyFloors : public ::testing::TestWithParam<PageFloors>
+{
+};
+
+} // namespace
+
+TEST_P(AccuracyFloors, HoldOnThePage)
+{
+    const PageFloors& floors = GetParam();
+    std::vector<std::string> unknown;
+    const std::vector<AccuracyPage> pages =
+        ChosenPages(KeptPages(ORVANTA_RECOGNITION_PAGES, ORVANTA_SCANS), {floors.page}, unknown);
+    ASSERT_EQ(pages.size(), 1U) << floors.page;
+    if (pages[0].group == PageGroup::Real && !std::filesystem::exists(pages[0].truth))
+        GTEST_SKIP() << "no golden notes yet for " << floors.page;
+    ScriptedMessageBox box;
+    CProgramMidiLink link;
+    CPageFiles files;
+    const PageResult result = RecognizeAndScore(pages[0], files);
+    ASSERT_TRUE(result.scored) << result.note;
+    EXPECT_TRUE(result.note.empty()) << result.note;
+    const PageTally& t = result.tally;
+    // Today's figures, for raising the floors.
+    std::cout << floors.page << ": pitch " << t.PitchShare() << ", pitch and value "
+              << t.PitchAndValueShare();
+    for (SymbolKind kind : AllSymbolKinds())
+        if (t.Measured(kind) && (t.Of(kind).truth > 0 || t.Of(kind).found > 0))
+            std::cout << "; " << KindName(kind) << " " << t.Of(kind).matched << " of "
+                      << t.Of(kind).truth << " / " << t.Of(kind).found;
+    std::cout << "\n";
+    EXPECT_GE(t.PitchShare(), floors.pitch);
+    EXPECT_GE(t.PitchAndValueShare(), floors.pitchAndValue);
+    for (const KindFloor& floor : floors.kinds) {
+        const KindTally& k = t.Of(floor.kind);
+        EXPECT_TRUE(t.Measured(floor.kind)) << KindName(floor.kind);
+        EXPECT_GE(k.Recall(), floor.recall)
+            << KindName(floor.kind) << ": " << k.matched << " of " << k.truth;
+        EXPECT_GE(k.Precision(), floor.precision)
+            << KindName(floor.kind) << ": " << k.matched << " of " << k.found;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, AccuracyFloors, ::testing::ValuesIn(kPageFloors), FloorName);

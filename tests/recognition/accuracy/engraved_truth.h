@@ -1,0 +1,35 @@
+#pragma once
+// The truth of an engraved page (tests/recognition/data/page_truth.py) as
+// placed symbols: every note head with the pitch and written value LilyPond
+// engraved, stems, beams, flags, rests, dots, accidentals, clefs, key and
+// time signatures (at a staff's start, or changes), ties, slurs, hairpins,
+// dynamics, tuplets, arpeggios, pedal marks, chord diagrams and barlines;
+// with the staves, along which the recognised staves are laid.
+
+#include "symbol_matching.h"
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+// A staff of the truth: its middle line from its left end to its right end,
+// its line spacing, and its system.
+struct TruthStaff {
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    double space = 0;
+    int system = 0;
+};
+
+struct EngravedTruth {
+    std::vector<TruthStaff> staves;
+    std::vector<PlacedSymbol> symbols;
+};
+
+EngravedTruth ReadEngravedTruth(const nlohmann::json& truth);
+
+// The clef family of a glyph or clef code: 1 G, 2 F, 3 C, 4 percussion;
+// kAnyIdentity for another.
+int ClefFamilyOfGlyph(const std::string& glyph);
+int ClefFamilyOfCode(int code);

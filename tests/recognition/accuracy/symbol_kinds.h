@@ -1,0 +1,64 @@
+#pragma once
+// The kinds of symbol the recognition's accuracy is counted by, what each
+// is called in the report, and how far a found symbol may lie from the one
+// it stands for.
+
+#include <array>
+#include <cstddef>
+
+enum class SymbolKind : int {
+    NoteHead,
+    Stem,
+    Beam,
+    Flag,
+    Rest,
+    Clef,         // at a staff's start
+    ClefChange,   // anywhere after it
+    KeySignature, // at a staff's start
+    KeyChange,
+    TimeSignature, // at a staff's start
+    TimeChange,
+    Accidental,
+    Dot,
+    Tie,
+    Slur,
+    Hairpin,
+    Dynamic,
+    Tuplet,
+    Arpeggio,
+    Pedal,
+    ChordDiagram,
+    Barline,
+};
+inline constexpr std::size_t kSymbolKinds = 22;
+
+// Every kind, in the report's order.
+std::array<SymbolKind, kSymbolKinds> AllSymbolKinds();
+inline std::size_t KindIndex(SymbolKind kind)
+{
+    return static_cast<std::size_t>(kind);
+}
+
+// "note heads", "clef changes", ... for the summary.
+const char* KindName(SymbolKind kind);
+// A short column heading of the page table: "head", "clef+", ...
+const char* KindHeading(SymbolKind kind);
+
+// Staff spaces between a found symbol's centre and the centre of the truth
+// symbol it may stand for: half a space, one for the long symbols (stems,
+// beams, ties, slurs, hairpins, tuplets, arpeggios, barlines) and the wide
+// ones (clefs, key and time signatures, chord diagrams, pedal marks), whose
+// boxes two engravers draw less alike.
+double KindTolerance(SymbolKind kind);
+// Whether only the kind's place along the staff is held to its tolerance:
+// the score lays out the height of stems, beams, ties, slurs, hairpins and
+// tuplet brackets itself (stem lengths, beam slopes, the tools' heights),
+// so across the staff such a symbol need only lie within
+// kAcrossTolerance spaces of the truth's.
+bool KindPlacedAlongOnly(SymbolKind kind);
+inline constexpr double kAcrossTolerance = 3.0;
+
+// Whether the golden notes of a real page say where the kind stands: note
+// heads, rests, clefs, keys and times with their changes. The others are
+// not measured on real pages.
+bool KindInGoldenNotes(SymbolKind kind);

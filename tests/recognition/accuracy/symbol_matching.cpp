@@ -1,0 +1,247 @@
+#include "symbol_matching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+namespace
+{
+
+// Kinds that belong to another symbol and are paired through it.
+bool IsOwnedKind(SymbolKind kind)
+{
+    return kind == SymbolKind::Accidental || kind == SymbolKind::Dot || kind == SymbolKind::Flag;
+}
+
+bool SameIdentity(int a, int b)
+{
+    return a == kAnyIdentity || b == kAnyIdentity || a == b;
+}
+
+// A head of another pitch costs this much more than one of the same pitch,
+// less than any difference of place that still pairs.
+constexpr double kOtherPitchCost = 0.5;
+// Onsets pair within this many ticks (a 384th of a whole note: rounding of
+// tuplets).
+constexpr int kOnsetTicks = 1;
+
+std::vector<int> IndicesOf(const std::vector<PlacedSymbol>& symbols, SymbolKind kind)
+{
+    std::vector<int> indices;
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        if (symbols[i].kind == kind)
+            indices.push_back(static_cast<int>(i));
+    return indices;
+}
+
+bool SameValue(const WrittenNote& truth, const WrittenNote& found)
+{
+    return truth.log == found.log && truth.dots == found.dots;
+}
+
+// Counts the head pairs that read the truth's pitch, and its value too.
+void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth,
+                  const std::vector<WrittenNote>& found)
+{
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        if (truth[i].key < 0 || truth[i].key != found[i].key)
+            continue;
+        ++tally.pitchRight;
+        tally.pitchAndValueRight += SameValue(truth[i], found[i]) ? 1 : 0;
+    }
+}
+
+} // namespace
+
+std::vector<SymbolPair> PairCheapestFirst(int truths, int founds,
+                                          const std::function<double(int, int)>& cost)
+{
+    std::vector<std::tuple<double, int, int>> candidates;
+    for (int t = 0; t < truths; ++t)
+        for (int f = 0; f < founds; ++f) {
+            const double c = cost(t, f);
+            if (c >= 0)
+                candidates.emplace_back(c, t, f);
+        }
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<bool> truthTaken(static_cast<std::size_t>(truths), false);
+    std::vector<bool> foundTaken(static_cast<std::size_t>(founds), false);
+    std::vector<SymbolPair> pairs;
+    for (const auto& [c, t, f] : candidates) {
+        if (truthTaken[static_cast<std::size_t>(t)] || foundTaken[static_cast<std::size_t>(f)])
+            continue;
+        truthTaken[static_cast<std::size_t>(t)] = true;
+        foundTaken[static_cast<std::size_t>(f)] = true;
+        pairs.push_back({t, f});
+    }
+    return pairs;
+}
+
+std::vector<SymbolPair> MatchPlaced(const std::vector<PlacedSymbol>& truth,
+                                    const std::vector<PlacedSymbol>& found, SymbolKind kind)
+{
+    const std::vector<int> t = IndicesOf(truth, kind);
+    const std::vector<int> f = IndicesOf(found, kind);
+    const double tolerance = KindTolerance(kind);
+    std::vector<SymbolPair> pairs = PairCheapestFirst(
+        static_cast<int>(t.size()), static_cast<int>(f.size()), [&](int i, int j) {
+            const PlacedSymbol& a = truth[static_cast<std::size_t>(t[static_cast<std::size_t>(i)])];
+            const PlacedSymbol& b = found[static_cast<std::size_t>(f[static_cast<std::size_t>(j)])];
+            if (!SameIdentity(a.identity, b.identity))
+                return -1.0;
+            const bool along = KindPlacedAlongOnly(kind);
+            const double distance =
+                (along ? std::abs(a.x - b.x) : std::hypot(a.x - b.x, a.y - b.y)) / a.space;
+            if (distance > tolerance || (along && std::abs(a.y - b.y) / a.space > kAcrossTolerance))
+                return -1.0;
+            const bool otherPitch = kind == SymbolKind::NoteHead && a.note.key != b.note.key;
+            return distance + (otherPitch ? kOtherPitchCost * tolerance : 0.0);
+        });
+    for (SymbolPair& pair : pairs)
+        pair = {t[static_cast<std::size_t>(pair.truth)], f[static_cast<std::size_t>(pair.found)]};
+    return pairs;
+}
+
+namespace
+{
+
+std::string PlaceText(const PlacedSymbol& s)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "x %.0f y %.0f", s.x, s.y);
+    return text;
+}
+
+std::string PlaceText(const MusicalSymbol& s)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "system %d staff %d measure %d onset %d", s.system + 1,
+                  s.staff + 1, s.measure + 1, s.onset);
+    return text;
+}
+
+// Records the symbols of both lists that `paired` leaves out.
+template <typename Symbol>
+void NoteUnpaired(PageTally& tally, const std::vector<Symbol>& truth,
+                  const std::vector<Symbol>& found, const std::vector<bool>& truthPaired,
+                  const std::vector<bool>& foundPaired)
+{
+    for (std::size_t i = 0; i < truth.size(); ++i)
+        if (!truthPaired[i] && tally.Measured(truth[i].kind))
+            tally.unpaired.push_back({truth[i].kind, true, PlaceText(truth[i])});
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (!foundPaired[i] && tally.Measured(found[i].kind))
+            tally.unpaired.push_back({found[i].kind, false, PlaceText(found[i])});
+}
+
+} // namespace
+
+PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
+                      const std::vector<PlacedSymbol>& found)
+{
+    PageTally tally;
+    tally.measured.fill(true);
+    std::vector<bool> truthPaired(truth.size(), false);
+    std::vector<bool> foundPaired(found.size(), false);
+    std::map<int, int> owners; // truth index -> found index of every pair
+    std::vector<WrittenNote> truthHeads;
+    std::vector<WrittenNote> foundHeads;
+    for (SymbolKind kind : AllSymbolKinds()) {
+        if (IsOwnedKind(kind))
+            continue;
+        for (const SymbolPair& pair : MatchPlaced(truth, found, kind)) {
+            owners[pair.truth] = pair.found;
+            truthPaired[static_cast<std::size_t>(pair.truth)] = true;
+            foundPaired[static_cast<std::size_t>(pair.found)] = true;
+            if (kind == SymbolKind::NoteHead) {
+                truthHeads.push_back(truth[static_cast<std::size_t>(pair.truth)].note);
+                foundHeads.push_back(found[static_cast<std::size_t>(pair.found)].note);
+            }
+            ++tally.Of(kind).matched;
+        }
+    }
+    CountPitches(tally, truthHeads, foundHeads);
+    for (const PlacedSymbol& s : truth)
+        ++tally.Of(s.kind).truth;
+    for (const PlacedSymbol& s : found)
+        ++tally.Of(s.kind).found;
+
+    // An owned symbol is found when its owner's partner owns one of its kind.
+    std::map<std::pair<SymbolKind, int>, int> foundByOwner;
+    for (const PlacedSymbol& s : found)
+        if (IsOwnedKind(s.kind) && s.owner >= 0)
+            ++foundByOwner[{s.kind, s.owner}];
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        const PlacedSymbol& s = truth[i];
+        if (!IsOwnedKind(s.kind) || s.owner < 0)
+            continue;
+        const auto partner = owners.find(s.owner);
+        if (partner == owners.end())
+            continue;
+        const auto owned = foundByOwner.find({s.kind, partner->second});
+        if (owned != foundByOwner.end() && owned->second > 0) {
+            --owned->second;
+            ++tally.Of(s.kind).matched;
+            truthPaired[i] = true;
+        }
+    }
+    // The found owned symbols left over are those no truth symbol took.
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (IsOwnedKind(found[i].kind)) {
+            const auto left = foundByOwner.find({found[i].kind, found[i].owner});
+            foundPaired[i] =
+                found[i].owner >= 0 && (left == foundByOwner.end() || left->second <= 0);
+            if (!foundPaired[i] && left != foundByOwner.end())
+                --left->second;
+        }
+    NoteUnpaired(tally, truth, found, truthPaired, foundPaired);
+    return tally;
+}
+
+PageTally TallyMusical(const std::vector<MusicalSymbol>& truth,
+                       const std::vector<MusicalSymbol>& found)
+{
+    PageTally tally;
+    for (SymbolKind kind : AllSymbolKinds())
+        tally.measured[KindIndex(kind)] = KindInGoldenNotes(kind);
+    for (const MusicalSymbol& s : truth)
+        ++tally.Of(s.kind).truth;
+    for (const MusicalSymbol& s : found)
+        if (KindInGoldenNotes(s.kind))
+            ++tally.Of(s.kind).found;
+    const std::vector<SymbolPair> pairs = PairCheapestFirst(
+        static_cast<int>(truth.size()), static_cast<int>(found.size()), [&](int i, int j) {
+            const MusicalSymbol& a = truth[static_cast<std::size_t>(i)];
+            const MusicalSymbol& b = found[static_cast<std::size_t>(j)];
+            if (a.kind != b.kind || a.system != b.system || a.staff != b.staff ||
+                a.measure != b.measure || !SameIdentity(a.identity, b.identity))
+                return -1.0;
+            if ((a.onset < 0) != (b.onset < 0))
+                return -1.0;
+            const int apart = std::abs(a.onset - b.onset);
+            if (apart > kOnsetTicks)
+                return -1.0;
+            const bool otherPitch = a.kind == SymbolKind::NoteHead && a.note.key != b.note.key;
+            return apart + (otherPitch ? kOtherPitchCost : 0.0);
+        });
+    std::vector<WrittenNote> truthHeads;
+    std::vector<WrittenNote> foundHeads;
+    std::vector<bool> truthPaired(truth.size(), false);
+    std::vector<bool> foundPaired(found.size(), false);
+    for (const SymbolPair& pair : pairs) {
+        truthPaired[static_cast<std::size_t>(pair.truth)] = true;
+        foundPaired[static_cast<std::size_t>(pair.found)] = true;
+        const MusicalSymbol& a = truth[static_cast<std::size_t>(pair.truth)];
+        ++tally.Of(a.kind).matched;
+        if (a.kind == SymbolKind::NoteHead) {
+            truthHeads.push_back(a.note);
+            foundHeads.push_back(found[static_cast<std::size_t>(pair.found)].note);
+        }
+    }
+    CountPitches(tally, truthHeads, foundHeads);
+    NoteUnpaired(tally, truth, found, truthPaired, foundPaired);
+    return tally;
+}

@@ -1,0 +1,104 @@
+// The degraded pages of data/scan_pages.sh hold their truth where their ink
+// went: the pages were turned, sheared, thickened, blurred, shaded and
+// thresholded, and their truth moved by the same map; the staff lines of
+// the truth run over black pixels, and the note heads' boxes hold ink, on
+// every degraded page.
+
+#include "engraved_pages.h"
+#include "test_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Points looked at along each staff line, and how far (pixels) from the
+// line's centre a black pixel may lie: the line is 2 to 4 pixels thick.
+constexpr int kLinePoints = 24;
+constexpr int kLineReach = 1;
+// Shares of the points and heads that must hold ink: specks, thinned ink
+// and the threshold open a few gaps.
+constexpr double kLineShare = 0.9;
+constexpr double kHeadShare = 0.9;
+// A head's box (shrunk by a quarter on each side) holds ink in this share
+// of its pixels at least, a hollow head's ring included.
+constexpr double kHeadInk = 0.15;
+
+std::vector<std::string> DegradedPages()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(ORVANTA_RECOGNITION_PAGES)) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == ".tif" && stem.find("_scan") != std::string::npos)
+            names.push_back(stem);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool BlackNear(const CTestPage& page, double x, double y)
+{
+    const int cx = static_cast<int>(std::lround(x));
+    const int cy = static_cast<int>(std::lround(y));
+    for (int dy = -kLineReach; dy <= kLineReach; ++dy)
+        if (cx >= 0 && cx < page.Width() && cy + dy >= 0 && cy + dy < page.Height() &&
+            page.Black(cx, cy + dy))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ScannedPages, TruthLiesOnTheInk)
+{
+    const std::vector<std::string> pages = DegradedPages();
+    ASSERT_FALSE(pages.empty()) << "no degraded pages in " << ORVANTA_RECOGNITION_PAGES;
+    for (const std::string& name : pages) {
+        SCOPED_TRACE(name);
+        const CTestPage page = LoadEngravedPage(name);
+        const nlohmann::json truth = LoadPageTruth(name);
+        int points = 0;
+        int onLine = 0;
+        for (const auto& staff : truth["staves"])
+            for (const auto& line : staff["lines"])
+                for (int k = 0; k < kLinePoints; ++k) {
+                    const double t = (k + 0.5) / kLinePoints;
+                    const double x = line["x1"].get<double>() +
+                                     t * (line["x2"].get<double>() - line["x1"].get<double>());
+                    const double y = line["y1"].get<double>() +
+                                     t * (line["y2"].get<double>() - line["y1"].get<double>());
+                    ++points;
+                    onLine += BlackNear(page, x, y) ? 1 : 0;
+                }
+        EXPECT_GE(onLine, kLineShare * points)
+            << onLine << " of " << points << " points on the staff lines";
+
+        int heads = 0;
+        int inked = 0;
+        for (const auto& head : truth["symbols"]["NoteHead"]) {
+            const auto& b = head["box"];
+            const double w = b[2].get<double>() - b[0].get<double>();
+            const double h = b[3].get<double>() - b[1].get<double>();
+            int black = 0;
+            int all = 0;
+            for (int y = static_cast<int>(b[1].get<double>() + h / 4);
+                 y < b[3].get<double>() - h / 4; ++y)
+                for (int x = static_cast<int>(b[0].get<double>() + w / 4);
+                     x < b[2].get<double>() - w / 4; ++x) {
+                    ++all;
+                    black += x >= 0 && y >= 0 && x < page.Width() && y < page.Height() &&
+                                     page.Black(x, y)
+                                 ? 1
+                                 : 0;
+                }
+            ++heads;
+            inked += all > 0 && black >= kHeadInk * all ? 1 : 0;
+        }
+        EXPECT_GE(inked, kHeadShare * heads) << inked << " of " << heads << " heads hold ink";
+    }
+}
