@@ -55,7 +55,6 @@ inline constexpr int IDS_IMPROPER_RESOLUTION = 170;  // the caption of 306
 inline constexpr int IDS_SCAN_AT_DPI = 306;          // "This music should be scanned at %1 dpi ..."
 inline constexpr int IDS_BUTTON_RESET = 24748;       // "Reset"
 inline constexpr int IDS_SCAN_NOT_SAVED = 46103;     // "The scanned pages could not be saved ..."
-inline constexpr int IDS_ASK_REPLACE = 46104;        // "%1 already exists ..."
 inline constexpr int IDS_MIDI_UNAVAILABLE = 46101;
 inline constexpr int IDS_IMAGE_UNAVAILABLE = 46102;
 inline constexpr int IDS_HELP_MISSING = 46106;       // "The help file %1 is not installed."
@@ -156,8 +155,8 @@ public:
     void OpenRecentFile(int index);
 
     // --- Scanning (app_scan.cpp) ----------------------------------------------
-    // Closes the score and MIDI documents before a scan or a recognition,
-    // after the shared confirmation; 0 when the user cancels.
+    // Closes the score and MIDI documents before a scan, after the shared
+    // confirmation; 0 when the user cancels.
     int PrepareScan();
     void OnAcquire();
     void AcquireWithScannerUI();

@@ -177,7 +177,7 @@ bool CApp::makeRoomForScore(bool closeShownMidiWindows)
 
 CDocument* CApp::OpenDocumentFile(const std::string& path)
 {
-    const int kind = DocKindOfPath(path);
+    const int kind = DocKindOfFile(path);
     CDocTemplate* docTemplate = GetDocTemplate(kind);
     if (docTemplate == nullptr)
         return nullptr;
@@ -357,7 +357,11 @@ void CApp::OnFileImport()
 
 void CApp::OnRecognize()
 {
-    if (PrepareScan() == 0)
+    // The recognised score is a new score like File > New's, and closes only
+    // what a new score must: the MIDI documents, which are the only
+    // documents while they are open. The scores open stay, with their
+    // changes; the page images stay for the pages to recognise.
+    if (!makeRoomForScore(true))
         return;
     m_dwModeFlags |= kModeRecognizeScan;
     GetDocTemplate(kDocKindScore)->OpenDocumentFile({}, true);

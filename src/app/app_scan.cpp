@@ -16,9 +16,6 @@
 #include "platform/message_box.h"
 #include "platform/string_table.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace
 {
 
@@ -140,13 +137,8 @@ int CApp::SaveScanAndRecognize(ScanPages& pages, bool start)
     // the user did not confirm in the dialog is replaced only when asked.
     const ScanFormat format = ScanFormatOfFilter(answer->nFilterIndex);
     const std::string path = WithScanExtension(chosen, format.extension);
-    std::error_code error;
-    if (path != chosen && std::filesystem::exists(path, error)) {
-        platform::Message question = scanMessage(IDS_ASK_REPLACE, platform::MsgIcon::Warning, path);
-        question.buttons = platform::MsgButtons::YesNo;
-        if (platform::ShowMessage(question) != platform::MsgAnswer::Yes)
-            return 0;
-    }
+    if (path != chosen && !platform::MayReplaceFile(path, IDS_SCAN_CAPTION))
+        return 0;
 
     std::string reason;
     if (!WriteScanFile(path, pages, format.nCompression, &reason)) {

@@ -16,6 +16,12 @@ inline constexpr int kDocKindAll = kDocKindScore | kDocKindMidi | kDocKindImage;
 // "score" in the folder "v1.2" has the extension "2/score".
 std::string ExtensionOfPath(std::string_view path);
 
-// The kind that opens a path: "vov" a score, "rmi" and "mid" MIDI, compared
-// without regard to case; any other extension, and none, an image.
+// The kind that opens a path: "vov" a score, "rmi", "mid" and "midi" MIDI,
+// compared without regard to case; any other extension, and none, an image.
 int DocKindOfPath(std::string_view path);
+
+// The kind that opens the file at `path`: the kind its first bytes declare
+// (a Standard MIDI File's "MThd", a RIFF MIDI file's "RIFF" with "RMID", a
+// score's "VOV " or "EMNF"), so that a file is opened for what it holds
+// whatever its name; otherwise, and when it cannot be read, DocKindOfPath.
+int DocKindOfFile(const std::string& path);

@@ -22,6 +22,21 @@ std::string QtNameFilter(const FileFilter& filter)
     return filter.name + " " + suffix;
 }
 
+namespace
+{
+
+// The extension a filter's first pattern gives ("*.mid" gives "mid"); empty
+// for a pattern of every file or none.
+QString patternExtension(const FileFilter& filter)
+{
+    const std::string first = filter.patterns.substr(0, filter.patterns.find(';'));
+    if (first.size() < 3 || first.compare(0, 2, "*.") != 0 || first == "*.*")
+        return {};
+    return QString::fromStdString(first.substr(2));
+}
+
+} // namespace
+
 std::optional<FileDialogAnswer> CQtUserDialogs::ChooseFiles(const FileDialogRequest& request)
 {
     QFileDialog dialog(GetMainWindow(), QString::fromStdString(request.title),
@@ -38,6 +53,21 @@ std::optional<FileDialogAnswer> CQtUserDialogs::ChooseFiles(const FileDialogRequ
     if (request.nFilterIndex >= 1 && request.nFilterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.nFilterIndex - 1]);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    // A name typed without an extension takes the type chosen in the
+    // chooser, so that its question before replacing a file names the file
+    // that is written.
+    if (request.bSave && !request.defaultExtension.empty()) {
+        const auto followFilter = [&](const QString& chosen) {
+            const qsizetype row = filters.indexOf(chosen);
+            if (row < 0 || row >= static_cast<qsizetype>(request.filters.size()))
+                return;
+            const QString extension =
+                patternExtension(request.filters[static_cast<std::size_t>(row)]);
+            dialog.setDefaultSuffix(
+                extension.isEmpty() ? QString::fromStdString(request.defaultExtension) : extension);
+        };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    }
     if (!request.fileName.empty())
         dialog.selectFile(QString::fromStdString(request.fileName));
     if (dialog.exec() != QDialog::Accepted)

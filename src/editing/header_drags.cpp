@@ -7,8 +7,9 @@
 #include "store/obj_cursor.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/stave_block.h"
 #include "store/staff_row.h"
+#include "store/stave_block.h"
+#include "view/lyric_layout.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
@@ -19,9 +20,6 @@ namespace
 
 constexpr int kLyricStaffEdit = 512;
 constexpr int kTitleScoreEdit = 32;
-// Below a last staff the lyric line lies the staff's height and this much
-// (document units) below its top.
-constexpr int kLastStaffLyricGap = 20;
 // The header's visibility bits: title, subtitle.
 constexpr std::uint8_t kShowTitle = 0x01;
 constexpr std::uint8_t kShowSubtitle = 0x02;
@@ -80,7 +78,7 @@ int CLyricLineDrag::GetLyricOffset(CScore* score, const CStaffMetrics& metrics)
         if (d != a)
             return a + ((d - 2 * a) >> 1);
     }
-    return metrics.m_nHeight + kLastStaffLyricGap;
+    return LastStaveLyricOffset(*score, 0);
 }
 
 int CLyricLineDrag::Begin(CScore& score, SPoint point, bool leftButton)

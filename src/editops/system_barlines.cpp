@@ -101,11 +101,15 @@ BarlineRecord* barlineAt(ScoreContext* context, int offset)
     return reinterpret_cast<BarlineRecord*>(GetObjectStream(context, 0) + offset);
 }
 
-// The stave height of cursor 0's stave, read without moving its iteration.
+// The stave height of cursor 0's stave, read without moving its iteration:
+// from the stave's own rectangle, which its layout keeps. (The box of its
+// stave-begin record says the same for a stave made here, but a stave an
+// importer made before its staff type had a size keeps an empty box there,
+// and its barlines would be laid out to nothing.)
 int staveHeight(ScoreContext* context)
 {
-    const SRect& box = reinterpret_cast<const VovObject*>(GetObjectStream(context, 0))->m_rcBox;
-    return box.bottom - box.top;
+    const StaveHeader* stave = GetStaveHeader(context, 0);
+    return stave != nullptr ? stave->m_rcStaff.bottom - stave->m_rcStaff.top : 0;
 }
 
 // The vertical middle of cursor 0's stave in page coordinates.

@@ -1,5 +1,4 @@
 #include "image_doc/image_document.h"
-#include "image_doc/image_doc_strings.h"
 
 #include "app/app.h"
 #include "app/app_settings.h"
@@ -9,6 +8,7 @@
 #include "app/view.h"
 #include "image_doc/image_commands.h"
 #include "image_doc/image_doc_file.h"
+#include "image_doc/image_doc_strings.h"
 #include "image_doc/image_wait.h"
 #include "image_doc/pen_switch.h"
 #include "image_doc/width_combo.h"
@@ -21,8 +21,6 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 namespace
@@ -78,22 +76,6 @@ std::string withExtension(const std::string& path, const char* extension)
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);
     return folder + name + extension;
-}
-
-// Whether `path` may be written: no file has that name, or the user agrees
-// to replace it.
-bool mayReplace(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
-        return true;
-    platform::Message question;
-    question.textId = IDS_ASK_REPLACE;
-    question.captionId = IDS_IMAGE_CAPTION;
-    question.icon = platform::MsgIcon::Warning;
-    question.buttons = platform::MsgButtons::YesNo;
-    question.args = {path};
-    return platform::ShowMessage(question) == platform::MsgAnswer::Yes;
 }
 
 } // namespace
@@ -295,7 +277,8 @@ bool CImageDocument::DoSave(std::string path, bool replace)
         // The extension the format gives can name a file the dialog never
         // asked about: it is replaced only when the user says so, else the
         // name is asked again.
-        fits = checkFormatShowing() && (chosen->bConfirmed || mayReplace(path));
+        fits = checkFormatShowing() &&
+               (chosen->bConfirmed || platform::MayReplaceFile(path, IDS_IMAGE_CAPTION));
     }
     if (SaveImagePages(m_Model, path) != kImageOk) {
         showPlain(IDS_SAVE_FAILED, platform::MsgIcon::Warning);

@@ -41,9 +41,9 @@ class CLyricKeys
 {
 public:
     explicit CLyricKeys(CScore& score)
-        : m_Score(score), m_Editor(score.Interaction().TextEditor()),
-          m_nStart(m_Editor.m_nObject),
-          m_aChords(RowChordOffsets(score.GetContext(), kTypingCursor))
+        : m_Score(score), m_Editor(score.Interaction().TextEditor()), m_nStart(m_Editor.m_nObject),
+          m_aChords(RowChordOffsets(score.GetContext(), kTypingCursor)),
+          m_aSinging(RowSyllableChordOffsets(score.GetContext(), kTypingCursor))
     {
     }
 
@@ -52,19 +52,21 @@ public:
 
 private:
     int current() const { return m_Editor.m_nObject; }
-    // The next chord of the row, -1 after the last.
+    // The typing goes from chord to chord of those that can carry a
+    // syllable: rests are passed over.
+    // The next such chord of the row after `chord`, -1 after the last.
     int next(int chord) const
     {
-        const auto it = std::find(m_aChords.begin(), m_aChords.end(), chord);
-        return it != m_aChords.end() && it + 1 != m_aChords.end() ? *(it + 1) : -1;
+        const auto it = std::upper_bound(m_aSinging.begin(), m_aSinging.end(), chord);
+        return it != m_aSinging.end() ? *it : -1;
     }
-    // The previous chord, the chord itself when it is the first.
+    // The previous one, the chord itself when none is before it.
     int previous(int chord) const
     {
-        const auto it = std::find(m_aChords.begin(), m_aChords.end(), chord);
-        return it != m_aChords.end() && it != m_aChords.begin() ? *(it - 1) : chord;
+        const auto it = std::lower_bound(m_aSinging.begin(), m_aSinging.end(), chord);
+        return it != m_aSinging.begin() ? *(it - 1) : chord;
     }
-    int first() const { return m_aChords.empty() ? current() : m_aChords.front(); }
+    int first() const { return m_aSinging.empty() ? current() : m_aSinging.front(); }
 
     // The edited chord's stored lyric becomes the editor's text under a code.
     void commit(int code, bool trim, bool neighbour)
@@ -115,7 +117,9 @@ private:
     CScore& m_Score;
     CTextEditor& m_Editor;
     const int m_nStart;
+    // Every chord of the row, and those that can carry a syllable.
     const std::vector<int> m_aChords;
+    const std::vector<int> m_aSinging;
 };
 
 int CLyricKeys::space()
@@ -349,6 +353,46 @@ bool staveRects(CScore& score, int cursor, SRect& own, std::optional<SRect>& bel
     return true;
 }
 
+// The lyrics of the typing's row, chord by chord.
+std::vector<std::optional<std::string>> rowLyrics(CScore& score)
+{
+    std::vector<std::optional<std::string>> lyrics;
+    for (const int chord : RowChordOffsets(score.GetContext(), kTypingCursor)) {
+        const char* text = CChordCursor(&score, kTypingCursor, chord).GetLyric();
+        lyrics.push_back(text != nullptr ? std::optional<std::string>(text) : std::nullopt);
+    }
+    return lyrics;
+}
+
+// The typing's step of Undo begins at the syllable being edited.
+void beginSyllableStep(CScore& score)
+{
+    const CTextEditor& editor = score.Interaction().TextEditor();
+    score.Interaction().LyricStep() = {editor.m_nObject, editor.m_nLine, rowLyrics(score)};
+}
+
+// One syllable is one step of Undo: a key or character that comes at a
+// syllable other than the one the open step began at (the typing has moved
+// on) closes that step and opens the next. A step that changed no lyric (the
+// typing only passed through) is dropped, so that every Undo takes back a
+// syllable.
+void nextSyllableStep(CScore& score)
+{
+    CTextEditor& editor = score.Interaction().TextEditor();
+    const LyricTypingStep& step = score.Interaction().LyricStep();
+    if (editor.m_nObject == step.m_nChord && editor.m_nLine == step.m_nLine)
+        return;
+    const bool changed = rowLyrics(score) != step.m_aLyrics;
+    // The score brackets edits again only while nothing is being typed.
+    const int edited = editor.m_nObject;
+    editor.m_nObject = -1;
+    CGestureEdit& edit = score.Interaction().TextEdit();
+    edit.Close(changed);
+    edit.Open(score, tool_edit::kStaveEdit);
+    editor.m_nObject = edited;
+    beginSyllableStep(score);
+}
+
 } // namespace
 
 std::unique_ptr<CDC> LyricMeasuringDC(CScore& score)
@@ -375,6 +419,7 @@ void StartLyricTyping(CScore& score, int chord, int line, const LRect& box)
     editor.m_wTextStyle = static_cast<std::uint16_t>(style > 0 ? style : kLyricStyle);
     editor.BeginEdit(score.GetScorePos(kTypingCursor), chord, on.GetLyric(), 0);
     UpdateLyricLayout(score, kTypingCursor, chord);
+    beginSyllableStep(score);
 }
 
 int OnLyricKey(CScore& score, int key, bool isCharacter, unsigned modifiers)
@@ -383,6 +428,7 @@ int OnLyricKey(CScore& score, int key, bool isCharacter, unsigned modifiers)
     if (!editor.IsEditing() || !editor.m_bLyricMode ||
         score.SelectScorePos(kTypingCursor, editor.m_dwStavePos) == kPosRefused)
         return 0;
+    nextSyllableStep(score);
     CLyricKeys keys(score);
     return isCharacter ? keys.Character(key) : keys.Key(key, modifiers);
 }

@@ -214,10 +214,15 @@ int editDynamics(CScore& score, const KindRow& row, SPoint page)
     case kModeInsert: {
         if ((subtype == kSforzato || subtype == kSforzando) && !besideStem(score, page))
             return 0;
-        const int offset = InsertDynamicsAt(score.GetContext(), page, subtype);
+        const CStaffMetrics metrics = StaveMetrics(score, 0);
+        // The mark's x lies a space left of the point its glyph starts at
+        // (its anchor, below): it goes into the row by that x, as every
+        // record does, so that a mark under a note comes before the note's
+        // chord and plays from it.
+        const SPoint markX{page.x - metrics.m_nSpace, page.y};
+        const int offset = InsertDynamicsAt(score.GetContext(), markX, subtype);
         if (!isRecord(score, offset, "dyns"))
             return 0;
-        const CStaffMetrics metrics = StaveMetrics(score, 0);
         const LSize size = glyphSize(metrics, row.m_nSymbol);
         const SPoint origin = score.GetStaveOrigin(0);
         StaveRecord(score, 0, offset)

@@ -6,7 +6,9 @@
 #include "platform/string_table.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QGridLayout>
+#include <QMetaObject>
 #include <QToolButton>
 
 #include <string>
@@ -31,9 +33,12 @@ std::pair<QString, QString> nameAndTip(int id)
 
 CPaletteWindow::CPaletteWindow(QWidget* owner, int index, int columns, bool flat,
                                Command command, ContextMenu contextMenu)
-    : QWidget(owner, Qt::Tool), m_nIndex(index), m_nColumns(std::max(columns, 1)),
-      m_pGrid(new QGridLayout(this)), m_fnContextMenu(std::move(contextMenu))
+    : QWidget(owner, Qt::Tool), m_pOwner(owner), m_nIndex(index),
+      m_nColumns(std::max(columns, 1)), m_pGrid(new QGridLayout(this)),
+      m_fnContextMenu(std::move(contextMenu))
 {
+    if (owner != nullptr)
+        owner->installEventFilter(this);
     setWindowTitle(QString::fromStdString(std::string(platform::LoadString(kFirstPaletteId + index))));
     setObjectName(QStringLiteral("palette%1").arg(kFirstPaletteId + index));
     m_pGrid->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
@@ -105,6 +110,32 @@ void CPaletteWindow::contextMenuEvent(QContextMenuEvent* event)
     if (m_fnContextMenu)
         m_fnContextMenu(m_nIndex, event->globalPos());
     event->accept();
+}
+
+void CPaletteWindow::setVisible(bool visible)
+{
+    // A score opened at start shows its palettes before the main window is
+    // on the screen. Put there first, a palette is no window of the main
+    // window's to a window manager, which then lays the main window over it.
+    m_bShowWithOwner = visible && m_pOwner != nullptr && !m_pOwner->isVisible();
+    if (!m_bShowWithOwner)
+        QWidget::setVisible(visible);
+}
+
+bool CPaletteWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The owner's show event comes before its window is on the screen: the
+    // palette waits until the show is done.
+    if (watched == m_pOwner && event->type() == QEvent::Show && m_bShowWithOwner) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_bShowWithOwner)
+                    setVisible(true);
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CPaletteWindow::relayout()

@@ -132,7 +132,7 @@ void CQtPaletteBars::SetOpenAtStartup(bool on)
 bool CQtPaletteBars::IsPaletteVisible(int palette) const
 {
     const CPaletteWindow* window = Window(palette);
-    return window != nullptr && window->isVisible();
+    return window != nullptr && window->IsShown();
 }
 
 void CQtPaletteBars::ShowPalette(int palette, bool show)

@@ -66,6 +66,7 @@ bool FindFluidEntries(const CSharedLibrary& library, const char* sharedName,
     lookup.Need("fluid_synth_all_notes_off", entries.allNotesOff);
     lookup.Need("fluid_synth_write_s16", entries.writeS16);
     lookup.Need("fluid_synth_process", entries.process);
+    lookup.Need("fluid_synth_get_active_voice_count", entries.activeVoiceCount);
     lookup.Need("new_fluid_audio_driver", entries.newAudioDriver);
     lookup.Need("new_fluid_audio_driver2", entries.newAudioDriver2);
     lookup.Need("delete_fluid_audio_driver", entries.deleteAudioDriver);

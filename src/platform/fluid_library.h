@@ -36,6 +36,7 @@ struct FluidEntries {
     decltype(&fluid_synth_all_notes_off) allNotesOff = nullptr;
     decltype(&fluid_synth_write_s16) writeS16 = nullptr;
     decltype(&fluid_synth_process) process = nullptr;
+    decltype(&fluid_synth_get_active_voice_count) activeVoiceCount = nullptr;
     decltype(&new_fluid_audio_driver) newAudioDriver = nullptr;
     decltype(&new_fluid_audio_driver2) newAudioDriver2 = nullptr;
     decltype(&delete_fluid_audio_driver) deleteAudioDriver = nullptr;

@@ -25,7 +25,8 @@ CFluidSynth::~CFluidSynth()
 }
 
 std::unique_ptr<CFluidSynth> CFluidSynth::Load(const std::string& soundFont, std::string& error,
-                                               double sampleRate, SynthLoadTimes* times)
+                                               double sampleRate, SynthLoadTimes* times,
+                                               const FluidEntries* library)
 {
     const auto started = std::chrono::steady_clock::now();
     std::error_code code;
@@ -33,9 +34,9 @@ std::unique_ptr<CFluidSynth> CFluidSynth::Load(const std::string& soundFont, std
         error = "the sound font \"" + soundFont + "\" is missing";
         return nullptr;
     }
-    const FluidEntries* fluid = FluidLibrary(&error);
-    if (fluid == nullptr)
+    if (FluidLibrary(&error) == nullptr)
         return nullptr;
+    const FluidEntries* fluid = library != nullptr ? library : FluidLibrary();
     std::unique_ptr<CFluidSynth> synth(new CFluidSynth);
     synth->m_pFluid = fluid;
     synth->m_pSettings.reset(fluid->newSettings());
@@ -98,6 +99,11 @@ void CFluidSynth::Send(std::uint32_t message)
     default:
         break;
     }
+}
+
+int CFluidSynth::ActiveVoices() const
+{
+    return m_pFluid->activeVoiceCount(Synth());
 }
 
 void CFluidSynth::AllNotesOff()

@@ -37,10 +37,13 @@ class CFluidSynth
 {
 public:
     // A synthesizer with `soundFont` loaded; null, with the reason in
-    // `error`, when the font cannot be read or the synthesizer not made.
+    // `error`, when the font cannot be read or the synthesizer not made. It
+    // calls the installed library through `library` when given (a table of
+    // its entries, some of them watched; it outlives the synthesizer).
     static std::unique_ptr<CFluidSynth> Load(const std::string& soundFont, std::string& error,
                                              double sampleRate = kSynthSampleRate,
-                                             SynthLoadTimes* times = nullptr);
+                                             SynthLoadTimes* times = nullptr,
+                                             const FluidEntries* library = nullptr);
     ~CFluidSynth();
     CFluidSynth(const CFluidSynth&) = delete;
     CFluidSynth& operator=(const CFluidSynth&) = delete;
@@ -50,6 +53,8 @@ public:
     void Send(std::uint32_t message);
     // Every channel's notes released.
     void AllNotesOff();
+    // The voices sounding: a note's until its release has died away.
+    int ActiveVoices() const;
     // Renders `frames` frames of interleaved 16-bit stereo.
     void RenderS16(std::int16_t* interleaved, int frames);
     // A setting of FluidSynth's by its name (the audio driver's device, the

@@ -3,6 +3,7 @@
 #include "string_table.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 namespace platform
@@ -33,6 +34,20 @@ MsgAnswer FirstButtonAnswer(MsgButtons buttons)
         break;
     }
     return MsgAnswer::Ok;
+}
+
+bool MayReplaceFile(const std::string& path, int captionId)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return true;
+    Message question;
+    question.textId = IDS_ASK_REPLACE;
+    question.captionId = captionId;
+    question.icon = MsgIcon::Warning;
+    question.buttons = MsgButtons::YesNo;
+    question.args = {path};
+    return ShowMessage(question) == MsgAnswer::Yes;
 }
 
 void LogMessage(const Message& message)

@@ -56,4 +56,14 @@ CServiceSlot<IMessageBox*>& MessageBoxSlot();
 // The answer a message box gives when its first button is taken.
 MsgAnswer FirstButtonAnswer(MsgButtons buttons);
 
+// Whether `path`, a name the user did not confirm in a file chooser, may be
+// written: no file has it, or the user answers Yes to IDS_ASK_REPLACE
+// (captioned by `captionId`, 0 for the program's title).
+bool MayReplaceFile(const std::string& path, int captionId = 0);
+
 } // namespace platform
+
+// The question before a file is replaced that the user did not confirm in a
+// file chooser (the name chosen was given its type's extension): "%1 already
+// exists.\nDo you want to replace it?"
+inline constexpr int IDS_ASK_REPLACE = 46104;

@@ -3,6 +3,7 @@
 #include "platform/fluid_library.h"
 #include "platform/string_table.h"
 
+#include <cmath>
 #include <condition_variable>
 #include <thread>
 #include <utility>
@@ -19,6 +20,22 @@ constexpr float kFullVolume = 127.0F;
 constexpr int kDefaultVolume = 80;
 // How long a failed open is not tried again.
 constexpr std::chrono::seconds kRetryAfter{1};
+// A rendered block whose every sample lies below this is silence: less than
+// the smallest step of 16-bit sound.
+constexpr float kSilentLevel = 1.0F / 32768.0F;
+
+// Whether every sample of the `channels` buffers of `frames` frames is
+// silence.
+bool silent(int frames, int channels, float* const out[])
+{
+    for (int channel = 0; channel < channels; ++channel) {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (std::fabs(out[channel][frame]) >= kSilentLevel)
+                return false;
+        }
+    }
+    return true;
+}
 
 float gainOf(int volume)
 {
@@ -203,19 +220,29 @@ int CSynthOutput::RenderInto(int frames, int effects, float* fx[], int channels,
 {
     if (m_pSynth == nullptr)
         return FLUID_FAILED;
-    const auto process = m_pSynth->Library().process;
     int result = FLUID_OK;
-    if (effects == 0) {
-        float* mixed[4] = {out[0], out[channels > 1 ? 1 : 0], out[0], out[channels > 1 ? 1 : 0]};
-        result = process(m_pSynth->Synth(), frames, 4, mixed, channels, out);
-    } else {
-        result = process(m_pSynth->Synth(), frames, effects, fx, channels, out);
-    }
-    const float gains[2] = {m_fLeft.load(), m_fRight.load()};
-    for (int channel = 0; channel < channels; ++channel) {
-        const float gain = gains[channel % 2];
-        for (int frame = 0; frame < frames; ++frame)
-            out[channel][frame] *= gain;
+    // Nothing sounding and the last block silent: the buffers stay as they
+    // came, zeroed, and the synthesizer's effects are not run over nothing.
+    // A device that plays on while nothing does then costs no processor
+    // time but the pacing.
+    const bool idle = m_pSynth->ActiveVoices() == 0;
+    if (!idle || !m_bSilent) {
+        const auto process = m_pSynth->Library().process;
+        if (effects == 0) {
+            float* mixed[4] = {out[0], out[channels > 1 ? 1 : 0], out[0],
+                               out[channels > 1 ? 1 : 0]};
+            result = process(m_pSynth->Synth(), frames, 4, mixed, channels, out);
+        } else {
+            result = process(m_pSynth->Synth(), frames, effects, fx, channels, out);
+        }
+        // The echo of the last notes rings on after their voices end.
+        m_bSilent = idle && silent(frames, channels, out);
+        const float gains[2] = {m_fLeft.load(), m_fRight.load()};
+        for (int channel = 0; channel < channels; ++channel) {
+            const float gain = gains[channel % 2];
+            for (int frame = 0; frame < frames; ++frame)
+                out[channel][frame] *= gain;
+        }
     }
     const CAudioPacer::Clock::duration wait = m_Pacer.Rendered(frames, CAudioPacer::Clock::now());
     if (wait > CAudioPacer::Clock::duration::zero())

@@ -89,8 +89,10 @@ public:
     // What the audio driver's thread calls: `frames` frames of the
     // synthesizer's sound added into the zeroed buffers (effects mixed into
     // the dry channels when the driver has no effect buffers), scaled by
-    // the port's volumes. A device that takes the sound faster than it
-    // plays is kept to the pace of the sound (CAudioPacer).
+    // the port's volumes. While no voice sounds and the last block rendered
+    // was silent nothing is rendered: the buffers stay zero. A device that
+    // takes the sound faster than it plays is kept to the pace of the sound
+    // (CAudioPacer).
     int RenderInto(int frames, int effects, float* fx[], int channels, float* out[]) const;
 
 private:
@@ -116,6 +118,9 @@ private:
     std::atomic<float> m_fLeft;
     // The audio thread's own; made again before each driver starts it.
     mutable CAudioPacer m_Pacer{0.0};
+    // The audio thread's own: the last block rendered was silence with no
+    // voice sounding. A synthesizer nothing has played sounds nothing.
+    mutable bool m_bSilent = true;
     std::atomic<float> m_fRight;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/app_flags.h"
 #include "platform/message_box.h"
+#include "platform/path_parts.h"
 #include "print/pdf_export.h"
 #include "print/print_dialogs.h"
 #include "print/print_run.h"
@@ -117,10 +118,15 @@ void CScorePrinting::OnSaveAsPdf(const std::string& suggestion)
     const std::optional<PrintRange> range = PreparePrinting();
     if (!range)
         return;
-    const std::optional<std::string> path = m_Dialogs.ChoosePdfFile(suggestion);
-    if (!path)
+    const std::optional<std::string> chosen = m_Dialogs.ChoosePdfFile(suggestion);
+    if (!chosen)
+        return;
+    // A PDF goes under a PDF's name, never over a score.
+    const std::string path =
+        platform::PathOfFileType(*chosen, {"pdf"}, platform::kScoreFileExtension);
+    if (path != *chosen && !platform::MayReplaceFile(path, IDS_PROGRAM_TITLE))
         return;
     std::string error;
-    if (!SaveScorePdf(*m_Document.GetScore(), m_Staves, *range, *path, &error))
-        showFailure(IDS_PDF_NOT_WRITTEN, {*path}, error);
+    if (!SaveScorePdf(*m_Document.GetScore(), m_Staves, *range, path, &error))
+        showFailure(IDS_PDF_NOT_WRITTEN, {path}, error);
 }

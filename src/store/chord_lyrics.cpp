@@ -159,3 +159,28 @@ std::vector<int> RowChordOffsets(ScoreContext* context, int cursor)
     }
     return offsets;
 }
+
+std::vector<int> RowSyllableChordOffsets(ScoreContext* context, int cursor)
+{
+    std::vector<int> offsets;
+    auto* block = reinterpret_cast<std::uint8_t*>(GetStaveHeader(context, cursor));
+    if (block == nullptr)
+        return offsets;
+    const StaveHeader* header = StaveHeaderOf(block);
+    // The chord the stems met belong to; -1 under a grace chord.
+    int chord = -1;
+    for (int at = 0; at < header->m_nUsed;) {
+        const std::uint8_t* record = StaveStreamOf(block) + at;
+        if (RecordSizeOf(record) == 0)
+            break;
+        if (HasTag(record, "vrte"))
+            chord = at;
+        else if (HasTag(record, "grcn"))
+            chord = -1;
+        else if (HasTag(record, "stem") && chord >= 0 && StemNoteCount(StemView(record)) > 0 &&
+                 (offsets.empty() || offsets.back() != chord))
+            offsets.push_back(chord);
+        at += RecordSizeOf(record);
+    }
+    return offsets;
+}

@@ -27,3 +27,8 @@ void RewriteChordLyric(CChordCursor& chord, const std::string& text);
 // Offsets of the "vrte" records of the cursor's stave in stream order;
 // grace chords are not part of a lyric line.
 std::vector<int> RowChordOffsets(ScoreContext* context, int cursor);
+
+// Offsets of the "vrte" records of the cursor's stave that can carry a
+// syllable, in stream order: the chords with a note head (a rest sings
+// nothing).
+std::vector<int> RowSyllableChordOffsets(ScoreContext* context, int cursor);

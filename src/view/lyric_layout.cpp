@@ -8,17 +8,20 @@
 #include "store/formatted_text.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
+#include "store/stave_block.h"
 #include "store/text_styles.h"
 #include "view/scaled_font.h"
 #include "vovdoc/score_object.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-// The first verse line under the last stave of a system, page units.
+// The room between the last stave of a system, or what its row draws under
+// it, and its first verse line, page units.
 constexpr int kBelowLastStaff = 20;
 
 int scaled(const CStaffMetrics& m, int v)
@@ -44,6 +47,30 @@ bool CreateLyricFont(CScore& score, int cursor, int chord, const CDC& dc,
            font.CreateFontIndirect(MakeScaledFont(style->m_Font, score.GetContext(), cursor, dc, ratio));
 }
 
+int LastStaveLyricOffset(CScore& score, int cursor)
+{
+    auto* block = reinterpret_cast<std::uint8_t*>(score.GetStaveHeader(cursor));
+    if (block == nullptr)
+        return 0;
+    const StaveHeader* header = StaveHeaderOf(block);
+    const SRect& staff = header->m_rcStaff;
+    int lowest = staff.bottom - staff.top;
+    // Only what lies within the staff's band counts: a box beyond it (a
+    // damaged or stray record) would push the words off the page.
+    SRect own{};
+    SRect band{};
+    const int reach = score.GetStaffBand(cursor, own, band) != 0 ? band.bottom - staff.top : lowest;
+    for (int at = 0; at < header->m_nUsed;) {
+        const auto* record = reinterpret_cast<const VovObject*>(StaveStreamOf(block) + at);
+        if (RecordSizeOf(StaveStreamOf(block) + at) == 0)
+            break;
+        if (!IsPartTag(record->m_szTag) && record->m_rcBox.bottom <= reach)
+            lowest = std::max<int>(lowest, record->m_rcBox.bottom);
+        at += RecordSizeOf(StaveStreamOf(block) + at);
+    }
+    return lowest + kBelowLastStaff;
+}
+
 int FirstLyricLineY(CScore& score, int cursor, const CStaffMetrics& m, int lineHeight, int lines)
 {
     const StaveHeader* stave = score.GetStaveHeader(cursor);
@@ -58,7 +85,7 @@ int FirstLyricLineY(CScore& score, int cursor, const CStaffMetrics& m, int lineH
         score.GetStaffBand(cursor, own, band) != 0)
         // The band of a staff reaches down to the next staff's top.
         return (scaled(m, band.bottom - own.bottom) - lines * lineHeight) / 2 + scaled(m, own.bottom);
-    return scaled(m, stave->m_rcStaff.bottom + kBelowLastStaff);
+    return scaled(m, stave->m_rcStaff.top + LastStaveLyricOffset(score, cursor));
 }
 
 bool LyricSyllableRect(CScore& score, int cursor, CDC& dc, int chord, int line,

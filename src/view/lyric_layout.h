@@ -22,10 +22,16 @@ const TextStyle* LyricStyleOf(CScore& score, int cursor, int chord);
 // The chord's lyric font made for `dc` at the ratio (null: page units).
 bool CreateLyricFont(CScore& score, int cursor, int chord, const CDC& dc,
                      const CScaleRatio* ratio, CFont& font);
+// How far below its top the first verse line of the last stave of a system
+// lies when the stave has no lyric offset of its own, in page units: 20
+// below the staff, and 20 below whatever the row draws under it (the low
+// notes with their ledger lines, a dynamic mark), so that the words are
+// clear of the music.
+int LastStaveLyricOffset(CScore& score, int cursor);
 // The y of the row's first verse line in the metrics' scaled units, for
 // `lines` lines of `lineHeight`: the stave's own lyric offset when set,
-// else centred in the gap down to the next stave, else 20 units below the
-// last stave of its system.
+// else centred in the gap down to the next stave, else the last stave's
+// (LastStaveLyricOffset).
 int FirstLyricLineY(CScore& score, int cursor, const CStaffMetrics& m, int lineHeight, int lines);
 // The box of the chord's syllable on verse `line` as the row draws it (a
 // line past the row's line count wraps by that count), in the metrics'

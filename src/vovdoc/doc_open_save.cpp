@@ -1,6 +1,7 @@
 #include "vovdoc/doc_open_save.h"
 
 #include "platform/message_box.h"
+#include "platform/path_parts.h"
 #include "platform/progress.h"
 #include "platform/string_table.h"
 #include "platform/text_codepage.h"
@@ -95,7 +96,34 @@ void showWarning(int textId, std::vector<std::string> args = {})
     platform::ShowMessage(message);
 }
 
+// Whether two paths name one file.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return !a.empty() && !b.empty() && (a == b || std::filesystem::equivalent(a, b, error));
+}
+
 } // namespace
+
+std::string SaveAsPath(const std::string& chosen, int kind)
+{
+    using platform::kScoreFileExtension;
+    using platform::PathOfFileType;
+    switch (kind) {
+    case kDocKindMidiFormat0:
+    case kDocKindMidiFormat1:
+        return PathOfFileType(chosen, {"mid", "midi"}, kScoreFileExtension);
+    case kDocKindNiffFirst:
+    case kDocKindNiffSecond:
+    case kDocKindNiff:
+        return PathOfFileType(chosen, {"nif"}, kScoreFileExtension);
+    case kDocKindNiffFamily:
+        // One file of the NIFF family may keep a NIFF file's name.
+        return PathOfFileType(chosen, {"fin", "nif"}, kScoreFileExtension);
+    default:
+        return PathOfFileType(chosen, {kScoreFileExtension}, {});
+    }
+}
 
 IScoreFileHost& DefaultScoreFileHost()
 {
@@ -300,7 +328,15 @@ bool CEMFDoc::DoSave(const std::string& path, bool replace)
             return false;
         host.SetSaveFolder(std::filesystem::path(choice->m_strPath).parent_path().string());
         m_nDocKind = choice->m_nKind;
-        target = choice->m_strPath;
+        target = SaveAsPath(choice->m_strPath, m_nDocKind);
+        if (target != choice->m_strPath && !platform::MayReplaceFile(target))
+            return false;
+        // Another format never goes over the score's own file: the score
+        // would be lost for a copy that does not hold all of it.
+        if (m_nDocKind != kDocKindVov && sameFile(target, m_strPathName)) {
+            showWarning(IDS_SAVE_OVER_OWN_FILE, {target});
+            return false;
+        }
     }
     if (!OnSaveDocument(target))
         return false;

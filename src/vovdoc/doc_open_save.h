@@ -32,6 +32,9 @@ inline constexpr std::uint32_t kFlagNiffExportWarning = 0x4000000;
 inline constexpr int IDS_INVALID_IMAGE_ASSOCIATIONS = 77;
 inline constexpr int IDS_NIFF_SEPARATE_FILES = 24719; // "%d" score parts
 inline constexpr int IDS_NIFF_UNAVAILABLE = 24797;
+// A copy in another format was to be written over the score's own file
+// ("%1" the file).
+inline constexpr int IDS_SAVE_OVER_OWN_FILE = 46140;
 
 // Bracketing commands of the Edit menu, as an opened score shows them.
 inline constexpr int kBracketingNone = 32951;
@@ -71,6 +74,11 @@ public:
     // One file per score part.
     virtual int ExportParts(CEMFDoc& doc, const std::string& path, const NiffVariantFlags& flags) = 0;
 };
+
+// The path a Save As of the document kind writes when the user chose
+// `chosen`: a name of the kind's type (".vov", ".mid", ".nif", ".fin"), given
+// to a name without it; a score's ".vov" never names a file of another kind.
+std::string SaveAsPath(const std::string& chosen, int kind);
 
 // The program's NIFF exporter (not owned; null: none) and the previous one.
 INiffExporter* SetNiffExporter(INiffExporter* exporter);

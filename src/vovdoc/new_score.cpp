@@ -2,11 +2,11 @@
 // dialog.
 
 #include "score_object.h"
-
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/tree_insert.h"
 #include "vovdoc/default_tables.h"
+#include "vovdoc/instrument_templates.h"
 #include "vovdoc/layout_services.h"
 #include "vovdoc/new_score_settings.h"
 #include "vovdoc/score_staff_tables.h"
@@ -71,6 +71,12 @@ int CScore::BuildScorePart(const NewScoreSettings& settings)
     SystemStaffTable master = settings.m_StaffTable;
     master.m_nDefined = std::max<std::int16_t>(master.m_nDefined, 1);
     SetMasterStaffTable(context, master, kNewScoreCursor);
+    // The part name typed names the score's first part, in place of its
+    // template's: the name its staves show and its abbreviation. Its sound
+    // stays the template's.
+    if (!settings.m_strPartName.empty())
+        SetInstrumentNames(context, kNewScoreCursor, 0, settings.m_strPartName,
+                           settings.m_strPartName);
     part->m_abKept[0] = static_cast<std::uint8_t>(settings.m_nSystemType);
     part->m_abKept[1] = settings.m_bInsertClefs ? 1 : 0;
 

@@ -13,8 +13,20 @@
 #include "vovdoc/drag_tracker.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 class IScoreView;
+
+// The step of Undo a lyric's typing has open: one syllable's. It began at
+// a chord (its offset) and verse line, with the row's lyrics as they were
+// then, chord by chord (none for a chord without).
+struct LyricTypingStep {
+    int m_nChord = -1;
+    int m_nLine = 0;
+    std::vector<std::optional<std::string>> m_aLyrics;
+};
 
 // The state of Edit Shape mode: what the pointer holds and where it grabbed it.
 struct ShapeState {
@@ -71,6 +83,9 @@ public:
     // The edit the text tool opens for the text typed in place, until the
     // typing ends.
     CGestureEdit& TextEdit() { return m_TextEdit; }
+    // The syllable whose typing the open text edit holds, when a lyric is
+    // typed.
+    LyricTypingStep& LyricStep() { return m_LyricStep; }
 
     // Whether the open text edit made the text object it types into (a
     // text emptied by that typing goes with the edit rolled back; one that
@@ -131,6 +146,7 @@ private:
     CDragTracker m_DragTracker;
     CTextEditor m_TextEditor;
     CGestureEdit m_TextEdit;
+    LyricTypingStep m_LyricStep;
     std::uint32_t m_dwTextEntryMode = 0;
     bool m_bTextCreated = false;
     IScoreView* m_pView = nullptr;

@@ -86,7 +86,8 @@ public:
     // Builds the whole score from the settings into this empty score. A
     // "Piano" record with one part becomes "Solo / Part". Returns 1.
     int CreateNewScore(NewScoreSettings& settings);
-    // Builds the score part selected in cursor 0 from the settings. 1, or 0
-    // when cursor 0 selects no score part.
+    // Builds the score part selected in cursor 0 from the settings: the
+    // part name typed is the score part's and names its first part (its
+    // staves' label). 1, or 0 when cursor 0 selects no score part.
     int BuildScorePart(const NewScoreSettings& settings);
 };

@@ -373,6 +373,7 @@ TEST_F(Documents, KindsWithoutTheirSubsystemAreRefusedWithoutClosingAnything)
     };
     const Row rows[] = {{"SONG.MID", IDS_MIDI_UNAVAILABLE},
                         {"song.Rmi", IDS_MIDI_UNAVAILABLE},
+                        {"song.midi", IDS_MIDI_UNAVAILABLE},
                         {"page.tif", IDS_IMAGE_UNAVAILABLE},
                         {"page", IDS_IMAGE_UNAVAILABLE}};
     for (const Row& row : rows) {

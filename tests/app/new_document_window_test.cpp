@@ -1,16 +1,17 @@
 // File > New in the running program: Ctrl+N shows "New Orvanta Document";
-// a title typed over "Untitled", "Piano" chosen as the system type and two
-// staves a system in four systems typed, Return; Ctrl+S saves the new score under a name typed
-// into the chooser, and the saved score has that title and two staves in
-// each system.
+// a title typed over "Untitled", a part name, "Piano" chosen as the system
+// type and two staves a system in four systems typed, Return; Ctrl+S saves
+// the new score under a name typed into the chooser, and the saved score
+// has that title, two staves in each system, and its first part, the
+// staves' label, bears the part name typed.
 
 #include "folder_watch.h"
 #include "program_window.h"
 #include "score_files.h"
-
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/instrument_templates.h"
 #include "vovdoc/score_object.h"
 
 #include <filesystem>
@@ -24,6 +25,7 @@ namespace
 struct SavedScore {
     std::string title;
     std::vector<int> staves;
+    std::string firstPart;
 };
 
 // The title and the staves of each system on the first page of `path`.
@@ -37,6 +39,8 @@ SavedScore savedScore(const std::string& path)
     saved.title = context->m_szTitle;
     ResetCursor(context, 3);
     SelectScorePart(context, 3, 0);
+    saved.firstPart = GetInstrumentName(GetScoreCursor(context, 3)->m_pScorePart->m_aParts, 0,
+                                        &context->m_Templates);
     SelectPage(context, 3, 0);
     for (int system = 0; SelectSystem(context, 3, system) != 0; ++system)
         saved.staves.push_back(GetStaveCount(context, 3));
@@ -64,6 +68,9 @@ TEST_F(NewDocumentWindow, TheTypedTitleAndTypeMakeTheSavedScore)
     // The title's edit has the keyboard when the dialog opens.
     Shell("xdotool key ctrl+a");
     Shell("xdotool type Sonata");
+    // The composer's edit, then the part name's.
+    Shell("xdotool key Tab Tab");
+    Shell("xdotool type Flute");
     // "System Type in Score": one row down from "Solo / Part" is "Piano",
     // whose fields are typed: they keep the values shown until then, so two
     // staves a system and four systems are typed.
@@ -101,6 +108,7 @@ TEST_F(NewDocumentWindow, TheTypedTitleAndTypeMakeTheSavedScore)
     const SavedScore saved = savedScore(path);
     EXPECT_EQ(saved.title, "Sonata");
     EXPECT_EQ(saved.staves, (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(saved.firstPart, "Flute") << "the part name typed";
 }
 
 // Save As of a new score on a fresh account: the chooser opens in the

@@ -1,10 +1,11 @@
 #include "app/new_score_modes.h"
 #include "dialogs/new_doc_dialog.h"
+#include "platform/vov_document_block.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "platform/vov_document_block.h"
 #include "vovdoc/default_tables.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/instrument_templates.h"
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,42 @@ TEST(NewScoreModes, TheNewDocumentDialogDecidesTheScore)
         if (row.made) {
             EXPECT_EQ(systemsOfFirstPage(doc), row.expectedSystems) << row.name;
         }
+    }
+}
+
+// The part name typed names the new score's part, the label its staves
+// show; without one the part keeps its template's name.
+TEST(NewScoreModes, ThePartNameTypedNamesThePart)
+{
+    struct Row {
+        const char* typed;
+        const char* name;
+        const char* abbreviation;
+    };
+    const Row rows[] = {{"Flute", "Flute", "Flute"}, {"", "Violin I", "Vio1"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        struct NamingDialog : INewDocDialog {
+            std::string typed;
+            bool DoModalNew(NewScoreSettings& record) override
+            {
+                record.m_strPartName = typed;
+                return true;
+            }
+        } dialog;
+        dialog.typed = row.typed;
+        CNewScoreModes modes(&dialog);
+        CEMFDoc doc;
+        ASSERT_TRUE(modes.RunNewDocumentDialog(doc));
+        ScoreContext* context = doc.GetScore()->GetContext();
+        ResetCursor(context, 3);
+        ASSERT_NE(SelectScorePart(context, 3, 0), 0);
+        const ScorePart* part = GetScoreCursor(context, 3)->m_pScorePart;
+        EXPECT_EQ(GetInstrumentName(part->m_aParts, 0, &context->m_Templates), row.name);
+        EXPECT_EQ(GetInstrumentShortName(part->m_aParts, 0, &context->m_Templates),
+                  row.abbreviation);
+        EXPECT_EQ(std::string(part->m_szName), row.typed) << "the score part's own name";
+        ResetCursor(context, 3);
     }
 }
 

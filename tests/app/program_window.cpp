@@ -275,8 +275,10 @@ bool ProgramTest::Shown(const std::string& window) const
     return !window.empty() && m_pDisplay->Shown(static_cast<std::uint32_t>(std::stoul(window)));
 }
 
-bool ProgramTest::SaveAsMidiFormat1(const std::string& main, const std::string& path) const
+bool ProgramTest::SaveAsMidiFormat1(const std::string& main, const std::string& typed,
+                                    const std::string& written) const
 {
+    const std::string& path = written.empty() ? typed : written;
     // The chooser's file type box and name field, in pixels from its bottom.
     constexpr int kTypeRowFromBottom = 23;
     constexpr int kNameRowFromBottom = 53;
@@ -294,15 +296,15 @@ bool ProgramTest::SaveAsMidiFormat1(const std::string& main, const std::string& 
     Shell("xdotool mousemove " + std::to_string(centre) + " " +
           std::to_string(bottom - kNameRowFromBottom) + " click 1");
     Screenshot("save_as_midi.png");
-    if (!ChooseFile(saveAs, path))
+    if (!ChooseFile(saveAs, typed))
         return false;
     // The program may ask whether to leave the articulations out; Enter
     // takes its first answer.
-    const auto written = [&] { return std::filesystem::exists(path); };
+    const auto came = [&] { return std::filesystem::exists(path); };
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!WaitForFolderChange(folder, std::chrono::seconds(20), written))
+    if (!WaitForFolderChange(folder, std::chrono::seconds(20), came))
         KeyClosingAWindow("Return");
-    return WaitForFolderChange(folder, kScreenTimeout, written);
+    return WaitForFolderChange(folder, kScreenTimeout, came);
 }
 
 bool ProgramTest::ChooseFile(const std::string& chooser, const std::string& path) const

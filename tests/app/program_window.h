@@ -108,11 +108,13 @@ protected:
     // comes next (another key, the end of the session) then never meets
     // the window still open.
     bool KeyClosingAWindow(const std::string& key) const;
-    // File > Save As in `main` as "MIDI Format 1" to `path`: the type box is
-    // the chooser's last row (two steps of the wheel from VOV), the name
-    // field the row above it; a question the program asks on the way takes
-    // its first answer. False when no file came.
-    bool SaveAsMidiFormat1(const std::string& main, const std::string& path) const;
+    // File > Save As in `main` as "MIDI Format 1", `typed` typed as the
+    // name: the type box is the chooser's last row (two steps of the wheel
+    // from VOV), the name field the row above it; a question the program
+    // asks on the way takes its first answer. False when no file came at
+    // `written` (empty: `typed` itself).
+    bool SaveAsMidiFormat1(const std::string& main, const std::string& typed,
+                           const std::string& written = {}) const;
     // Takes a screenshot of the whole display into `file` (a PNG under the
     // screenshot folder, left there for a person to look at); its path.
     std::string Screenshot(const std::string& file) const;

@@ -349,7 +349,8 @@ TEST(RecognizeMode, AGreyPageIsAskedForItsLevelOnce)
 
 // A score recognised from page1.tif has no file yet: it proposes page1.vov
 // for its first save, which therefore asks where, instead of writing over a
-// score that may already carry that name.
+// score that may already carry that name; and it counts as unsaved, so that
+// nothing closes it without a question.
 TEST(RecognizeMode, TheFirstImageNameIsOnlyProposed)
 {
     ScriptedBeginRecognition dialog;
@@ -361,7 +362,7 @@ TEST(RecognizeMode, TheFirstImageNameIsOnlyProposed)
     ASSERT_TRUE(modes.Recognize(doc, ""));
     EXPECT_TRUE(doc.m_strPathName.empty());
     EXPECT_EQ(doc.m_strProposedName, "page1.vov");
-    EXPECT_FALSE(doc.IsModified()) << "modified only once the System Report has been answered";
+    EXPECT_TRUE(doc.IsModified()) << "whatever the System Report's answer";
 }
 
 // Notes of a third or fourth voice dropped under a voice limit: the

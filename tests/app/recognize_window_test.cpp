@@ -253,6 +253,42 @@ TEST_F(RecognizeWindow, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
     ResetCursor(context, 3);
 }
 
+// A score just recognised is in no file: closing its System Report with
+// Cancel leaves it so. File > Recognize again closes nothing for the next
+// score (no MIDI document is open), and asks nothing: Begin Recognition comes
+// at once, the recognised score open behind it. File > Close then asks
+// whether to save that score.
+TEST_F(RecognizeWindow, ARecognisedScoreInNoFileIsNeverClosedUnasked)
+{
+    const std::string page = PathOf("melody.tif");
+    std::filesystem::copy_file(ORVANTA_IMAGE_PAGES "/melody.tif", page);
+    ASSERT_NO_FATAL_FAILURE(beginRecognitionOf(page));
+    const std::string report = WaitForWindow("^System Report");
+    ASSERT_FALSE(report.empty()) << "no System Report after the recognition";
+    ASSERT_TRUE(Focus(report));
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "the System Report stayed";
+    const std::string main = WaitForMainWindow();
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
+    ASSERT_TRUE(KeyOpeningAWindow("r")) << "File > Recognize opened no window";
+    // A question before it (closing windows, saving the score) would hold
+    // it back.
+    const std::string again = WaitForWindow("^Begin Recognition$");
+    ASSERT_FALSE(again.empty()) << "File > Recognize did not open Begin Recognition";
+    ScreenshotShowingDialog("recognise_again_keeps_the_score.png", again);
+    ASSERT_TRUE(Focus(again));
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Begin Recognition stayed";
+
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
+    Shell("xdotool key c");
+    const std::string question = WaitForQuestion();
+    ASSERT_FALSE(question.empty()) << "the recognised score closed without a question";
+    ScreenshotShowingDialog("recognised_score_close_asks.png", question);
+    m_pRunning->Signal(SIGKILL);
+    m_pRunning->WaitForExit(kProgramExitTimeout);
+}
+
 // The page of a one-page TIFF is its page 1: the score recognised from it
 // opens with that page's scan in the upper row of its window (it showed a
 // blank pane, looking for page 2); Window > Zoom Window takes the scan out

@@ -27,8 +27,11 @@
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A namespace of its own: the program tests compile in batches, beside
@@ -119,6 +122,38 @@ bool writeScore(const std::string& path, SRect& stave)
     ResetCursor(context, 0);
     return doc.DoSave(path, true);
 }
+
+// A new score with kNotes quarters on its first stave from kFirstX, every
+// kNoteGap; the stave's page rectangle.
+bool writeQuarters(const std::string& path, SRect& stave)
+{
+    CEMFDoc doc;
+    NewScoreSettings record = StoredNewDocumentRecord();
+    if (CreateFromNewDocDialog(doc, record) != 1)
+        return false;
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 0);
+    if (SelectScorePart(context, 0, 0) == 0 || SelectPage(context, 0, 0) == 0 ||
+        SelectSystem(context, 0, 0) == 0 || SelectStave(context, 0, 0) == 0)
+        return false;
+    stave = *GetStaveRect(context, 0);
+    const int height = stave.bottom - stave.top;
+    const auto middle =
+        static_cast<std::int16_t>(stave.bottom - ((height * (kMiddleLine - 128)) >> 3));
+    for (int n = 0; n < kNotes; ++n) {
+        NoteEntry note;
+        if (InsertNoteAt(context, {static_cast<std::int16_t>(kFirstX + n * kNoteGap), middle},
+                         note) < 0)
+            return false;
+    }
+    ResetCursor(context, 0);
+    return doc.DoSave(path, true);
+}
+
+// The Dynamics palette (F8) and its "mf", by the palette's geometry.
+constexpr int kMezzoForteButton = 10;
+// The volume "mf" brings (controller 7), as the settings' table gives it.
+constexpr int kMezzoForteVolume = 85;
 
 // A score of two staves a system: on the first stave a quarter with a
 // staccato at kFirstX, and across both staves an arpeggio of spread 40
@@ -304,6 +339,85 @@ TEST_F(SymbolToolsWindow, StaccatoOnTheMarkedStemsAndATupletsRatioThroughItsProp
                   n < kTripletFirst ? kStaccatoAbove : 0)
             << "stem " << n;
     EXPECT_EQ(after.ratio, (std::vector<int>{5, 4}));
+}
+
+// "mf" put under the first of four quarters plays from that note: saved as
+// "MIDI Format 1", the volume it brings (controller 7, 85) comes at the
+// first note's tick, as mido reads the file.
+TEST_F(SymbolToolsWindow, AMarkUnderTheFirstNotePlaysFromIt)
+{
+    const std::string path = PathOf("Dynamics.vov");
+    SRect stave{};
+    ASSERT_TRUE(writeQuarters(path, stave));
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({path});
+    ASSERT_TRUE(running->WaitForLine("first-paint Dynamics.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    const ShownPage page = FindPage("dynamics_before.png");
+    ASSERT_GE(page.left, 0) << "no page on the screen";
+
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key F8");
+    const std::string palette = WaitForWindow("^Dynamics$");
+    ASSERT_FALSE(palette.empty()) << "F8 showed no Dynamics palette";
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + palette);
+    const int columns =
+        std::max((ShellValue(geometry, "WIDTH") - 2 * kPaletteBorder) / kToolButtonSize, 1);
+    const int buttonX = ShellValue(geometry, "X") + kPaletteBorder +
+                        (kMezzoForteButton % columns) * kToolButtonSize + kToolButtonSize / 2;
+    const int buttonY = ShellValue(geometry, "Y") + kPaletteBorder +
+                        (kMezzoForteButton / columns) * kToolButtonSize + kToolButtonSize / 2;
+    Shell("xdotool mousemove --sync " + std::to_string(buttonX) + " " + std::to_string(buttonY) +
+          " click 1");
+    // "C": Insert mode; a click a staff space under the staff, below the
+    // middle of the first note's head.
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key c");
+    const int space = (stave.bottom - stave.top) / 4;
+    Shell("xdotool mousemove --sync " + page.At(kFirstX + space / 2, stave.bottom + space) +
+          " click 1");
+    Screenshot("dynamics_mf.png");
+
+    const std::string song = PathOf("Dynamics.mid");
+    ASSERT_TRUE(SaveAsMidiFormat1(main, song)) << "no MIDI file written";
+    // Each note's start and each volume, in ticks from the song's start.
+    const std::string events =
+        Shell("/usr/bin/python3 -c \"import mido, sys\n"
+              "for t in mido.MidiFile(sys.argv[1]).tracks:\n"
+              "    now = 0\n"
+              "    for m in t:\n"
+              "        now += m.time\n"
+              "        if m.type == 'note_on' and m.velocity > 0: print('note', now)\n"
+              "        if m.type == 'control_change' and m.control == 7: print('volume', now, "
+              "m.value)\" '" +
+              song + "'");
+    std::istringstream read(events);
+    std::vector<int> notes;
+    std::vector<std::pair<int, int>> volumes;
+    for (std::string kind; read >> kind;) {
+        int tick = 0;
+        read >> tick;
+        if (kind == "note") {
+            notes.push_back(tick);
+        } else {
+            int value = 0;
+            read >> value;
+            volumes.emplace_back(tick, value);
+        }
+    }
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(kNotes)) << events;
+    const auto mezzoForte = std::find_if(volumes.begin(), volumes.end(), [](const auto& volume) {
+        return volume.second == kMezzoForteVolume;
+    });
+    ASSERT_NE(mezzoForte, volumes.end()) << "no volume of mf: " << events;
+    EXPECT_EQ(mezzoForte->first, notes.front()) << events;
+    // The changed score would be asked about: the test ends the program.
+    running->Signal(SIGKILL);
+    running->WaitForExit(kProgramExitTimeout);
 }
 
 // Edit > Edit Mode > Properties, then a click on a record, opens its

@@ -1,11 +1,11 @@
 // Lyric typing on a row of four chords with two verses: the keys that move
-// from chord to chord and verse to verse, Space, "-" and "_", the end of the
-// typing as one undoable edit, the lyric tool's click that finds the verse
+// from chord to chord and verse to verse, Space, "-" and "_", the rests they
+// pass by, one step of Undo a syllable, the lyric tool's click that finds the verse
 // line under the point, and the end of a text object's typing when its text
 // was emptied.
 
-#include "support/edit_mode_scope.h"
 #include "editing/edit_mode.h"
+#include "editing/header_drags.h"
 #include "editing/virtual_keys.h"
 #include "notation_tools/lyric_tool.h"
 #include "notation_tools/lyric_typing.h"
@@ -13,12 +13,15 @@
 #include "platform/painter_dc.h"
 #include "store/chord_cursor.h"
 #include "store/formatted_text.h"
+#include "store/staff_row.h"
 #include "store/stave_block.h"
 #include "store/text_cursor.h"
 #include "store/text_styles.h"
 #include "store/undo_journal.h"
+#include "support/edit_mode_scope.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
+#include "view/lyric_layout.h"
 #include "view/scaled_font.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/score_view.h"
@@ -75,17 +78,22 @@ KeyStep key(int virtualKey, unsigned modifiers = 0)
     return {virtualKey, false, modifiers};
 }
 
-// One stave, the last of its system, with four chords.
+// One stave, the last of its system, with four chords; the one at
+// `restAt` (-1: none) is a rest.
 class LyricRow
 {
 public:
-    LyricRow() : score(store.header, store.context), writer(store.context, 0)
+    explicit LyricRow(int restAt = -1)
+        : score(store.header, store.context), writer(store.context, 0)
     {
         GiveStaffTables(store, 1);
         EXPECT_TRUE(store.SelectStave(0, 0, 0, 0, 0));
         GetStaveHeader(store.context, 0)->m_rcStaff = {kStaveLeft, kStaveTop, 2100, kStaveBottom};
         for (const int x : kChordX) {
-            const int chord = writer.Chord(x, {StemPlan{}});
+            StemPlan stem;
+            if (static_cast<int>(chords.size()) == restAt)
+                stem.notes.clear();
+            const int chord = writer.Chord(x, {stem});
             reinterpret_cast<VovObject*>(writer.At(chord))->m_rcBox.right =
                 static_cast<std::int16_t>(x + kChordWidth);
             chords.push_back(chord);
@@ -118,6 +126,16 @@ public:
         for (int n = 0; n < text.CountLines(); ++n)
             out += (n > 0 ? "|" : "") + text.GetLine(n) + "/" +
                    std::to_string(text.GetLineStyle(n) & 0x0F);
+        return out;
+    }
+    // The syllables the row shows, chord by chord, without their kinds.
+    std::vector<std::string> Syllables()
+    {
+        std::vector<std::string> out;
+        for (const int chord : chords) {
+            const char* lyric = CChordCursor(&score, 0, chord).GetLyric();
+            out.push_back(lyric != nullptr ? CFormattedText(lyric).GetLine(0) : "");
+        }
         return out;
     }
     std::vector<std::string> DescribeAll()
@@ -289,7 +307,9 @@ TEST(LyricTyping, CharactersOutsideInsertAndChangeGoToTheText)
     EXPECT_EQ(r.Edited(), 1);
 }
 
-TEST(LyricTyping, OneUndoTakesBackATypedLineAndItsEnd)
+// One syllable is one step of Undo: each Undo after a typed line takes back
+// its last syllable, the last one the state before the typing.
+TEST(LyricTyping, EachUndoTakesBackOneSyllable)
 {
     const CEditModeScope insert(kModeInsert);
     LyricRow r;
@@ -310,8 +330,42 @@ TEST(LyricTyping, OneUndoTakesBackATypedLineAndItsEnd)
                   kStyleAlignLeft,
               kStyleAlignLeft);
     EXPECT_EQ(r.midi.m_aRefreshedFrom.size(), 1u) << "the MIDI follows from the stave";
+    const std::vector<std::vector<std::string>> undone = {{"hel", "lo", "", ""},
+                                                          {"hel", "", "", ""}};
+    for (const std::vector<std::string>& left : undone) {
+        ASSERT_NE(Undo(r.store.header, nullptr), 0);
+        EXPECT_EQ(r.Syllables(), left);
+    }
     ASSERT_NE(Undo(r.store.header, nullptr), 0);
-    EXPECT_EQ(r.BlockBytes(), before) << "one step takes the whole typing back";
+    EXPECT_EQ(r.BlockBytes(), before) << "the third step was the first syllable";
+    EXPECT_EQ(Undo(r.store.header, nullptr), 0) << "no step for a chord only passed through";
+}
+
+// Space, Tab and "-" go on to the next chord that can carry a syllable: a
+// rest between is passed by.
+TEST(LyricTyping, TheTypingPassesRestsBy)
+{
+    const CEditModeScope insert(kModeInsert);
+    struct Row {
+        const char* name;
+        std::vector<KeyStep> steps;
+        std::vector<std::string> syllables;
+        int chord;
+    };
+    const Row rows[] = {
+        {"Space", chars("one two"), {"one", "", "two", ""}, 2},
+        {"Tab", {key(VK_TAB)}, {"", "", "", ""}, 2},
+        {"a hyphen", chars("wa-ter"), {"wa", "", "ter", ""}, 2},
+        {"back over the rest", {key(VK_TAB), key(VK_TAB, kModShift)}, {"", "", "", ""}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LyricRow r(1);
+        r.Open(0, 0);
+        r.Press(row.steps);
+        EXPECT_EQ(r.Syllables(), row.syllables);
+        EXPECT_EQ(r.Edited(), row.chord);
+    }
 }
 
 TEST(LyricTyping, EndingTheTypingSpreadsContinuationsBack)
@@ -374,6 +428,40 @@ TEST(LyricTool, TheClickFindsTheVerseLineAsDrawn)
                        static_cast<std::int16_t>(kStaveBottom + 18)};
     EXPECT_EQ(OnLyricTool(r.score, {above.x, above.y, above.x, above.y}), 3);
     EXPECT_EQ(r.Edited(), -1);
+}
+
+// The verses of a system's last staff lie below whatever its row draws under
+// the staff, here a dynamic mark reaching 50 units below it, as they are
+// drawn and as the lyric tool finds them; the lyric line's drag starts from
+// there too.
+TEST(LyricTool, TheVersesOfALastStaffLieBelowWhatItsRowDrawsUnderIt)
+{
+    constexpr int kBelowStaff = 50;
+    const CEditModeScope insert(kModeInsert);
+    LyricRow r;
+    r.SetLyrics(kTwoVerses);
+    const int height = kStaveBottom - kStaveTop;
+    EXPECT_EQ(LastStaveLyricOffset(r.score, 0), height + 20) << "nothing under the staff";
+    r.writer.Record(OT_DYNS, {static_cast<std::int16_t>(kChordX[2]), 10,
+                              static_cast<std::int16_t>(kChordX[2] + 60),
+                              static_cast<std::int16_t>(height + kBelowStaff)});
+    EXPECT_EQ(LastStaveLyricOffset(r.score, 0), height + kBelowStaff + 20);
+    EXPECT_EQ(CLyricLineDrag::GetLyricOffset(&r.score, StaffMetricsOf(r.store.context, 0, nullptr)),
+              height + kBelowStaff + 20);
+    const std::unique_ptr<CDC> dc = r.view.GetClientDC();
+    LRect box{};
+    ASSERT_TRUE(LyricSyllableRect(r.score, 0, *dc, r.chords[2], 0,
+                                  StaffMetricsOf(r.store.context, 0, nullptr), box));
+    EXPECT_EQ(box.top, kStaveTop + height + kBelowStaff + 20);
+    // Where the first line was, over the mark, no verse opens; below the
+    // mark the third chord's does.
+    const int h = r.LineHeight();
+    const SPoint old = r.VersePoint(2, 0, h);
+    EXPECT_EQ(OnLyricTool(r.score, {old.x, old.y, old.x, old.y}), 3);
+    EXPECT_EQ(r.Edited(), -1);
+    const SPoint below{old.x, static_cast<std::int16_t>(old.y + kBelowStaff)};
+    EXPECT_EQ(OnLyricTool(r.score, {below.x, below.y, below.x, below.y}), 3);
+    EXPECT_EQ(r.Edited(), 2);
 }
 
 TEST(LyricTool, DeleteByGroupTakesTheChordsLyricOut)

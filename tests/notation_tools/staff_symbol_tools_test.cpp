@@ -213,6 +213,26 @@ TEST_F(StaffSymbolToolsTest, ASforzatoNeedsAStemAndStandsLeftOfItsChord)
     EXPECT_LT(GetObjectX(m_System.At(marks[0])), chordLeft) << "left of the chord";
 }
 
+// A mark put under a note goes into the row before the note's chord, where
+// its x is: the conversion plays it from that chord, not from the next.
+TEST_F(StaffSymbolToolsTest, AMarkUnderANoteComesBeforeItsChord)
+{
+    const int first = chord(200);
+    chord(300);
+    const int firstX = GetObjectX(m_System.At(first));
+    EditModeScope mode(kModeInsert);
+    // Under the note head, right of the chord's own x.
+    ASSERT_EQ(OnDynamicsTool(m_Score, kForte, at(firstX + kSpace / 2, 60)), 1);
+    m_System.Select(0);
+    const std::vector<int> marks = m_System.Offsets(0, OT_DYNS);
+    ASSERT_EQ(marks.size(), 1u);
+    const std::vector<int> chords = m_System.Offsets(0, OT_VRTE);
+    ASSERT_EQ(chords.size(), 2u);
+    EXPECT_LT(marks[0], chords[0]) << "the mark plays from the first chord";
+    EXPECT_LE(GetObjectX(m_System.At(marks[0])), firstX) << "the row stays in x order";
+    EXPECT_EQ(GetObjectX(m_System.At(marks[0])), firstX + kSpace / 2 - kSpace);
+}
+
 TEST_F(StaffSymbolToolsTest, DynamicsAreInsertedChangedAndDeleted)
 {
     {

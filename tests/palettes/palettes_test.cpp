@@ -17,6 +17,7 @@
 #include "palettes/tool_pictures.h"
 #include "platform/music_font.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,8 @@ protected:
     PalettesTest() : m_Bars(m_State, m_Cursors, m_Dialogs)
     {
         m_Cursors.Load();
+        // The palettes of a main window on the screen.
+        m_Owner.show();
         m_Bars.CreateWindows(&m_Owner);
         m_Bars.SetCommandSink([this](int id) { m_State.SelectTool(id); });
     }
@@ -139,6 +142,32 @@ TEST_F(PalettesTest, TextAndToolsShowsNumbersOrLettersAndLyricButNeverText)
     m_Bars.ShowRehearsalLetters(true);
     EXPECT_FALSE(window->Button(16536)->isVisible());
     EXPECT_TRUE(window->Button(16562)->isVisible());
+}
+
+// A palette shown before the main window is on the screen (a score opened at
+// start) is shown as it comes: put there before it, a window manager would
+// not know the palette as the main window's, and would lay the main window
+// over it. Meanwhile it counts as shown.
+TEST(PaletteOwner, APaletteShownBeforeItsOwnerComesAfterIt)
+{
+    TempSettingsFile settings;
+    CEditorState state;
+    CToolCursorLibrary cursors;
+    CScriptedDialogs dialogs;
+    CQtPaletteBars bars(state, cursors, dialogs);
+    QWidget owner;
+    bars.CreateWindows(&owner);
+    CPaletteWindow* notes = bars.Window(0);
+    bars.ShowPalette(0, true);
+    EXPECT_FALSE(notes->isVisible()) << "on the screen before its owner";
+    EXPECT_TRUE(bars.IsPaletteVisible(0));
+
+    owner.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_FALSE(bars.Window(1)->isVisible()) << "a palette not shown came too";
+    bars.ShowPalette(0, false);
+    EXPECT_FALSE(bars.IsPaletteVisible(0));
 }
 
 TEST_F(PalettesTest, ButtonsFollowTheEditorStatesChecksAndEnabling)

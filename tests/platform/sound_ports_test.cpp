@@ -116,6 +116,62 @@ TEST(SynthOutputTest, VolumesScaleTheirChannels)
     EXPECT_NEAR(peaks.fLeft / peaks.fRight, 40.0F / 127.0F, 0.02F);
 }
 
+// The installed library's entries with its render function counted.
+struct CountedRenders {
+    static int Process(fluid_synth_t* synth, int frames, int effects, float* fx[], int channels,
+                       float* out[])
+    {
+        ++s_nCalls;
+        return s_pProcess(synth, frames, effects, fx, channels, out);
+    }
+    static inline int s_nCalls = 0;
+    static inline decltype(&fluid_synth_process) s_pProcess = nullptr;
+};
+
+// While nothing sounds the synthesizer renders nothing: the buffers stay
+// zero and FluidSynth is not asked to render. A note renders while it and
+// its echo last, and once they have died away the renders stop again.
+TEST(SynthOutputTest, NothingSoundingRendersNothing)
+{
+    // Bounds only how long the echo may take to die away: 30 s of sound.
+    constexpr int kMostBlocks = 320;
+    platform::QuietSoundLibraryLogs();
+    std::string error;
+    const platform::FluidEntries* installed = platform::FluidLibrary(&error);
+    ASSERT_NE(installed, nullptr) << error;
+    platform::FluidEntries counted = *installed;
+    CountedRenders::s_pProcess = installed->process;
+    counted.process = &CountedRenders::Process;
+    platform::SynthOutputSetup setup;
+    setup.pSynth = platform::CFluidSynth::Load(platform::kDefaultSoundFont, setup.strLoadError,
+                                               platform::kSynthSampleRate, nullptr, &counted);
+    ASSERT_NE(setup.pSynth, nullptr) << setup.strLoadError;
+    platform::CSynthOutput output(std::move(setup));
+    CountedRenders::s_nCalls = 0;
+
+    const ChannelPeaks quiet = renderPeaks(output);
+    EXPECT_EQ(CountedRenders::s_nCalls, 0) << "nothing played yet";
+    EXPECT_EQ(quiet.fLeft, 0.0F);
+    EXPECT_EQ(quiet.fRight, 0.0F);
+
+    output.Send(0x90u | 60u << 8 | 100u << 16);
+    EXPECT_GT(renderPeaks(output).fRight, 0.01F) << "the note sounds";
+    EXPECT_EQ(CountedRenders::s_nCalls, 1);
+    output.Send(0x80u | 60u << 8);
+    int blocks = 0;
+    int before = -1;
+    while (before != CountedRenders::s_nCalls && blocks < kMostBlocks) {
+        before = CountedRenders::s_nCalls;
+        renderPeaks(output);
+        ++blocks;
+    }
+    ASSERT_LT(blocks, kMostBlocks) << "the synthesizer renders on after its notes ended";
+    const ChannelPeaks after = renderPeaks(output);
+    EXPECT_EQ(CountedRenders::s_nCalls, before) << "silence is not rendered";
+    EXPECT_EQ(after.fLeft, 0.0F);
+    EXPECT_EQ(after.fRight, 0.0F);
+}
+
 TEST(SynthOutputTest, MissingSoundFontFailsEveryOpenWithItsReason)
 {
     platform::QuietSoundLibraryLogs();

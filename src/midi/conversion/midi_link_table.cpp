@@ -155,7 +155,7 @@ std::string IMidiLinkFrames::TemplateFilter(int kind) const
     case kTemplateVov:
         return ".vov";
     case kTemplateMidi:
-        return ".mid;*.rmi";
+        return ".mid;*.rmi;*.midi";
     case kTemplateImage:
         return ".tif";
     default:

@@ -1,6 +1,7 @@
 #include "midi/playback/midi_file_names.h"
 
 #include "midi/sequence/smf_file.h"
+#include "platform/path_parts.h"
 
 #include <unistd.h>
 
@@ -39,9 +40,10 @@ std::string SaveDialogFileName(const std::string& path)
 
 std::string WithMidiExtension(const std::string& path, int kind)
 {
-    if (path.find('.', fileNameStart(path)) != std::string::npos)
-        return path;
-    return path + (kind >= kSmfRiffFormat0 ? ".rmi" : ".mid");
+    if (kind >= kSmfRiffFormat0)
+        return platform::PathOfFileType(path, {"rmi", "mid", "midi"},
+                                        platform::kScoreFileExtension);
+    return platform::PathOfFileType(path, {"mid", "midi", "rmi"}, platform::kScoreFileExtension);
 }
 
 bool IsReadWriteFile(const std::string& path)

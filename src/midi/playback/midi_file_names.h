@@ -18,8 +18,10 @@ std::string ProposedMidiFileName(const std::string& title);
 // and without its extension (from the last ".").
 std::string SaveDialogFileName(const std::string& path);
 
-// A chosen path whose file name has no "." gets ".mid" (kinds 1 and 2) or
-// ".rmi" (kinds 3 and 4).
+// A chosen path whose file name does not end in a MIDI file's extension
+// (".mid", ".midi", ".rmi") gets ".mid" (kinds 1 and 2) or ".rmi" (kinds 3
+// and 4) after it; a score's ".vov" is replaced by it, so that no score is
+// written over with MIDI.
 std::string WithMidiExtension(const std::string& path, int kind);
 
 // Whether the file exists and the user may read and write it.

@@ -325,7 +325,8 @@ void CMidiTrack::DeleteVoiceRange(CMidiContext& ctx, std::uint16_t start, std::u
         // contents.
         const bool isStart = !fromHead && h == start && AsMeasureEvent(event) != nullptr;
         if (CVoiceEvent* measure = AsMeasureEvent(event)) {
-            if (!isStart && (stop == 0 || stop == h))
+            // A range that opens at its stop is empty.
+            if ((!isStart && stop == 0) || stop == h)
                 break;
             currentMeasure = measure;
             currentStaff = measure->GetKeyStaff();
@@ -368,7 +369,7 @@ void CMidiTrack::FindSystemRange(CMidiContext& ctx, int part, int page, int syst
     const auto end = static_cast<std::size_t>(
         std::find_if_not(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.end(), in) -
         keys.begin());
-    const CVoiceEvent* before = first > 0 ? measures[first - 1] : nullptr;
+    CVoiceEvent* const before = first > 0 ? measures[first - 1] : nullptr;
     CVoiceEvent* firstIn = first < end ? measures[first] : nullptr;
     CVoiceEvent* lastIn = first < end ? measures[end - 1] : nullptr;
     const CVoiceEvent* after = first < end && end < measures.size() ? measures[end] : nullptr;
@@ -388,12 +389,36 @@ void CMidiTrack::FindSystemRange(CMidiContext& ctx, int part, int page, int syst
         return;
     const std::uint16_t firstHandle = firstIn->GetHandle(0);
     const std::uint16_t lastHandle = lastIn->GetHandle(0);
+    // The events past the system that hang from its measures (a long note's
+    // end, an overfull measure's notes) go to the measure before it in one
+    // pass over the rest of the track, rather than in one such pass for
+    // every measure as it goes; the measures then look only at their own
+    // events, each handed down to the one before and finally to it.
+    if (after != nullptr) {
+        const std::vector<const CMidiEvent*> system(
+            measures.begin() + static_cast<std::ptrdiff_t>(first),
+            measures.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<CMidiEvent*> far;
+        std::uint16_t h = after->GetHandle(0);
+        while (auto* event = static_cast<CMidiEvent*>(m_Events.Step(h, true))) {
+            if (std::find(system.begin(), system.end(), event->GetParent()) != system.end())
+                far.push_back(event);
+        }
+        for (CMidiEvent* event : far)
+            event->SetParent(ctx, before, true, true);
+    }
+    m_bFarEventsHandedOver = true;
+    // The range opens at the first measure event, which it keeps: begun at
+    // the event after it, an empty first measure would put the next measure
+    // event there and make it the range's opening, kept, or, the system's
+    // last, a stop never met.
     if (firstHandle != lastHandle)
-        DeleteVoiceRange(ctx, m_Events.GetNext(firstHandle), lastHandle, -1);
+        DeleteVoiceRange(ctx, firstHandle, lastHandle, -1);
     if (CMidiEvent* last = EventAt(lastHandle); last != nullptr && lastHandle != firstHandle)
         last->Delete(ctx, this, false, nullptr);
     if (CMidiEvent* head = EventAt(firstHandle))
         head->Delete(ctx, this, false, nullptr);
+    m_bFarEventsHandedOver = false;
 }
 
 // --- CVoiceEvent ------------------------------------------------------------
@@ -448,7 +473,7 @@ bool CVoiceEvent::IsSystemStart(CMidiContext& ctx) const
            previous->GetKeySystem() != GetKeySystem();
 }
 
-void CVoiceEvent::MoveChildrenToPrevious(CMidiContext& ctx)
+void CVoiceEvent::MoveChildrenToPrevious(CMidiContext& ctx, bool pastNextMeasure)
 {
     CMidiTrack* track = GetTrack(ctx);
     if (track == nullptr || !IsLinkedIn(*track))
@@ -458,7 +483,7 @@ void CVoiceEvent::MoveChildrenToPrevious(CMidiContext& ctx)
     const CEventList& list = track->GetEvents();
     std::uint16_t h = list.GetNext(m_wHandle);
     while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
-        if (AsMeasureEvent(event) != nullptr)
+        if (!pastNextMeasure && AsMeasureEvent(event) != nullptr)
             break;
         if (event->GetParent() == this)
             children.push_back(event);
@@ -470,7 +495,8 @@ void CVoiceEvent::MoveChildrenToPrevious(CMidiContext& ctx)
 CMidiEventPtr CVoiceEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
                                   const void* view)
 {
-    MoveChildrenToPrevious(ctx);
+    const CMidiTrack* owner = GetTrack(ctx);
+    MoveChildrenToPrevious(ctx, owner == nullptr || !owner->FarEventsHandedOver());
     return CMidiEvent::Delete(ctx, track, notify, view);
 }
 

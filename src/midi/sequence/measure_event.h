@@ -151,9 +151,12 @@ public:
 protected:
     friend class CMidiTrack;
 
-    // Hangs the events after this one, up to the next measure event, that
-    // hang from it, from the previous measure event.
-    void MoveChildrenToPrevious(CMidiContext& ctx);
+    // Hangs the events after this one that hang from it from the previous
+    // measure event, keeping their times: those up to the next measure event
+    // and, with `pastNextMeasure`, those further on too. A long note's end
+    // or an overfull measure's note lies among a later measure's events and
+    // must not be left hanging from a measure that is gone.
+    void MoveChildrenToPrevious(CMidiContext& ctx, bool pastNextMeasure);
     // Takes over what the measure before (and one at the same tick after)
     // passes on.
     void InheritContext(CMidiContext& ctx);

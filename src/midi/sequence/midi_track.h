@@ -241,6 +241,11 @@ public:
     // changed, 0 otherwise.
     int ResolveNoteOverlaps(CMidiContext& ctx, std::uint16_t handle);
 
+    // Whether the events past the measures being deleted that hang from them
+    // have been handed on already (a system's erase does so in one pass):
+    // a measure event that goes then looks only at its own measure's events.
+    bool FarEventsHandedOver() const { return m_bFarEventsHandedOver; }
+
 private:
     // Frees every event (each leaving the selection first when `ctx` is
     // given) and empties the list at once.
@@ -293,4 +298,5 @@ private:
     mutable std::vector<std::uint16_t> m_awChanged;
     mutable std::uint32_t m_nMeasureIndexVersion = 0;
     mutable bool m_bMeasureIndexValid = false;
+    bool m_bFarEventsHandedOver = false;
 };

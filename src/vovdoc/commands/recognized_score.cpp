@@ -119,6 +119,9 @@ void SetUpRecognizedScore(CEMFDoc& doc, const std::string& firstImage)
         part.m_bFlags3 = static_cast<std::uint8_t>((part.m_bFlags3 & kPartDroppedVoices) | kPartFlagsAsRead);
         part.m_bFlags2 = static_cast<std::uint8_t>(part.m_bFlags2 & ~kNodeSelected);
     });
+    // The recognised score is in no file yet: whatever the System Report's
+    // answer, closing it asks first.
+    doc.SetModifiedFlag(true);
 }
 
 void SetUpRecognitionIntoDocument(CEMFDoc& doc)

@@ -22,7 +22,8 @@ bool RecognitionDroppedVoices(CEMFDoc& doc, bool reported);
 // plain Save overwrites the first image's score); the MIDI document takes
 // that name, unmodified; every voice gets a channel and the parts their
 // MIDI defaults; the MIDI image is rebuilt and the clean-up after
-// recognition runs; every score part's stored flags are as a read file's.
+// recognition runs; every score part's stored flags are as a read file's;
+// the document is modified, as a score in no file yet.
 void SetUpRecognizedScore(CEMFDoc& doc, const std::string& firstImage);
 
 // After pages were recognised into an open document (and cleaned up): one

@@ -152,6 +152,17 @@ TEST_F(MidiLinkTableTest, EdgeCases)
              EXPECT_EQ(path, "/music.mid/Tune.vov");
              EXPECT_EQ(title, "Tune.vov");
          }},
+        {"a converted .midi, LilyPond's name, is named .vov",
+         [](MidiLinkTableTest& t) {
+             EXPECT_EQ(MidiLinkCreateDoc(nullptr, nullptr), 1);
+             CMidDoc& doc = *t.m_Frames.m_aFreeStanding.back();
+             doc.SetPathName("/music/Tune.midi");
+             std::string path;
+             std::string title;
+             ASSERT_EQ(MidiLinkGetNotationNames(path, title), 1);
+             EXPECT_EQ(path, "/music/Tune.vov");
+             EXPECT_EQ(title, "Tune.vov");
+         }},
         {"view updates return their argument, bound or not",
          [](MidiLinkTableTest& t) {
              TestScore& score = t.NewScore();
@@ -202,7 +213,7 @@ TEST_F(MidiLinkTableTest, TemplateExtensionsSplitTheFilter)
     GetTemplateExtensions(kTemplateVov, extensions);
     GetTemplateExtensions(kTemplateImage, extensions);
     GetTemplateExtensions(3, extensions);
-    EXPECT_EQ(extensions, (std::vector<std::string>{".mid", ".rmi", ".vov", ".tif"}));
+    EXPECT_EQ(extensions, (std::vector<std::string>{".mid", ".rmi", ".midi", ".vov", ".tif"}));
 }
 
 // The store's link binds, names and unbinds through the table, and makes

@@ -168,12 +168,11 @@ TEST_F(MidDocSaveTest, ChosenNamesGetTheirExtensionInTheFileName)
         const char* szWritten;
     };
     const Row rows[] = {
-        {"Song", kSmfFormat0, "Song.mid"},
-        {"Song", kSmfFormat1, "Song.mid"},
-        {"Song", kSmfRiffFormat0, "Song.rmi"},
-        {"Song", kSmfRiffFormat1, "Song.rmi"},
-        {"Song.midi", kSmfFormat1, "Song.midi"},
-        {"a.b/Song", kSmfFormat1, "a.b/Song.mid"},
+        {"Song", kSmfFormat0, "Song.mid"},       {"Song", kSmfFormat1, "Song.mid"},
+        {"Song", kSmfRiffFormat0, "Song.rmi"},   {"Song", kSmfRiffFormat1, "Song.rmi"},
+        {"Song.midi", kSmfFormat1, "Song.midi"}, {"a.b/Song", kSmfFormat1, "a.b/Song.mid"},
+        {"Op. 27", kSmfFormat1, "Op. 27.mid"},   {"Song.mid", kSmfRiffFormat1, "Song.mid"},
+        {"score.vov", kSmfFormat0, "score.mid"}, {"score.vov", kSmfRiffFormat0, "score.rmi"},
     };
     fs::create_directories(m_Folder / "a.b");
     const std::unique_ptr<CMidDoc> doc = MakeDoc();

@@ -105,6 +105,64 @@ TEST_F(MeasureEventTest, EventsOfAMeasureHangFromItAndMoveWithIt)
     EXPECT_EQ(placed->GetAbsoluteTime(), 400);
 }
 
+// A system whose first measure holds nothing (its notes were deleted): its
+// measures go, and nothing of the next system with them.
+TEST(MeasureEventSystems, ASystemWithAnEmptyFirstMeasureTakesNothingElseAlong)
+{
+    for (const int measures : {2, 3}) {
+        SCOPED_TRACE(measures);
+        MidiFixture song;
+        const auto measure = [&](std::int32_t tick, int system) {
+            CVoiceEvent event;
+            const std::uint8_t key[4] = {0, 0, static_cast<std::uint8_t>(system), 0};
+            event.SetPositionKey(key);
+            event.SetTimeOffset(tick);
+            event.InsertVoiceOrdered(song.m_ctx, *song.m_pTrack);
+        };
+        const auto control = [&](std::int32_t tick) {
+            CControlEvent event(0, 7, 1);
+            event.SetTimeOffset(tick);
+            event.InsertVoiceOrdered(song.m_ctx, *song.m_pTrack);
+        };
+        measure(0, 0);
+        for (int n = 1; n <= measures; ++n)
+            measure(384 * n, 1);
+        const std::int32_t inLast = 384 * measures + 16;
+        control(inLast);
+        const std::int32_t next = 384 * (measures + 1);
+        measure(next, 2);
+        control(next + 48);
+        song.m_pTrack->FindSystemRange(song.m_ctx, 0, 0, 1, nullptr, nullptr, nullptr, true);
+        EXPECT_EQ(song.m_pTrack->GetMeasureEventCount(), 2);
+        EXPECT_EQ(song.m_pTrack->CountVoiceEventsInSystem(2 << 8 | 1), 1)
+            << "the next system stays";
+        EXPECT_EQ(song.Times(), (std::vector<std::int32_t>{0, inLast, next, next + 48}));
+    }
+}
+
+// An event of an overfull measure lies past the next measure's start, among
+// another measure's events: a deleted measure leaves it too to the one
+// before, at its time, and it never hangs from a measure that is gone.
+TEST_F(MeasureEventTest, AnEventPastItsMeasuresEndLosesNoParent)
+{
+    CVoiceEvent* before = AddMeasure(0, 0, 0);
+    CVoiceEvent* first = AddMeasure(384, 0, 1);
+    AddControl(400);
+    AddMeasure(768, 0, 1);
+    CVoiceEvent* after = AddMeasure(1152, 0, 2);
+    // Hanging from the system's first measure, past the next system's start.
+    CMidiEvent* late = AddControl(1300);
+    late->SetParent(m_ctx, first, true, true);
+    ASSERT_EQ(late->GetAbsoluteTime(), 1300);
+    m_pTrack->FindSystemRange(m_ctx, 0, 0, 1, nullptr, nullptr, nullptr, true);
+    EXPECT_EQ(m_pTrack->GetMeasureEventCount(), 2);
+    EXPECT_EQ(late->GetParent(), before) << "left to the measure before the system";
+    EXPECT_EQ(late->GetAbsoluteTime(), 1300);
+    after->Delete(m_ctx, m_pTrack, false, nullptr);
+    EXPECT_EQ(late->GetParent(), before);
+    EXPECT_EQ(late->GetAbsoluteTime(), 1300);
+}
+
 // The measures of one system are found, and deleted with their events.
 TEST_F(MeasureEventTest, ASystemsMeasuresAreFoundAndDeleted)
 {

@@ -117,7 +117,8 @@ std::vector<std::vector<std::vector<BarlineNumbers>>> barlineNumbers(ScoreContex
 
 // A score that opens in 2/4 plays at half its tempo; in 4/4 or common time
 // it keeps it. The MIDI document gets the tempo, the score's name is only
-// proposed (the first image's, with ".vov"), and the MIDI is settled.
+// proposed (the first image's, with ".vov"), the MIDI is settled, and the
+// score, in no file yet, counts as changed.
 TEST(RecognizedScore, SetUpTempoAndName)
 {
     struct Row {
@@ -142,7 +143,8 @@ TEST(RecognizedScore, SetUpTempoAndName)
         EXPECT_EQ(score.link.m_aRenamed.back().first, "/scans/page1.vov");
         ASSERT_FALSE(score.link.m_aMidiModified.empty());
         EXPECT_FALSE(score.link.m_aMidiModified.back());
-        EXPECT_FALSE(score.doc.IsModified()) << "modified only through the System Report";
+        EXPECT_TRUE(score.doc.IsModified())
+            << "a score in no file asks before it closes, whatever the System Report's answer";
     }
 }
 

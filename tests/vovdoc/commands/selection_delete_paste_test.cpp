@@ -9,6 +9,7 @@
 #include "store/stave_block.h"
 #include "store/tree_insert.h"
 #include "store/undo_journal.h"
+#include "store/vov_object.h"
 #include "support/recording_midi_link.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/commands/new_document.h"
@@ -114,6 +115,28 @@ struct MarkedScore {
         ResetCursor(context, kMarkWalk);
         return count;
     }
+    // Every record of the first page's staves, its tag and box, as
+    // "tag left,top,right,bottom" (a part record has no box).
+    std::vector<std::string> Records()
+    {
+        std::vector<std::string> records;
+        for (int system = 0; SelectFirstPageSystem(system); ++system) {
+            const std::uint8_t* stream = GetObjectStream(Context(), kMarkWalk);
+            const int last = GetStaveHeader(Context(), kMarkWalk)->m_nLastObject;
+            for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4]) {
+                const auto* record = reinterpret_cast<const VovObject*>(stream + at);
+                std::string text(record->m_szTag, 4);
+                if (!IsPartTag(record->m_szTag))
+                    text += " " + std::to_string(record->m_rcBox.left) + "," +
+                            std::to_string(record->m_rcBox.top) + "," +
+                            std::to_string(record->m_rcBox.right) + "," +
+                            std::to_string(record->m_rcBox.bottom);
+                records.push_back(text);
+            }
+        }
+        ResetCursor(Context(), kMarkWalk);
+        return records;
+    }
     // The bytes of every stave of the first page, to show nothing changed.
     std::vector<std::uint8_t> StaveBytes()
     {
@@ -183,6 +206,32 @@ TEST(SelectionDelete, MarkedRecordsGoAndOneUndoRestoresThem)
     ASSERT_NE(Undo(score.doc.GetHeader(), &active), 0);
     score.doc.GetScore()->AttachContext(active);
     EXPECT_EQ(score.CountRecords(0, OT_VRTE), 1);
+}
+
+// A score an importer made keeps an empty box on each stave's begin record
+// (its staff type had no size yet when the staves were made): Delete and
+// Undo give its staves back as they were, every record in its place with
+// its box, the barlines' extents too, which the undo lays out again from the
+// stave's own height.
+TEST(SelectionDelete, UndoGivesAnImportedScoresStavesBackExactly)
+{
+    MarkedScore score(2);
+    score.AddRest(0);
+    for (int system = 0; score.SelectFirstPageSystem(system); ++system) {
+        auto* begin = reinterpret_cast<VovObject*>(GetObjectStream(score.Context(), kMarkWalk));
+        begin->m_rcBox.top = begin->m_rcBox.bottom = 0;
+    }
+    ResetCursor(score.Context(), kMarkWalk);
+    ASSERT_EQ(InitUndoBaseline(score.doc.GetHeader()), 1);
+    const std::vector<std::string> before = score.Records();
+    score.MarkRecord(0, OT_VRTE);
+    score.MarkRecord(0, OT_STEM);
+    ASSERT_EQ(DeleteSelection(score.doc, true), kDeletedStaffContent);
+    ASSERT_NE(score.Records(), before);
+    ScoreContext* active = nullptr;
+    ASSERT_NE(Undo(score.doc.GetHeader(), &active), 0);
+    score.doc.GetScore()->AttachContext(active);
+    EXPECT_EQ(score.Records(), before);
 }
 
 // Edit > Delete removes every marked record it can; marked signs the staff

@@ -441,6 +441,108 @@ TEST_F(DocOpenSave, SaveAsMidiKeepsTheScoresFileAndState)
     }
 }
 
+// Save As writes a file of the type chosen under a name of that type: a
+// name without an extension gets the type's, a score's ".vov" is never the
+// name of another type's file, a file of the final name that the chooser did
+// not confirm is replaced only when the user says so, and a copy in another
+// format never goes over the score's own file. What the score holds stays
+// unsaved after such a copy: it is still modified and has no file of its
+// own.
+TEST_F(DocOpenSave, SaveAsWritesEachTypeUnderANameOfItsType)
+{
+    struct Row {
+        const char* name;
+        const char* chosen;
+        int kind;
+        const char* written;            // null: nothing is written
+        const char* existing = nullptr; // a file there before the save
+        platform::MsgAnswer replace = platform::MsgAnswer::Yes;
+        int told = 0; // the message shown, 0 for none
+    };
+    const Row rows[] = {
+        {"MIDI, no extension", "little", kDocKindMidiFormat1, "little.mid"},
+        {"MIDI over a score's name", "little.vov", kDocKindMidiFormat0, "little.mid", "little.vov"},
+        {"MIDI under its own name", "little.midi", kDocKindMidiFormat1, "little.midi"},
+        {"NIFF over a score's name", "tune.VOV", kDocKindNiff, "tune.nif", "tune.VOV"},
+        {"the family's single file", "tune", kDocKindNiffFamily, "tune.fin"},
+        {"a score with dots in its name", "Op. 27", kDocKindVov, "Op. 27.vov"},
+        {"an unconfirmed file replaced", "old", kDocKindMidiFormat1, "old.mid", "old.mid",
+         platform::MsgAnswer::Yes, IDS_ASK_REPLACE},
+        {"an unconfirmed file kept", "old", kDocKindMidiFormat1, nullptr, "old.mid",
+         platform::MsgAnswer::No, IDS_ASK_REPLACE},
+    };
+    RecordingMidiLink link;
+    link.m_bBind = true;
+    link.m_nSaveResult = 1;
+    RecordingNiffExporter exporter;
+    const std::string source = WriteScore("source.vov");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string untouched = "kept as it was";
+        if (row.existing != nullptr)
+            WriteFileBytes(folder.path + "/" + row.existing,
+                           std::vector<std::uint8_t>(untouched.begin(), untouched.end()));
+        CEMFDoc doc;
+        m_Host = ScriptedFileHost{};
+        m_Host.m_pExporter = &exporter;
+        doc.m_pFileHost = &m_Host;
+        // An untitled score with changes.
+        ASSERT_TRUE(doc.OnOpenDocument(source));
+        doc.m_strPathName.clear();
+        doc.SetModifiedFlag(true);
+        if (row.told != 0)
+            m_Box.Script(row.replace);
+        const std::size_t messages = m_Box.Calls().size();
+        link.m_aMidiSaves.clear();
+        exporter = RecordingNiffExporter{};
+        m_Host.m_Choice = SaveAsChoice{folder.path + "/" + row.chosen, row.kind};
+
+        doc.DoSave("", true);
+        std::vector<std::string> written;
+        for (const auto& [path, selector] : link.m_aMidiSaves)
+            written.push_back(path);
+        written.insert(written.end(), exporter.m_aParts.begin(), exporter.m_aParts.end());
+        written.insert(written.end(), exporter.m_aFiles.begin(), exporter.m_aFiles.end());
+        if (row.kind == kDocKindVov && std::filesystem::exists(folder.path + "/" + row.written))
+            written.push_back(folder.path + "/" + row.written);
+        EXPECT_EQ(written, row.written != nullptr
+                               ? std::vector<std::string>{folder.path + "/" + row.written}
+                               : std::vector<std::string>{});
+        if (row.existing != nullptr &&
+            (row.written == nullptr || std::string(row.written) != row.existing)) {
+            EXPECT_EQ(ReadFileBytes(folder.path + "/" + row.existing),
+                      std::vector<std::uint8_t>(untouched.begin(), untouched.end()));
+        }
+        ASSERT_EQ(m_Box.Calls().size() - messages, row.told != 0 ? 1u : 0u);
+        if (row.told != 0) {
+            EXPECT_EQ(m_Box.Calls().back().textId, row.told);
+        }
+        if (row.kind != kDocKindVov) {
+            EXPECT_TRUE(doc.IsModified()) << "the score is not saved by a copy in another format";
+            EXPECT_EQ(doc.m_strPathName, "");
+        }
+    }
+}
+
+// A score whose own file bears another type's name (it was opened by what
+// it holds) is not written over by a copy in that type.
+TEST_F(DocOpenSave, ACopyInAnotherFormatNeverGoesOverTheScoresOwnFile)
+{
+    RecordingMidiLink link;
+    link.m_bBind = true;
+    const std::string path = WriteScore("song.mid");
+    const std::vector<std::uint8_t> before = ReadFileBytes(path);
+    ASSERT_TRUE(m_Doc.OnOpenDocument(path));
+    m_Host.m_Choice = SaveAsChoice{m_Folder.path + "/song", kDocKindMidiFormat1};
+    EXPECT_FALSE(m_Doc.DoSave("", true));
+    EXPECT_TRUE(link.m_aMidiSaves.empty());
+    ASSERT_FALSE(m_Box.Calls().empty());
+    EXPECT_EQ(m_Box.Calls().back().textId, IDS_SAVE_OVER_OWN_FILE);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(m_Doc.m_strPathName, path);
+}
+
 // NIFF kinds go to the exporter with their variant flags; the second
 // program's warning can stop the export or open the Error Check.
 TEST_F(DocOpenSave, SaveAsNiffGoesThroughTheExporter)
@@ -459,17 +561,76 @@ TEST_F(DocOpenSave, SaveAsNiffGoesThroughTheExporter)
         bool warningBitAfter;
     };
     RecordingNiffExporter exporter;
-    const std::string target = m_Folder.path + "/out.nif";
+    // The name chosen takes the extension of the type chosen.
+    const std::string chosen = m_Folder.path + "/out";
+    const std::string target = chosen + ".nif";
+    const std::string family = chosen + ".fin";
     const Row rows[] = {
-        {"first variant", kDocKindNiffFirst, NiffWarningAnswer::Export, false, true, 0, 0, {}, {target}, {}, true},
-        {"second variant, exported", kDocKindNiffSecond, NiffWarningAnswer::Export, true, true, 1, 0, {}, {target},
-         {true, true, true, true}, false},
-        {"second variant, cancelled", kDocKindNiffSecond, NiffWarningAnswer::Cancel, true, false, 1, 0, {}, {}, {},
+        {"first variant",
+         kDocKindNiffFirst,
+         NiffWarningAnswer::Export,
+         false,
+         true,
+         0,
+         0,
+         {},
+         {target},
+         {},
          true},
-        {"second variant, Error Check", kDocKindNiffSecond, NiffWarningAnswer::ErrorCheck, false, false, 1, 1, {}, {},
-         {}, true},
-        {"plain NIFF", kDocKindNiff, NiffWarningAnswer::Cancel, false, true, 0, 0, {}, {target}, {true}, true},
-        {"one file of the family", kDocKindNiffFamily, NiffWarningAnswer::Cancel, false, true, 0, 0, {target}, {}, {},
+        {"second variant, exported",
+         kDocKindNiffSecond,
+         NiffWarningAnswer::Export,
+         true,
+         true,
+         1,
+         0,
+         {},
+         {target},
+         {true, true, true, true},
+         false},
+        {"second variant, cancelled",
+         kDocKindNiffSecond,
+         NiffWarningAnswer::Cancel,
+         true,
+         false,
+         1,
+         0,
+         {},
+         {},
+         {},
+         true},
+        {"second variant, Error Check",
+         kDocKindNiffSecond,
+         NiffWarningAnswer::ErrorCheck,
+         false,
+         false,
+         1,
+         1,
+         {},
+         {},
+         {},
+         true},
+        {"plain NIFF",
+         kDocKindNiff,
+         NiffWarningAnswer::Cancel,
+         false,
+         true,
+         0,
+         0,
+         {},
+         {target},
+         {true},
+         true},
+        {"one file of the family",
+         kDocKindNiffFamily,
+         NiffWarningAnswer::Cancel,
+         false,
+         true,
+         0,
+         0,
+         {family},
+         {},
+         {},
          true},
     };
     const std::string path = WriteScore("parts.vov", {.scoreParts = 2});
@@ -481,7 +642,7 @@ TEST_F(DocOpenSave, SaveAsNiffGoesThroughTheExporter)
         m_Host.m_pExporter = &exporter;
         m_Host.m_eNiff = row.answer;
         m_Host.m_bTick = row.tick;
-        m_Host.m_Choice = SaveAsChoice{target, row.kind};
+        m_Host.m_Choice = SaveAsChoice{chosen, row.kind};
         const std::size_t messages = m_Box.Calls().size();
 
         EXPECT_EQ(m_Doc.DoSave("", true), row.saved);
