@@ -4,7 +4,6 @@
 // from its staff types and gaps.
 
 #include "niff/import/niff_import.h"
-#include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
@@ -253,14 +252,6 @@ void CNiffImport::FinishPage()
                               ScoreCoordinate(systemRight - (header ? header->m_nRightIndent : 0)),
                               ScoreCoordinate(y + typeHeight + 1)};
             score.SetStaveRect(0, stave);
-            // The stave's begin record spans its staff type, as in a stave
-            // made in the editor: the stave was made before its staff entry
-            // named the type, and its begin record took no height then.
-            if (std::uint8_t* stream = GetObjectStream(context, 0); stream != nullptr) {
-                SRect& begin = reinterpret_cast<VovObject*>(stream)->m_rcBox;
-                begin.top = 0;
-                begin.bottom = ScoreCoordinate(typeHeight);
-            }
             bottom = y + typeHeight + 1;
             y += typeHeight + entry.m_nGapBelow;
         }

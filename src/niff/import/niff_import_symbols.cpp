@@ -152,6 +152,12 @@ void CNiffImport::ConvertStaffSymbols(int cursor)
 {
     const CNiffImage& image = m_File.Image();
     NiffSlicePosition position;
+    // Every time-slice of a staff stands on its bottom line (the y it gives
+    // is the staff's height), and a symbol is placed from the last one: a
+    // mark written ahead of the staff's first slice (a dynamic under the
+    // first note of a measure that opens without a barline) is placed from
+    // that same line, as it was written.
+    position.nY = std::int64_t(m_NiffStaff.bottom) - m_NiffStaff.top;
     m_nLastGrid = -1;
     for (NiffChunk c = m_File.NextStaffChunk(cursor, 0); !c.IsNone();
          c = m_File.NextStaffChunk(cursor, 1)) {

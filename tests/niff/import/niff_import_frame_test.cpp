@@ -134,13 +134,6 @@ TEST(NiffImportFrame, PagesSystemsAndStavesAsTheFilePlacesThem)
     EXPECT_EQ(
         file.Context()->m_StaffTypes.m_aTypes[file.Context()->m_StaffTypes.m_nCount - 1].m_nSize,
         99);
-    // Every stave's begin record spans its staff type, as one made in the
-    // editor does.
-    ForEachStaveBlock(*file.Context(), [&](std::uint8_t* block) {
-        const auto* begin = reinterpret_cast<const VovObject*>(StaveStreamOf(block));
-        EXPECT_EQ(begin->m_rcBox.top, 0);
-        EXPECT_EQ(begin->m_rcBox.bottom, 99);
-    });
     // Settled: nothing to undo, the MIDI image rebuilt once and left
     // unmodified, the user's options as they were.
     EXPECT_EQ(CanUndo(file.doc.GetHeader()), 0);
