@@ -488,6 +488,18 @@ void CVoiceEvent::MoveChildrenToPrevious(CMidiContext& ctx, bool pastNextMeasure
         if (event->GetParent() == this)
             children.push_back(event);
     }
+    // A child stands before its measure when both fall on one tick and the
+    // measure came in after it (measures that take no time, as a damaged
+    // file makes): it is handed on too, or it would keep a measure that is
+    // gone. Events are in time order, so only that tick's events are looked at.
+    const std::int32_t time = GetAbsoluteTime();
+    h = list.GetPrev(m_wHandle);
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, false))) {
+        if (event->GetAbsoluteTime() != time)
+            break;
+        if (event->GetParent() == this)
+            children.push_back(event);
+    }
     for (CMidiEvent* child : children)
         child->SetParent(ctx, previous, true, true);
 }
