@@ -18,6 +18,7 @@
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -125,12 +126,16 @@ TEST_F(ControllersWindow, ADragAcrossTheVelocityBarsIsSavedAndPlayed)
     for (int x = bars.x; x <= bars.x + bars.width + 4; x += 8)
         Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
     Shell("xdotool mouseup 1");
+    // The drag's last moves may be drawn after its first ones: the shot is
+    // taken once every bar shows the dragged velocity.
     std::vector<Bar> dragged;
     const std::string afterDrag =
         ScreenshotShowing("controllers_dragged.png", [&](const std::string& shot) {
             dragged = barsIn(shot, bars.x - 2, bars.x + bars.width + 2, bottom, bars.height + 2);
             return dragged.size() == shown.size() &&
-                   std::abs(dragged[0].height - kDragged * unit) <= 2.0;
+                   std::all_of(dragged.begin(), dragged.end(), [&](const Bar& bar) {
+                       return std::abs(bar.height - kDragged * unit) <= 2.0;
+                   });
         });
     ASSERT_EQ(dragged.size(), shown.size()) << afterDrag;
     for (int n = 0; n < kNotes; ++n)
