@@ -54,7 +54,9 @@ TEST_F(HelpWindow, AWebPageGoesToTheBrowserOrAMessageSaysWhyNot)
     std::ofstream(answer) << "3\n";
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+h")) << "no menu after alt+h";
-    Shell("xdotool key o");
+    // The menu, a narrow window of the program's name, is waited out first:
+    // still on the display, it would be taken for the message.
+    ASSERT_TRUE(KeyClosingAWindow("o")) << "the Help menu stayed after o";
     const std::string message = WaitForQuestion();
     ASSERT_FALSE(message.empty()) << "Online Help without a browser said nothing";
     ScreenshotShowingDialog("help_no_browser.png", message);
