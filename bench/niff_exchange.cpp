@@ -11,12 +11,11 @@
 
 #include "bench_target.h"
 #include "counted_heap.h"
-#include "midi/conversion/score_midi_link.h"
+#include "niff_import_each_run.h"
 #include "niff/export/niff_export.h"
 #include "niff/import/niff_import.h"
 #include "niff/import/niff_import_file.h"
 #include "store/chord_cursor.h"
-#include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -368,21 +367,7 @@ void BM_NiffImport(benchmark::State& state)
         }
     }
     const std::string file = folder() + "/import_part1.nif";
-    CScoreMidiLink link;
-    IMidiLink* before = SetMidiLink(&link);
-    for (auto _ : state) {
-        CEMFDoc doc;
-        if (!doc.CreateScore()) {
-            state.SkipWithError("no score");
-            break;
-        }
-        CNiffImport importer(doc, nullptr);
-        if (!importer.Import(file)) {
-            state.SkipWithError("the import failed");
-            break;
-        }
-    }
-    SetMidiLink(before);
+    ImportNiffEachIteration(state, file);
     state.counters["ms_per_page"] = benchmark::Counter(
         double(pagesPerPart) * 1e-3,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

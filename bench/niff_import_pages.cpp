@@ -6,10 +6,9 @@
 // and the 64-page file (82,944 staves) in under 5 s, release, one core.
 
 #include "bench_target.h"
-#include "midi/conversion/score_midi_link.h"
+#include "niff_import_each_run.h"
 #include "niff/export/niff_export.h"
 #include "niff/import/niff_import.h"
-#include "store/midi_link.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/tree_insert.h"
@@ -138,21 +137,7 @@ void BM_NiffImportEmptyStaves(benchmark::State& state)
     else
         bench::DescribeRun(state, what, {perStave});
     const std::string& file = emptyStavesFile(pages);
-    CScoreMidiLink link;
-    IMidiLink* before = SetMidiLink(&link);
-    for (auto _ : state) {
-        CEMFDoc doc;
-        if (!doc.CreateScore()) {
-            state.SkipWithError("no score");
-            break;
-        }
-        CNiffImport importer(doc, nullptr);
-        if (!importer.Import(file)) {
-            state.SkipWithError("the import failed");
-            break;
-        }
-    }
-    SetMidiLink(before);
+    ImportNiffEachIteration(state, file);
     const double staves = double(pages) * kSystems * kStaves;
     state.counters["file_bytes"] = double(std::filesystem::file_size(file));
     state.counters["us_per_stave"] = benchmark::Counter(
