@@ -304,6 +304,10 @@ int CNiffFile::ComputeGeometry()
             return kNiffNoGraphics;
         page.nWidth = m_Image.TagShort(width, 0);
         page.nHeight = m_Image.TagShort(height, 0);
+        // A page of no size has no room for its music, and a score with
+        // such a page could not be read back once saved.
+        if (page.nWidth <= 0 || page.nHeight <= 0)
+            return kNiffNoGraphics;
     }
     bool placed = true;
     for (NiffStaffEntry& staff : m_aStaves) {

@@ -77,7 +77,10 @@ NiffRatio CNiffImport::StartPage(int cursor)
     if (ratio.nNumerator != 1 || ratio.nDenominator != 1)
         format.SetResolution(kImportedResolution);
     const auto [width, height] = m_File.GetPageSize(cursor);
-    format.SetSize(ScoreCoordinate(ratio.Scale(width)), ScoreCoordinate(ratio.Scale(height)));
+    // At least a unit each way, however small the file's units: a page of
+    // no size could not be read back once the score is saved.
+    format.SetSize(ScoreCoordinate(std::max<std::int64_t>(ratio.Scale(width), 1)),
+                   ScoreCoordinate(std::max<std::int64_t>(ratio.Scale(height), 1)));
     ImportPageMargins(cursor, ratio, format);
     if (ScorePage* page = score.GetPageNode(0))
         page->m_Format = format;
