@@ -45,6 +45,25 @@ PlacedSymbol Owned(SymbolKind kind, int owner)
     return s;
 }
 
+// The truth of a page of one five-line staff (top line at y 100, a space of
+// kSpace), one system, and no barlines, clefs or signatures; its symbols are
+// the test's own.
+nlohmann::json oneStaffTruth()
+{
+    nlohmann::json line = {{"y", 100.0}, {"x1", 0.0}, {"x2", 1000.0}};
+    nlohmann::json lines = nlohmann::json::array();
+    for (int l = 0; l < 5; ++l) {
+        line["y"] = 100.0 + kSpace * l;
+        lines.push_back(line);
+    }
+    nlohmann::json truth = nlohmann::json::object();
+    truth["staves"] = nlohmann::json::array({{{"lines", lines}}});
+    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
+    for (const char* none : {"barlines", "clefs", "key_signatures", "key_cancellations"})
+        truth[none] = nlohmann::json::array();
+    return truth;
+}
+
 } // namespace
 
 // How far a found symbol may lie from the truth's: half a staff space for a
@@ -302,17 +321,7 @@ TEST(AccuracyScoring, StavesLaidAlongTurnedTruthStaves)
 // 128; one within the keys keeps its own.
 TEST(AccuracyScoring, TruthKeysBeyondMidiWrapAsTheProgramsDo)
 {
-    nlohmann::json line = {{"y", 100.0}, {"x1", 0.0}, {"x2", 1000.0}};
-    nlohmann::json lines = nlohmann::json::array();
-    for (int l = 0; l < 5; ++l) {
-        line["y"] = 100.0 + kSpace * l;
-        lines.push_back(line);
-    }
-    nlohmann::json truth = nlohmann::json::object();
-    truth["staves"] = nlohmann::json::array({{{"lines", lines}}});
-    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
-    for (const char* none : {"barlines", "clefs", "key_signatures", "key_cancellations"})
-        truth[none] = nlohmann::json::array();
+    nlohmann::json truth = oneStaffTruth();
     nlohmann::json heads = nlohmann::json::array();
     heads.push_back({{"box", {100, 90, 120, 110}}, {"staff", 0}, {"midi", "134"}, {"log", "2"}});
     heads.push_back({{"box", {200, 90, 220, 110}}, {"staff", 0}, {"midi", "77"}, {"log", "2"}});
@@ -331,17 +340,7 @@ TEST(AccuracyScoring, TruthKeysBeyondMidiWrapAsTheProgramsDo)
 // sharp marks its middle.
 TEST(AccuracyScoring, AFlatBelongsToTheHeadOfItsBowl)
 {
-    nlohmann::json line = {{"y", 100.0}, {"x1", 0.0}, {"x2", 1000.0}};
-    nlohmann::json lines = nlohmann::json::array();
-    for (int l = 0; l < 5; ++l) {
-        line["y"] = 100.0 + kSpace * l;
-        lines.push_back(line);
-    }
-    nlohmann::json truth = nlohmann::json::object();
-    truth["staves"] = nlohmann::json::array({{{"lines", lines}}});
-    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
-    for (const char* none : {"barlines", "clefs", "key_signatures", "key_cancellations"})
-        truth[none] = nlohmann::json::array();
+    nlohmann::json truth = oneStaffTruth();
     nlohmann::json heads = nlohmann::json::array();
     // A second: heads centred at 130 and 140, both from x 200.
     heads.push_back({{"box", {200, 120, 220, 140}}, {"staff", 0}, {"midi", "71"}, {"log", "2"}});
@@ -368,17 +367,7 @@ TEST(AccuracyScoring, AFlatBelongsToTheHeadOfItsBowl)
 // lower one's, belongs to the lower head, whose dot row it stands in.
 TEST(AccuracyScoring, EachDotOfAChordBelongsToTheHeadOfItsRow)
 {
-    nlohmann::json line = {{"y", 100.0}, {"x1", 0.0}, {"x2", 1000.0}};
-    nlohmann::json lines = nlohmann::json::array();
-    for (int l = 0; l < 5; ++l) {
-        line["y"] = 100.0 + kSpace * l;
-        lines.push_back(line);
-    }
-    nlohmann::json truth = nlohmann::json::object();
-    truth["staves"] = nlohmann::json::array({{{"lines", lines}}});
-    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
-    for (const char* none : {"barlines", "clefs", "key_signatures", "key_cancellations"})
-        truth[none] = nlohmann::json::array();
+    nlohmann::json truth = oneStaffTruth();
     nlohmann::json heads = nlohmann::json::array();
     // On the middle line (140) and the one below (160).
     heads.push_back({{"box", {200, 130, 220, 150}}, {"staff", 0}, {"midi", "71"}, {"log", "2"}});
