@@ -2,6 +2,7 @@
 
 #include "dialogs/instemp_file.h"
 #include "dialogs/structure/column_list_box.h"
+#include "midi/playback/midi_edit_combo.h"
 #include "vovdoc/default_tables.h"
 #include "vovdoc/instrument_templates.h"
 #include "vovdoc/program_names.h"
@@ -33,6 +34,10 @@ constexpr int kNameLimit = 25;
 constexpr int kAbbreviationLimit = 11;
 constexpr int kTranspositionRange = 24;
 constexpr int kTemplatePrograms = 128;
+// The height the instrument chooser is made with, in pixels.
+constexpr int kChooserHeight = 12;
+// The track number that stands for none.
+constexpr std::uint8_t kNoTrack = 127;
 constexpr int kInstrumentNameSets = 6;
 // Drum-name sets are numbered after the instrument-name sets.
 constexpr int kFirstDrumSet = 6;
@@ -133,7 +138,7 @@ private:
 CInstrumentTemplatesDlg::CInstrumentTemplatesDlg(const InstrumentTemplateTable& table,
                                                  int initialRow, bool addNew, QWidget* parent)
     : CScoreNavigationDlg(parent), m_Table(table), m_pList(new QListWidget(this)),
-      m_pNameEdit(new QLineEdit(this)), m_pProgramEdit(new QComboBox(this)),
+      m_pNameEdit(new QLineEdit(this)), m_pProgramEdit(new CInstrumentCombo),
       m_pDrumEdit(new QComboBox(this)), m_pTransposeEdit(new QComboBox(this)),
       m_pNameSet(new QComboBox(this)), m_pAdd(new QPushButton(tr("&Add"), this)),
       m_pSaveDefault(new QCheckBox(tr("Apply these settings in for all future files"), this))
@@ -144,6 +149,12 @@ CInstrumentTemplatesDlg::CInstrumentTemplatesDlg(const InstrumentTemplateTable& 
     m_pList->setItemDelegate(new CTemplateRowDelegate(m_pList, m_Table));
     m_pList->setMinimumWidth(kDrawBounds.back() + 24);
     m_pNameEdit->setObjectName(QStringLiteral("1153"));
+    // The instrument chooser is made as the MIDI side makes its in-place
+    // editors: a cell's height, no event and no track view, in the dialog's
+    // font; the names come from the table's set (fillProgramNames).
+    m_pProgramEdit->CreateInPlace(QRect(0, 0, 0, kChooserHeight), this, nullptr, 0, nullptr,
+                                  kNoTrack);
+    m_pProgramEdit->setFont(font());
     m_pProgramEdit->setObjectName(QStringLiteral("1137"));
     m_pDrumEdit->setObjectName(QStringLiteral("1144"));
     m_pTransposeEdit->setObjectName(QStringLiteral("1142"));
@@ -249,13 +260,10 @@ void CInstrumentTemplatesDlg::fillList(int select)
 
 void CInstrumentTemplatesDlg::fillProgramNames()
 {
-    m_pProgramEdit->clear();
+    m_pProgramEdit->FillNameSet(m_Table.GetInstrumentNameSet());
     m_pDrumEdit->clear();
-    for (int n = 0; n < kTemplatePrograms; ++n) {
-        m_pProgramEdit->addItem(
-            QString::fromStdString(FormatProgramName(n, m_Table.GetInstrumentNameSet())));
+    for (int n = 0; n < kTemplatePrograms; ++n)
         m_pDrumEdit->addItem(QString::fromStdString(FormatDrumName(n, m_Table.GetDrumNameSet())));
-    }
 }
 
 QColor CInstrumentTemplatesDlg::RowColour(int row) const

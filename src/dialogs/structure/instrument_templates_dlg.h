@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class CInstrumentCombo;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -70,7 +71,8 @@ private:
     QListWidget* m_pList;
     QWidget* m_pSwatches;
     QLineEdit* m_pNameEdit;
-    QComboBox* m_pProgramEdit;
+    // The MIDI side's instrument combo, named by the table's name set.
+    CInstrumentCombo* m_pProgramEdit;
     QComboBox* m_pDrumEdit;
     QComboBox* m_pTransposeEdit;
     QComboBox* m_pNameSet;

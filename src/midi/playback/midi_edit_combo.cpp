@@ -18,6 +18,8 @@ constexpr int kComboPrograms = 128;
 // A track's instrument name is shown with at most this many characters.
 constexpr std::size_t kTrackNameLength = 40;
 constexpr int kComboChannels = 16;
+// The instrument-name set of a channel without a track: General Midi.
+constexpr int kGeneralMidiSet = 0;
 
 } // namespace
 
@@ -126,13 +128,28 @@ void CInstrumentCombo::Fill(CMidiEvent* event)
         channel = 0;
     CMidDoc* doc = GetCurrentMidiDoc();
     CMidiTrack* slot = doc != nullptr ? doc->GetSequence().GetTrackBySlot(track) : nullptr;
+    if (slot == nullptr) {
+        FillNameSet(kGeneralMidiSet);
+        return;
+    }
+    fillNames([&](int program) {
+        return slot->GetProgramName(*doc, channel, program).substr(0, kTrackNameLength);
+    });
+}
+
+void CInstrumentCombo::FillNameSet(int nameSet)
+{
+    fillNames([nameSet](int program) {
+        std::string name = InstrumentName(program, nameSet);
+        return name.empty() ? "- " + std::to_string(program + 1) + " -" : name;
+    });
+}
+
+void CInstrumentCombo::fillNames(const std::function<std::string(int program)>& nameOf)
+{
     setUpdatesEnabled(false);
     clear();
-    for (int program = 0; program < kComboPrograms; ++program) {
-        const std::string name =
-            slot != nullptr ? slot->GetProgramName(*doc, channel, program).substr(0, kTrackNameLength)
-                            : InstrumentName(program, 0);
-        addItem(QString::fromStdString(Cp1252ToUtf8(name)));
-    }
+    for (int program = 0; program < kComboPrograms; ++program)
+        addItem(QString::fromStdString(Cp1252ToUtf8(nameOf(program))));
     setUpdatesEnabled(true);
 }

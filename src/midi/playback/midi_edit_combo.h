@@ -4,11 +4,13 @@
 // its list drops 12 of the cell's heights, it is white, Tab moves on to the
 // next control instead of reaching it, and closing it records an empty undo
 // group on the document of the event it edits. CInstrumentCombo lists the
-// 128 instrument names of a channel.
+// 128 instrument names of a channel, or of a name set a score dialog chose.
 
 #include <QComboBox>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class CMidDoc;
 class CMidiEvent;
@@ -66,4 +68,12 @@ public:
     // track 0 without one) in the current MIDI document; General Midi's
     // names when that track does not exist.
     void Fill(CMidiEvent* event);
+    // Lists programs 0..127 by their names in instrument-name set `nameSet`
+    // (0 General Midi .. 5 Custom, instrument_names.h), as a score table
+    // that chose that set names them: a program the set leaves unnamed (an
+    // empty custom name) reads "- n -" with its number counted from 1.
+    void FillNameSet(int nameSet);
+
+private:
+    void fillNames(const std::function<std::string(int program)>& nameOf);
 };

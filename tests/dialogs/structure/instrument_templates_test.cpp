@@ -1,11 +1,13 @@
 // Instrument Templates offscreen: the add-new mode, a percussion template's
-// red drum name without a transposition editor, a change of the name set,
+// red drum name without a transposition editor, a change of the name set
+// and the instrument chooser that names the programs by it,
 // OK and Cancel with an editor open, and Reset Default writing instemp.def
 // even when the dialog is then cancelled.
 
 #include "dialogs/instemp_file.h"
 #include "dialogs/structure/instrument_templates_dlg.h"
 #include "dialogs/templates/template_folders.h"
+#include "midi/playback/midi_edit_combo.h"
 #include "vovdoc/default_tables.h"
 
 #include <QComboBox>
@@ -89,6 +91,36 @@ TEST(InstrumentTemplates, NameSetChangeIsKeptAtOk)
     shown.dialog.accept();
     EXPECT_EQ(shown.dialog.result(), QDialog::Accepted);
     EXPECT_EQ(shown.dialog.Table().GetInstrumentNameSet(), 1);
+}
+
+// The instrument chooser is the MIDI side's instrument combo, and it names
+// the programs by the set the table chose, as the choice of set changes.
+TEST(InstrumentTemplates, TheInstrumentChooserNamesProgramsByTheChosenSet)
+{
+    ShownDialog shown(builtIn(), 0, false);
+    CInstrumentTemplatesDlg& dialog = shown.dialog;
+    auto* sets = shown.child<QComboBox>("1138");
+    ASSERT_NE(sets, nullptr);
+    struct Row {
+        int set;
+        const char* firstName;
+    };
+    const Row rows[] = {{0, "Grand Piano"}, {1, "Acou Piano 1"}, {4, "1"}, {0, "Grand Piano"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.set);
+        sets->setCurrentIndex(r.set);
+        emit sets->activated(r.set);
+        ASSERT_TRUE(dialog.OpenEditor(2));
+        auto* chooser = dynamic_cast<CInstrumentCombo*>(dialog.OpenEditorWidget());
+        ASSERT_NE(chooser, nullptr) << "the chooser is not the instrument combo";
+        EXPECT_EQ(chooser->objectName(), QStringLiteral("1137"));
+        EXPECT_TRUE(chooser->IsInPlace());
+        EXPECT_EQ(chooser->font(), dialog.font());
+        ASSERT_EQ(chooser->count(), 128);
+        EXPECT_EQ(chooser->itemText(0).toStdString(), r.firstName);
+        dialog.reject();
+        ASSERT_FALSE(dialog.Editing());
+    }
 }
 
 TEST(InstrumentTemplates, OkWithAnEditorOpenStoresTheCellFirst)

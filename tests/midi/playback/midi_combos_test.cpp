@@ -1,6 +1,7 @@
 // The MIDI combo boxes created in place, offscreen: the list's drop, Tab
 // moving on to the next control, the empty undo group that ends an edit,
-// and the instrument names of a channel without a track.
+// the instrument names of a channel without a track, and those of a name
+// set a score dialog chose.
 
 #include "midi/playback/current_mid_doc.h"
 #include "midi/playback/mid_doc.h"
@@ -88,6 +89,32 @@ TEST(InstrumentComboTest, WithoutATrackItListsTheGeneralMidiNames)
     EXPECT_EQ(combo->itemText(0), "Grand Piano");
     EXPECT_EQ(combo->itemText(40), "Violin");
     EXPECT_EQ(combo->itemText(127), "Gun Shot");
+}
+
+TEST(InstrumentComboTest, ANameSetNamesEveryProgramAsTheSetDoes)
+{
+    QWidget dialog;
+    auto* combo = new CInstrumentCombo;
+    ASSERT_TRUE(combo->CreateInPlace(QRect(0, 0, 100, 12), &dialog, nullptr, 0, nullptr, 127));
+    struct Row {
+        int set;
+        int program;
+        const char* name;
+    };
+    const Row rows[] = {
+        {1, 0, "Acou Piano 1"}, // MT32
+        {0, 0, "Grand Piano"},  // General Midi again
+        {1, 40, "Echo Bell"},
+        {4, 40, "41"},    // Numeric: the number counted from 1
+        {5, 0, "- 1 -"},  // Custom without the user's name
+        {0, 127, "Gun Shot"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.set);
+        combo->FillNameSet(r.set);
+        ASSERT_EQ(combo->count(), 128);
+        EXPECT_EQ(combo->itemText(r.program).toStdString(), r.name);
+    }
 }
 
 } // namespace
