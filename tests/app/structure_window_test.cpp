@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -123,6 +124,9 @@ constexpr int kManagerBoxX = 19;
 constexpr SPoint kManagerVisibility{46, 179};
 constexpr SPoint kManagerApply{113, 290};
 constexpr SPoint kManagerOk{268, 290};
+// Instrument Templates' controls, from the dialog's top left corner: the
+// instrument cell of the top row the template list shows.
+constexpr SPoint kTemplatesFirstInstrument{300, 45};
 // The rows of a new score window's page on the display, between its title
 // bar and its lower edge.
 constexpr int kNewWindowTop = 112;
@@ -450,6 +454,83 @@ TEST_F(StructureWindow, SystemManagerHidesAPartAndStaveTemplatesOpen)
     EXPECT_GT(InkIn(listed, names), 0) << "the template rows show no names";
     ASSERT_TRUE(KeyClosingAWindow("Escape"));
 
+    running->Signal(SIGKILL);
+    running->WaitForExit(kProgramExitTimeout);
+}
+
+// Edit > Instrument Templates... from the menu: "MT32" chosen as the name
+// set (Alt+N, Down), the first row's instrument cell clicked opens the
+// instrument chooser, whose list drops with MT32's names; Down three times
+// and Return choose the program three below the row's, OK (twice: the
+// first stores the cell) and Ctrl+S save the table with the MT32 set and
+// that program.
+TEST_F(StructureWindow, InstrumentTemplatesFromTheEditMenuNamesProgramsByTheChosenSet)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const std::string score = PathOf("Templates.vov");
+    ASSERT_TRUE(writeStaffScore(score, 1));
+    // The saved table's instrument-name set and its templates' programs.
+    struct Table {
+        int set = -1;
+        std::vector<int> programs;
+    };
+    const auto saved = [&] {
+        Table saved;
+        CEMFDoc doc;
+        if (!doc.OnOpenDocument(score) || doc.GetScore() == nullptr)
+            return saved;
+        const InstrumentTemplateTable* table = doc.GetScore()->GetInstrumentTemplates();
+        saved.set = table->m_awHeader[1];
+        for (int n = 0; n < table->Count(); ++n)
+            saved.programs.push_back(table->m_aEntries[n].m_nProgram);
+        return saved;
+    };
+    const Table before = saved();
+    ASSERT_EQ(before.set, 0) << "the score does not start with General Midi's names";
+    auto running = Run({score});
+    ASSERT_TRUE(running->WaitForLine("first-paint Templates.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no menu after alt+e";
+    Shell("xdotool key i");
+    const std::string dialog = WaitForWindow("^Instrument Templates$");
+    ASSERT_FALSE(dialog.empty()) << "Edit > Instrument Templates... opened nothing";
+    ScreenshotShowingDialog("instrument_templates_menu.png", dialog);
+    ASSERT_TRUE(Focus(dialog));
+    Shell("xdotool key --delay 50 alt+n Down");
+    const std::string shape = Shell("xdotool getwindowgeometry --shell " + dialog);
+    const int left = ShellValue(shape, "X");
+    const int top = ShellValue(shape, "Y");
+    Shell("xdotool mousemove --sync " + std::to_string(left + kTemplatesFirstInstrument.x) + " " +
+          std::to_string(top + kTemplatesFirstInstrument.y) + " click 1");
+    ASSERT_TRUE(KeyOpeningAWindow("F4")) << "the instrument chooser did not drop its list";
+    Screenshot("instrument_templates_mt32_chooser.png");
+    Shell("xdotool key --delay 50 Down Down Down");
+    ASSERT_TRUE(KeyClosingAWindow("Return")) << "Return left the chooser's list open";
+    ASSERT_TRUE(Focus(dialog));
+    Shell("xdotool key Return");
+    ASSERT_TRUE(KeyClosingAWindow("Return")) << "OK left Instrument Templates open";
+
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key ctrl+s");
+    const std::string folder = std::filesystem::path(score).parent_path().string();
+    // The row clicked is the top one the list shows, which holds the
+    // template of the staff's first voice: one program moved on by three.
+    const auto chosen = [&](const Table& table) {
+        if (table.set != 1 || table.programs.size() != before.programs.size())
+            return false;
+        int changed = 0;
+        for (std::size_t n = 0; n < table.programs.size(); ++n)
+            if (table.programs[n] != before.programs[n])
+                changed += table.programs[n] == before.programs[n] + 3 ? 1 : 2;
+        return changed == 1;
+    };
+    EXPECT_TRUE(WaitForFolderChange(folder, kScreenTimeout, [&] { return chosen(saved()); }))
+        << "the saved table has set " << saved().set;
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);
 }
