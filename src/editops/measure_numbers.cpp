@@ -81,7 +81,8 @@ public:
         : m_hBlock(other.m_hBlock), m_pBlock(std::exchange(other.m_pBlock, nullptr)),
           m_nPlace(other.m_nPlace), m_pNumbered(other.m_pNumbered), m_bWriting(other.m_bWriting),
           m_Pending(other.m_Pending), m_nAt(other.m_nAt), m_nBefore(other.m_nBefore),
-          m_nTwoBefore(other.m_nTwoBefore)
+          m_nTwoBefore(other.m_nTwoBefore), m_bBarlineSeen(other.m_bBarlineSeen),
+          m_bChordSinceBarline(other.m_bChordSinceBarline)
     {
     }
     NumberedStave(const NumberedStave&) = delete;
@@ -104,11 +105,21 @@ public:
             m_nTwoBefore = m_nBefore;
             m_nBefore = m_nAt;
             m_nAt = next(m_nAt);
-            if (HasTag(Current(), "barl"))
+            if (HasTag(Current(), "barl")) {
+                m_bBarlineSeen = true;
+                m_bChordSinceBarline = false;
                 return true;
+            }
+            if (IsChordRecord(Current()))
+                m_bChordSinceBarline = true;
         }
         return false;
     }
+
+    // Whether no chord follows the stave's last barline: the measure that
+    // barline starts holds no music here, whatever marks (an arpeggio, a
+    // text) stand after it, and the next system opens it.
+    bool EndsAtItsLastBarline() const { return m_bBarlineSeen && !m_bChordSinceBarline; }
 
     // Numbers the current record, a barline, with the count (negated when
     // `negative`) and its x.
@@ -189,6 +200,8 @@ private:
     int m_nAt = 0;
     int m_nBefore = -1;
     int m_nTwoBefore = -1;
+    bool m_bBarlineSeen = false;
+    bool m_bChordSinceBarline = false;
 };
 
 // The stem of a one-stem chord that is a multi-measure rest; null otherwise.
@@ -253,8 +266,9 @@ void numberSystem(const ScoreSystem& system, int& counter,
                     reinterpret_cast<const VovObject*>(stave.Current())->m_rcBox.left);
             } else if (i == 0) {
                 const std::uint8_t* before = stave.Before();
-                if (before != nullptr &&
-                    (HasTag(before, "tmsg") || HasTag(before, "kysg") || HasTag(before, "barl")))
+                if ((before != nullptr && (HasTag(before, "tmsg") || HasTag(before, "kysg") ||
+                                           HasTag(before, "barl"))) ||
+                    stave.EndsAtItsLastBarline())
                     --counter; // the next system opens the measure this barline started
             }
         }

@@ -246,6 +246,28 @@ std::vector<int> propertiesOf(const std::string& path)
     return values;
 }
 
+// The measure number of every barline of the first stave of each system
+// of the first page: what the systems' measure labels show.
+std::vector<int> measureNumbersOf(const std::string& path)
+{
+    std::vector<int> numbers;
+    CEMFDoc doc;
+    if (!ReadTestScore(path, doc))
+        return numbers;
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 0);
+    if (SelectScorePart(context, 0, 0) == 0 || SelectPage(context, 0, 0) == 0)
+        return numbers;
+    for (int system = 0; SelectSystem(context, 0, system) != 0 && SelectStave(context, 0, 0) != 0;
+         ++system)
+        for (const std::uint8_t* record = FirstObject(context, 0); record != nullptr;
+             record = NextObject(context, 0))
+            if (GetObjectType(record) == OT_BARL)
+                numbers.push_back(BarlineView(record).m_nMeasure);
+    ResetCursor(context, 0);
+    return numbers;
+}
+
 class SymbolToolsWindow : public ScoreWindowTest
 {
 };
@@ -432,6 +454,8 @@ TEST_F(SymbolToolsWindow, NoteAndArpeggioPropertiesOpenedInPropertiesMode)
     ASSERT_TRUE(writeMarkedScore(path, marked));
     const std::vector<int> before = propertiesOf(path);
     ASSERT_EQ(before.size(), 3u) << "a stem and two arpeggio halves";
+    const std::vector<int> measures = measureNumbersOf(path);
+    ASSERT_FALSE(measures.empty());
     // The slider's end for a staccato, as the dialog's model gives it.
     StemRecord staccato{};
     staccato.m_bArticulations = kStaccatoAbove;
@@ -497,6 +521,9 @@ TEST_F(SymbolToolsWindow, NoteAndArpeggioPropertiesOpenedInPropertiesMode)
     ASSERT_TRUE(SaveWithKeys(main, path)) << "Ctrl+S after Undo did not save";
     Quit(*running);
     EXPECT_EQ(propertiesOf(path), before) << "Undo gives the old values back";
+    // The arpeggios stand after the first system's closing barline in its
+    // streams: the renumbering of the undos still opens no measure there.
+    EXPECT_EQ(measureNumbersOf(path), measures) << "the undos renumbered the measures";
 }
 
 } // namespace symbol_tools_window

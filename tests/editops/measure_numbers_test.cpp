@@ -24,7 +24,7 @@ namespace
 
 // What a fixture stave holds, in order, before its stave-end record.
 struct Item {
-    enum Kind { Barline, Chord, Rest, Clef, Key } kind;
+    enum Kind { Barline, Chord, Rest, Clef, Key, Arpeggio } kind;
     int x = 0;
     int value = 0; // a barline's kind (129 when 0), a rest's stem value
 };
@@ -48,6 +48,16 @@ Item clef()
 Item key()
 {
     return {Item::Key, 40, 0};
+}
+// A clef or an arpeggio where it stands in the stream: after the records
+// before it, whatever its x.
+Item clefAt(int x)
+{
+    return {Item::Clef, x, 0};
+}
+Item arpeggio(int x)
+{
+    return {Item::Arpeggio, x, 0};
 }
 
 // Writes the items into the stave selected in cursor 0, 2280 wide and 40
@@ -83,6 +93,10 @@ std::vector<int> writeStave(ScoreContext* context, const std::vector<Item>& item
         case Item::Key:
             writer.Record(OT_KYSG, {static_cast<std::int16_t>(item.x), 0,
                                     static_cast<std::int16_t>(item.x + 10), 40});
+            break;
+        case Item::Arpeggio:
+            writer.Record(OT_ARPG, {static_cast<std::int16_t>(item.x - 20), 0,
+                                    static_cast<std::int16_t>(item.x), 40});
             break;
         }
     }
@@ -187,6 +201,39 @@ TEST(MeasureNumbers, SystemsContinueAndEveryStaveGetsStaveZerosNumbers)
                 << "page " << page << " stave " << stave;
         }
     EXPECT_EQ(RenumberMeasures(score.context, 1), -1) << "no such score part";
+}
+
+// The next system opens the measure a system's last barline starts unless
+// music follows that barline: marks standing after it (an arpeggio written
+// after the closing barline, a courtesy clef) hold no music, so the next
+// system's first barline is numbered as after a plain closing barline.
+TEST(MeasureNumbers, OnlyMusicAfterTheLastBarlineCarriesItsMeasureOn)
+{
+    struct Row {
+        const char* name;
+        std::vector<Item> first;
+        int next; // the number of the second system's barline
+    };
+    const Row rows[] = {
+        {"a closing barline", {chord(100), bar(2270)}, 3},
+        {"an arpeggio after the closing barline", {chord(100), bar(2270), arpeggio(500)}, 3},
+        {"a courtesy clef after the closing barline", {chord(100), bar(2270), clefAt(2275)}, 3},
+        {"a courtesy key after the closing barline", {chord(100), bar(2270), key()}, 3},
+        {"a chord after the last barline carries its measure on", {chord(100), bar(1000), chord(1500)}, 4},
+        {"a chord, then an arpeggio", {chord(100), bar(1000), chord(1500), arpeggio(1600)}, 4},
+        {"a system without a barline", {chord(100), arpeggio(500)}, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestScore score{{.systems = 2}};
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+        writeStave(score.context, row.first);
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 1, 0));
+        const std::vector<int> second = writeStave(score.context, {chord(100), bar(1000)});
+        ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 1, 0));
+        EXPECT_EQ(numbersOf(score.context, second), std::vector<int>{row.next});
+    }
 }
 
 // A numbering steps over the systems that the one before it numbered and
