@@ -6,6 +6,8 @@
 #include "folder_watch.h"
 #include "program_window.h"
 
+#include <QString>
+#include <QUrl>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,9 @@ std::string firstLine(const std::string& path)
 
 // Help > Online Help with no browser set up: a message says which page could
 // not be opened and why, and Escape closes it. Help > Check for Updates with
-// a browser hands the browser its page, and Help > Help Topics the manual.
+// a browser hands the browser its page, and Help > Help Topics the manual;
+// Help > Orvanta Manual (pdf) > On My Computer hands the desktop the printed
+// manual beside the program.
 TEST_F(HelpWindow, AWebPageGoesToTheBrowserOrAMessageSaysWhyNot)
 {
     const VirtualDisplay display;
@@ -87,5 +91,22 @@ TEST_F(HelpWindow, AWebPageGoesToTheBrowserOrAMessageSaysWhyNot)
     EXPECT_TRUE(manual.ends_with("/manual/index.html")) << manual;
     EXPECT_TRUE(std::filesystem::exists(manual.substr(scheme.size()))) << manual;
     Screenshot("help_manual_opened.png");
+
+    // Help > Orvanta Manual (pdf) > On My Computer gives the desktop the
+    // printed manual beside the program, not a file chooser to look for one.
+    std::filesystem::remove(asked);
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+h")) << "no menu after alt+h";
+    ASSERT_TRUE(KeyOpeningAWindow("m")) << "no Orvanta Manual menu after m";
+    Shell("xdotool key c");
+    EXPECT_TRUE(WaitForFolderChange(bin, kScreenTimeout, [&] { return !firstLine(asked).empty(); }))
+        << "On My Computer gave the desktop no manual; the screen shows:\n" << VisibleWindows();
+    const std::string printed =
+        QUrl::fromUserInput(QString::fromStdString(firstLine(asked))).toLocalFile().toStdString();
+    EXPECT_TRUE(printed.ends_with("/Using Orvanta 3.pdf")) << printed;
+    std::string magic(5, '\0');
+    std::ifstream(printed, std::ios::binary).read(magic.data(), 5);
+    EXPECT_EQ(magic, "%PDF-") << printed << " is no PDF file";
+    Screenshot("help_printed_manual_opened.png");
     Quit(*running);
 }
