@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace
 {
@@ -52,8 +53,18 @@ bool CMidiEditCombo::CreateInPlace(const QRect& rect, QWidget* parent, CMidiEven
 void CMidiEditCombo::showPopup()
 {
     QComboBox::showPopup();
-    if (m_bInPlace && m_nDropHeight > 0)
-        view()->window()->resize(view()->window()->width(), m_nDropHeight);
+    if (!m_bInPlace || m_nDropHeight <= 0)
+        return;
+    // The list drops from the cell's field, below it or, where the screen
+    // ends first, above it: placed as the style places it, a list made
+    // shorter could open far from the cell.
+    QWidget* popup = view()->window();
+    QRect drop(mapToGlobal(QPoint(0, height())), QSize(popup->width(), m_nDropHeight));
+    if (const QScreen* shown = screen();
+        shown != nullptr && drop.bottom() > shown->availableGeometry().bottom())
+        drop.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+    popup->setGeometry(drop);
+    view()->scrollTo(view()->currentIndex());
 }
 
 void CMidiEditCombo::hidePopup()

@@ -1,7 +1,8 @@
 #pragma once
 // CMidiEditCombo: a drop-down list that can be created in place over a cell
 // of a MIDI view or a dialog row and then behaves as that cell's editor:
-// its list drops 12 of the cell's heights, it is white, Tab moves on to the
+// its list drops 12 of the cell's heights from the field (above it where
+// the screen ends first), it is white, Tab moves on to the
 // next control instead of reaching it, and closing it records an empty undo
 // group on the document of the event it edits. CInstrumentCombo lists the
 // 128 instrument names of a channel, or of a name set a score dialog chose.

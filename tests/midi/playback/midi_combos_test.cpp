@@ -4,6 +4,7 @@
 // set a score dialog chose.
 
 #include "midi/playback/current_mid_doc.h"
+#include "midi/playback/custom_instrument_names.h"
 #include "midi/playback/mid_doc.h"
 #include "midi/playback/midi_edit_combo.h"
 #include "midi/sequence/channel_events.h"
@@ -11,9 +12,12 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -35,8 +39,15 @@ TEST(MidiEditComboTest, InPlaceItDropsTwelveCellsAndTabMovesOn)
 
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&row));
+    combo->setCurrentIndex(20);
     combo->showPopup();
-    EXPECT_EQ(combo->view()->window()->height(), 240);
+    const QWidget* list = combo->view()->window();
+    EXPECT_EQ(list->height(), 240);
+    EXPECT_EQ(list->geometry().top(), combo->mapToGlobal(QPoint(0, combo->height())).y())
+        << "the list drops from the field";
+    EXPECT_TRUE(combo->view()->visualRect(combo->view()->currentIndex()).intersects(
+        combo->view()->viewport()->rect()))
+        << "the current item is in sight";
     combo->hidePopup();
 
     combo->setFocus();
@@ -106,15 +117,25 @@ TEST(InstrumentComboTest, ANameSetNamesEveryProgramAsTheSetDoes)
         {0, 0, "Grand Piano"},  // General Midi again
         {1, 40, "Echo Bell"},
         {4, 40, "41"},    // Numeric: the number counted from 1
-        {5, 0, "- 1 -"},  // Custom without the user's name
+        {5, 0, "- 1 -"},  // Custom: the user named no program 0
+        {5, 1, "Harpsichord d'amore"},
         {0, 127, "Gun Shot"},
     };
+    // The user's names for the Custom rows; the process's are put back after.
+    const QTemporaryDir folder;
+    const std::string kept = folder.filePath("kept.cif").toStdString();
+    const std::string ours = folder.filePath("ours.cif").toStdString();
+    std::ofstream(kept, std::ios::binary)
+        << FormatCustomNames(CustomNames().aInstruments, CustomNames().aDrums);
+    std::ofstream(ours, std::ios::binary) << "[InstrumentNames]\r\n1=Harpsichord d'amore\r\n";
+    ASSERT_EQ(LoadCustomNames(ours), 1);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.set);
         combo->FillNameSet(r.set);
         ASSERT_EQ(combo->count(), 128);
         EXPECT_EQ(combo->itemText(r.program).toStdString(), r.name);
     }
+    EXPECT_EQ(LoadCustomNames(kept), 1);
 }
 
 } // namespace
