@@ -887,7 +887,10 @@ bool CPainterDC::BitBlt(int x, int y, int width, int height, const CDC& source, 
 struct CPainterDC::ImageRows {
     QImage* m_pImage = nullptr;
     QPoint m_ptOffset;
-    QRegion m_Writable;
+    // The clip box in the image; the part of the image a window's paint
+    // covers (none for an image painted itself) narrows it further.
+    QRect m_rcClip;
+    QRegion m_System;
 };
 
 bool CPainterDC::imageRows(ImageRows& rows) const
@@ -912,10 +915,8 @@ bool CPainterDC::imageRows(ImageRows& rows) const
     // away from the painter's pixels.
     if (!oneToOne || !over || !rgb || !image.isDetached())
         return false;
-    QRegion area(clipBox().translated(offset).intersected(image.rect()));
-    if (const QRegion system = engine->systemClip(); !system.isEmpty())
-        area &= system;
-    rows = {&image, offset, std::move(area)};
+    rows = {&image, offset, clipBox().translated(offset).intersected(image.rect()),
+            engine->systemClip()};
     return true;
 }
 
@@ -929,7 +930,9 @@ bool CPainterDC::copyRows(const QRect& target, const QImage& source, const QPoin
         !source.rect().contains(QRect(from, target.size())))
         return false;
     QImage& image = *rows.m_pImage;
-    const QRegion area = rows.m_Writable & target.translated(rows.m_ptOffset);
+    QRegion area(rows.m_rcClip.intersected(target.translated(rows.m_ptOffset)));
+    if (!rows.m_System.isEmpty())
+        area &= rows.m_System;
     constexpr int kPixelBytes = 4;
     std::uint8_t* pixels = image.bits();
     for (const QRect& rect : area) {
@@ -951,9 +954,11 @@ bool CPainterDC::fillRows(std::span<const LRect> rects, COLORREF colour)
     ImageRows rows;
     // A window's paint may cover more than one rectangle; one is what a
     // bound can stand for.
-    if (!imageRows(rows) || rows.m_Writable.rectCount() > 1)
+    if (!imageRows(rows) || rows.m_System.rectCount() > 1)
         return false;
-    const QRect writable = rows.m_Writable.boundingRect();
+    const QRect writable = rows.m_System.isEmpty()
+                               ? rows.m_rcClip
+                               : rows.m_rcClip.intersected(rows.m_System.boundingRect());
     const QRgb pixel = toColour(colour).rgba();
     QImage& image = *rows.m_pImage;
     std::uint8_t* pixels = image.bits();
