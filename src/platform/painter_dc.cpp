@@ -322,8 +322,15 @@ CPainterDC::CPainterDC(QPaintDevice& device, bool printing)
     }
     keepClip();
     m_StockFont.CreateFontIndirect(stockFont());
-    if (m_pPainter->begin(m_pDevice))
+    if (m_pPainter->begin(m_pDevice)) {
         m_pPainter->setRenderHint(QPainter::Antialiasing, false);
+        // Qt strokes an outline into an image unclipped through its general
+        // per-pixel path, and clipped to a rectangle straight into the
+        // pixels, alike to the pixel: the image's own rectangle clips
+        // nothing and makes a beam's outline some twice as fast.
+        if (m_pImage != nullptr)
+            m_pPainter->setClipRect(QRect(0, 0, m_pImage->width(), m_pImage->height()));
+    }
 }
 
 CPainterDC::CPainterDC(std::unique_ptr<QImage> image) : CPainterDC(*image)
