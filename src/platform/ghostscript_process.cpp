@@ -1,6 +1,7 @@
 #include "platform/ghostscript_process.h"
 
 #include "platform/ghostscript_library.h"
+#include "platform/heap_pages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,6 +54,9 @@ private:
     }
     ::signal(SIGXFSZ, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
+    // The child's memory is all new to it: every page Ghostscript touches
+    // is a fault, a tenth of the run in small pages.
+    ReserveHeapInHugePages();
     CGhostscriptLibrary library(output);
     const int result = RunGhostscript(library, arguments);
     // The exit status carries the library's (negative) code.

@@ -322,8 +322,15 @@ CPainterDC::CPainterDC(QPaintDevice& device, bool printing)
     }
     keepClip();
     m_StockFont.CreateFontIndirect(stockFont());
-    if (m_pPainter->begin(m_pDevice))
+    if (m_pPainter->begin(m_pDevice)) {
         m_pPainter->setRenderHint(QPainter::Antialiasing, false);
+        // Qt strokes an outline into an image unclipped through its general
+        // per-pixel path, and clipped to a rectangle straight into the
+        // pixels, alike to the pixel: the image's own rectangle clips
+        // nothing and makes a beam's outline some twice as fast.
+        if (m_pImage != nullptr)
+            m_pPainter->setClipRect(QRect(0, 0, m_pImage->width(), m_pImage->height()));
+    }
 }
 
 CPainterDC::CPainterDC(std::unique_ptr<QImage> image) : CPainterDC(*image)
@@ -825,13 +832,13 @@ bool CPainterDC::Rectangle(const LRect& rect)
 
 void CPainterDC::FillSolidRect(const LRect& rect, COLORREF colour)
 {
-    if (IsValid() && !rect.IsEmpty())
+    if (IsValid() && !rect.IsEmpty() && !fillRows(std::span<const LRect>(&rect, 1), colour))
         m_pPainter->fillRect(device(rect), toColour(colour));
 }
 
 void CPainterDC::FillSolidRects(std::span<const LRect> rects, COLORREF colour)
 {
-    if (!IsValid() || rects.empty())
+    if (!IsValid() || rects.empty() || fillRows(rects, colour))
         return;
     // One call for all: the painter's per-call set-up outweighs the filling
     // of small areas.
@@ -881,11 +888,20 @@ bool CPainterDC::BitBlt(int x, int y, int width, int height, const CDC& source, 
     return true;
 }
 
-bool CPainterDC::copyRows(const QRect& target, const QImage& source, const QPoint& from)
+// The image in memory the painter writes one to one, at full opacity and
+// over what is there: the image, where the device's origin lies in it, and
+// the part of it the painter may write now.
+struct CPainterDC::ImageRows {
+    QImage* m_pImage = nullptr;
+    QPoint m_ptOffset;
+    // The clip box in the image; the part of the image a window's paint
+    // covers (none for an image painted itself) narrows it further.
+    QRect m_rcClip;
+    QRegion m_System;
+};
+
+bool CPainterDC::imageRows(ImageRows& rows) const
 {
-    // Qt copies an opaque source onto a 32-bit RGB or premultiplied ARGB
-    // image drawn over at full opacity one to one as well, but through the
-    // cache, which costs a window-sized copy twice the time (pixel_rows.h).
     // A window paints into its backing store: an image, where the painter
     // moves the window's pixels by the window's place and clips them to
     // what the paint covers.
@@ -898,28 +914,72 @@ bool CPainterDC::copyRows(const QRect& target, const QImage& source, const QPoin
     const QPoint offset(qRound(transform.dx()), qRound(transform.dy()));
     const bool oneToOne = transform.type() <= QTransform::TxTranslate &&
                           transform.dx() == offset.x() && transform.dy() == offset.y();
-    const bool opaque = source.format() == QImage::Format_RGB32 &&
-                        m_pPainter->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                        m_pPainter->opacity() >= 1.0;
+    const bool over = m_pPainter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                      m_pPainter->opacity() >= 1.0;
     const bool rgb = image.format() == QImage::Format_RGB32 ||
                      image.format() == QImage::Format_ARGB32_Premultiplied;
     // An image shared with a copy is copied before a write through bits(),
     // away from the painter's pixels.
-    if (!oneToOne || !opaque || !rgb || !image.isDetached() || &image == &source ||
+    if (!oneToOne || !over || !rgb || !image.isDetached())
+        return false;
+    rows = {&image, offset, clipBox().translated(offset).intersected(image.rect()),
+            engine->systemClip()};
+    return true;
+}
+
+bool CPainterDC::copyRows(const QRect& target, const QImage& source, const QPoint& from)
+{
+    // Qt copies an opaque source onto a 32-bit RGB or premultiplied ARGB
+    // image drawn over at full opacity one to one as well, but through the
+    // cache, which costs a window-sized copy twice the time (pixel_rows.h).
+    ImageRows rows;
+    if (!imageRows(rows) || source.format() != QImage::Format_RGB32 || rows.m_pImage == &source ||
         !source.rect().contains(QRect(from, target.size())))
         return false;
-    QRegion area(target.intersected(clipBox()).translated(offset).intersected(image.rect()));
-    if (const QRegion system = engine->systemClip(); !system.isEmpty())
-        area &= system;
+    QImage& image = *rows.m_pImage;
+    QRegion area(rows.m_rcClip.intersected(target.translated(rows.m_ptOffset)));
+    if (!rows.m_System.isEmpty())
+        area &= rows.m_System;
     constexpr int kPixelBytes = 4;
     std::uint8_t* pixels = image.bits();
     for (const QRect& rect : area) {
-        const QPoint at = from + rect.topLeft() - offset - target.topLeft();
+        const QPoint at = from + rect.topLeft() - rows.m_ptOffset - target.topLeft();
         platform::CopyPixelRows(
             pixels + rect.top() * image.bytesPerLine() + rect.left() * kPixelBytes,
             image.bytesPerLine(), source.constScanLine(at.y()) + at.x() * kPixelBytes,
             source.bytesPerLine(), static_cast<std::size_t>(rect.width()) * kPixelBytes,
             rect.height());
+    }
+    return true;
+}
+
+bool CPainterDC::fillRows(std::span<const LRect> rects, COLORREF colour)
+{
+    // Qt fills an area in an opaque colour by writing the colour over each
+    // of its pixels; for the many small areas of a page (stems, the runs of
+    // ties and slurs) the painter's set-up for each costs more than that.
+    ImageRows rows;
+    // A window's paint may cover more than one rectangle; one is what a
+    // bound can stand for.
+    if (!imageRows(rows) || rows.m_System.rectCount() > 1)
+        return false;
+    const QRect writable = rows.m_System.isEmpty()
+                               ? rows.m_rcClip
+                               : rows.m_rcClip.intersected(rows.m_System.boundingRect());
+    const QRgb pixel = toColour(colour).rgba();
+    QImage& image = *rows.m_pImage;
+    std::uint8_t* pixels = image.bits();
+    const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine());
+    for (const LRect& rect : rects) {
+        if (rect.IsEmpty())
+            continue;
+        const QRect area = device(rect).translated(rows.m_ptOffset).intersected(writable);
+        if (area.isEmpty())
+            continue;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(pixels + y * stride) + area.left();
+            std::fill_n(row, area.width(), pixel);
+        }
     }
     return true;
 }

@@ -132,11 +132,20 @@ private:
     void applyPen();
     void applyBrush();
     bool drawText(int x, int y, const LRect* clip, std::string_view text);
+    // The image in memory the painter writes one to one (ImageRows).
+    struct ImageRows;
+    // False where the painter draws elsewhere (a printer, a PDF writer) or
+    // otherwise (scaled, blended, into an image shared with a copy).
+    bool imageRows(ImageRows& rows) const;
     // Copies the pixels of `source` from `from` on over `target` (device
     // pixels) row by row in memory, where the painter draws into an image
     // in memory and would put the same pixels there (BitBlt); false, and
     // nothing drawn, elsewhere.
     bool copyRows(const QRect& target, const QImage& source, const QPoint& from);
+    // Writes the colour over the pixels of the rectangles (logical) within
+    // the clip, where the painter draws into an image in memory and would
+    // write the same pixels; false, and nothing drawn, elsewhere.
+    bool fillRows(std::span<const LRect> rects, COLORREF colour);
     // Draws a text of a text font from the glyph runs it was shaped into
     // before, in the pen's colour; false, drawing nothing, where only the
     // painter can draw it as it would.

@@ -12,6 +12,10 @@ namespace
 // 400 dpi. Each further block doubles what the page holds, up to the size
 // announced, or up to the limit while the device sends more.
 constexpr std::size_t kFirstBlock = std::size_t{4} << 20;
+// An announced size is taken whole up to 64 MiB (a grey A4 page at 600 dpi
+// takes 35 MiB): growing in blocks copied each time cost a page as much as
+// reading it. A block's pages take memory only as the bytes come.
+constexpr std::size_t kAnnouncedBlock = std::size_t{64} << 20;
 
 } // namespace
 
@@ -61,7 +65,7 @@ bool CScanPageAssembler::Append(std::span<const std::uint8_t> bytes)
     if (needed > pixels.capacity()) {
         std::size_t target = std::max(kFirstBlock, 2 * pixels.capacity());
         if (m_nAnnounced >= needed)
-            target = std::min(target, m_nAnnounced);
+            target = std::min(m_nAnnounced, std::max(target, kAnnouncedBlock));
         pixels.reserve(std::clamp(target, needed, m_nLimit));
     }
     pixels.insert(pixels.end(), bytes.begin(), bytes.end());

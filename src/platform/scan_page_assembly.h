@@ -5,10 +5,12 @@
 // A device's parameters are not trusted. A page may have at most
 // kScanMaxSide pixels a side and kScanPageBudget bytes: an announced size
 // past either is refused before anything is reserved, and a page of unknown
-// length (a hand scanner's) is refused as soon as its bytes pass them. The
-// page's memory grows in blocks as its bytes come, never past the limit, so
-// neither a size announced nor a page that never ends takes more than
-// what was sent.
+// length (a hand scanner's) is refused as soon as its bytes pass them. An
+// announced page of up to 64 MiB is laid down in one block of its size,
+// never copied while it comes (its memory is taken as its bytes fill it);
+// a larger one, or one of unknown length, grows in blocks as its bytes
+// come, never past the limit, so neither a size announced nor a page that
+// never ends takes more than a block beyond what was sent.
 //
 // Free of the scanner library, so that it is tested and fuzzed without a
 // device.

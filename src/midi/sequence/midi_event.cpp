@@ -577,7 +577,10 @@ CNoteEvent* AsNoteEvent(CMidiEvent* event)
 {
     if (event == nullptr || (event->GetStatus() & 0xE0) != 0x80)
         return nullptr;
-    return dynamic_cast<CNoteEvent*>(event);
+    // The class is final: comparing the type is the cast's whole test, at a
+    // fraction of its cost, and an overlap check asks it of every note it
+    // passes.
+    return typeid(*event) == typeid(CNoteEvent) ? static_cast<CNoteEvent*>(event) : nullptr;
 }
 
 CControlEvent* AsControlEvent(CMidiEvent* event)

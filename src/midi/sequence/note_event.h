@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-class CNoteEvent : public CMidiCopyable<CNoteEvent, CChannelEvent>
+class CNoteEvent final : public CMidiCopyable<CNoteEvent, CChannelEvent>
 {
 public:
     static constexpr std::uint8_t kFlagOn = 0x01;

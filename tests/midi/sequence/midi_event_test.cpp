@@ -359,7 +359,11 @@ TEST_F(MidiEventTest, TypeTestsAndDefaults)
     CMidiEvent span(4);
     CMidiEvent value(6);
     EXPECT_EQ(AsNoteEvent(&note), &note);
+    CNoteEvent off(false, 0);
+    EXPECT_EQ(AsNoteEvent(&off), &off);
     EXPECT_EQ(AsNoteEvent(&controlEvent), nullptr);
+    CMidiEvent noteStatus(0x90);
+    EXPECT_EQ(AsNoteEvent(&noteStatus), nullptr) << "a note's status on an event of another class";
     EXPECT_EQ(AsControlEvent(&controlEvent), &controlEvent);
     EXPECT_EQ(AsProgramEvent(&programEvent), &programEvent);
     EXPECT_EQ(AsMetaEvent(&meta), &meta);
