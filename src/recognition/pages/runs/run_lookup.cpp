@@ -29,17 +29,6 @@ template <class Word> Word* RecordIn(const CRunSet& set, int position, int lines
     return RecordAt(position, lines, base);
 }
 
-// Black pixels of the record's pairs from pair k on, in [from, to).
-int countBlackFrom(int k, int from, int to, const std::int16_t* record)
-{
-    const std::int16_t* b = RunBoundaries(record);
-    const int pairs = RunPairs(record);
-    int count = 0;
-    for (; k < pairs && b[2 * k] < to; ++k)
-        count += std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
-    return count;
-}
-
 } // namespace
 
 const std::int16_t* RowRecord(const CRecognitionPage& page, int y, const std::int16_t* base)
@@ -124,16 +113,7 @@ int CountBlackInRecord(int from, int to, const std::int16_t* record)
     const int pairs = RunPairs(record);
     if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
         return 0;
-    return countBlackFrom(run_lookup::FirstPairEndingAfter(record, from), from, to, record);
-}
-
-int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint)
-{
-    const std::int16_t* b = RunBoundaries(record);
-    const int pairs = RunPairs(record);
-    if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
-        return 0;
-    return countBlackFrom(run_lookup::PairEndingAfterNear(record, from, hint), from, to, record);
+    return run_lookup::CountBlackFrom(run_lookup::FirstPairEndingAfter(record, from), from, to, record);
 }
 
 void CountBlackInSpans(std::span<const int> edges, std::span<int> counts, const std::int16_t* record)

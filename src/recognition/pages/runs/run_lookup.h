@@ -56,8 +56,9 @@ int GetRunAt(const CRecognitionPage& page, int x, std::int16_t& y, std::int16_t&
 // the last boundary.
 int CountBlackInRecord(int from, int to, const std::int16_t* record);
 // The same count, with `hint` as in FindRunInRecordNear: a count near an
-// earlier read of the record steps there instead of searching.
-int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint);
+// earlier read of the record steps there instead of searching. (Defined
+// below, inline: the beam stubs make many of these counts a stem.)
+inline int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint);
 
 // Black pixels of `record` in each of the spans [edges[i], edges[i + 1])
 // that follow one another (edges ascending), into counts[i]: what
@@ -126,6 +127,17 @@ inline int PairEndingAfterNear(const std::int16_t* record, int pos, int& hint)
     return k;
 }
 
+// Black pixels of the record's pairs from pair k on, in [from, to).
+inline int CountBlackFrom(int k, int from, int to, const std::int16_t* record)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    int count = 0;
+    for (; k < pairs && b[2 * k] < to; ++k)
+        count += std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
+    return count;
+}
+
 } // namespace run_lookup
 
 inline int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit,
@@ -148,4 +160,13 @@ inline int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::
     pos = clip(b[2 * k]);
     end = clip(b[2 * k + 1]);
     return 0;
+}
+
+inline int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
+        return 0;
+    return run_lookup::CountBlackFrom(run_lookup::PairEndingAfterNear(record, from, hint), from, to, record);
 }
