@@ -89,6 +89,9 @@ public:
     TraceColumns(const CRecognitionPage& page, int dx) : m_page(page), m_walk(page), m_nDx(dx) {}
     ColumnRuns At(int x)
     {
+        const std::int32_t offset = m_page.ColumnRuns().RecordOffset(x);
+        if (offset >= 0)
+            return {m_page, m_page.ColumnRuns().Base() + offset, m_nHint};
         return {m_page, m_nDx > 0 ? m_walk.At(x) : ColumnRecord(m_page, x, PageColumnRuns(m_page)),
                 m_nHint};
     }

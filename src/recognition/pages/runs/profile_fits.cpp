@@ -99,14 +99,20 @@ int FindProfileLevel(std::span<const std::int16_t> profile)
 bool FitLine(int first, int step, int count, const std::int16_t* values, double& slope,
              double& offset)
 {
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    // The sums are whole numbers, summed exactly as integers (a page's
+    // coordinates keep them far below where a double would round them).
+    std::int64_t wholeX = 0, wholeY = 0, wholeXX = 0, wholeXY = 0;
     for (int i = 0; i < count; ++i) {
-        const double x = first + static_cast<double>(i) * step;
-        sx += x;
-        sy += values[i];
-        sxx += x * x;
-        sxy += x * values[i];
+        const std::int64_t x = first + static_cast<std::int64_t>(i) * step;
+        wholeX += x;
+        wholeY += values[i];
+        wholeXX += x * x;
+        wholeXY += x * values[i];
     }
+    const auto sx = static_cast<double>(wholeX);
+    const auto sy = static_cast<double>(wholeY);
+    const auto sxx = static_cast<double>(wholeXX);
+    const auto sxy = static_cast<double>(wholeXY);
     const double det = sxx * count - sx * sx;
     if (std::fabs(det) < kSingularDeterminant) {
         slope = 0;

@@ -164,9 +164,10 @@ inline int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::
 
 inline int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint)
 {
-    const std::int16_t* b = RunBoundaries(record);
-    const int pairs = RunPairs(record);
-    if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
+    // Before the first run or past the last, the pairs from the one found
+    // hold nothing in the span: only an empty span is told apart here (the
+    // record's last boundary lies far from the runs a count reads).
+    if (to <= from)
         return 0;
     return run_lookup::CountBlackFrom(run_lookup::PairEndingAfterNear(record, from, hint), from, to, record);
 }
