@@ -192,6 +192,10 @@ CBeamStackTally::CBeamStackTally(const CLocStaveParams& params)
     const int d = std::min((a + 3) / 5, kMaxSliver);
     m_nMinHeight = std::max((9 * d + 3) / 5, (2 * b + 3) / 5);
     m_nThinRun = (3 * d + 1) / 2;
+    const int t = m_nThickness;
+    m_nOneLineBelowT = t - t / 3 - 1;
+    m_nTwoLines = 2 * t - t / 2;
+    m_nThreeLines = 3 * t - t / 2;
 }
 
 bool CBeamStackTally::Add(int column, int h)
@@ -200,13 +204,22 @@ bool CBeamStackTally::Add(int column, int h)
         m_bFailed = true;
         return false;
     }
+    // k = (h + t/3 + 1) / t below t, else (h + t/2) / t, which above 2
+    // becomes (3t + 4h) / (5t). Most columns count one or two lines, told
+    // by h against the bounds of those quotients: a division a column was a
+    // tenth of the trace.
     const int t = m_nThickness;
     int k = 0;
-    if (h >= m_nMinHeight) {
-        k = h < t ? (h + t / 3 + 1) / t : (h + t / 2) / t;
-        if (k > 2)
-            k = (3 * t + 4 * h) / (5 * t);
-    }
+    if (h < m_nMinHeight)
+        k = 0;
+    else if (h < t)
+        k = h >= m_nOneLineBelowT ? 1 : 0;
+    else if (h < m_nTwoLines)
+        k = 1;
+    else if (h < m_nThreeLines)
+        k = 2;
+    else
+        k = (3 * t + 4 * h) / (5 * t);
     if (k >= 1) {
         m_nInARow = 0;
         if (k <= CBeamStackTally::kMaxLines) {

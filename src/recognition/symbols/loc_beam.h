@@ -53,6 +53,11 @@ private:
     int m_nThickness = 0;
     int m_nMinHeight = 0;
     int m_nThinRun = 0;
+    // The least heights below t of one line, and from t on of two and of
+    // three or more lines.
+    int m_nOneLineBelowT = 0;
+    int m_nTwoLines = 0;
+    int m_nThreeLines = 0;
     std::array<int, kMaxLines + 1> m_aColumns{};
     std::array<int, kMaxLines + 1> m_aHeights{};
     int m_nMisses = 0;

@@ -113,15 +113,24 @@ inline int PairEndingAfterNear(const std::int16_t* record, int pos, int& hint)
     const std::int16_t* b = RunBoundaries(record);
     const int pairs = RunPairs(record);
     int k = hint;
-    if (k >= 0 && k <= pairs) {
-        for (int steps = 0; k < pairs && b[2 * k + 1] <= pos && steps < kNearPairs; ++steps)
-            ++k;
-        for (int steps = 0; k > 0 && b[2 * k - 1] > pos && steps < kNearPairs; ++steps)
-            --k;
-        if ((k < pairs && b[2 * k + 1] <= pos) || (k > 0 && b[2 * k - 1] > pos))
-            k = FirstPairEndingAfter(record, pos);
-    } else {
+    if (k < 0 || k > pairs) {
         k = FirstPairEndingAfter(record, pos);
+    } else if (k < pairs && b[2 * k + 1] <= pos) {
+        // Forward: the pair ending after pos lies after the hint.
+        int steps = 0;
+        do {
+            ++k;
+        } while (k < pairs && b[2 * k + 1] <= pos && ++steps < kNearPairs);
+        if (k < pairs && b[2 * k + 1] <= pos)
+            k = FirstPairEndingAfter(record, pos);
+    } else if (k > 0 && b[2 * k - 1] > pos) {
+        // Backward: an earlier pair already ends after pos.
+        int steps = 0;
+        do {
+            --k;
+        } while (k > 0 && b[2 * k - 1] > pos && ++steps < kNearPairs);
+        if (k > 0 && b[2 * k - 1] > pos)
+            k = FirstPairEndingAfter(record, pos);
     }
     hint = k;
     return k;
