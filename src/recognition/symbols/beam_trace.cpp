@@ -206,23 +206,23 @@ bool CBeamStackTally::Add(int column, int h)
     }
     // k = (h + t/3 + 1) / t below t, else (h + t/2) / t, which above 2
     // becomes (3t + 4h) / (5t). Most columns count one or two lines, told
-    // by h against the bounds of those quotients: a division a column was a
-    // tenth of the trace.
+    // by h against the bounds of those quotients, so that a column costs
+    // no division.
     const int t = m_nThickness;
     int k = 0;
-    if (h < m_nMinHeight)
-        k = 0;
-    else if (h < t)
-        k = h >= m_nOneLineBelowT ? 1 : 0;
-    else if (h < m_nTwoLines)
-        k = 1;
-    else if (h < m_nThreeLines)
-        k = 2;
-    else
-        k = (3 * t + 4 * h) / (5 * t);
+    if (h >= m_nMinHeight) {
+        if (h < t)
+            k = h >= m_nOneLineBelowT ? 1 : 0;
+        else if (h < m_nTwoLines)
+            k = 1;
+        else if (h < m_nThreeLines)
+            k = 2;
+        else
+            k = (3 * t + 4 * h) / (5 * t);
+    }
     if (k >= 1) {
         m_nInARow = 0;
-        if (k <= CBeamStackTally::kMaxLines) {
+        if (k <= kMaxLines) {
             ++m_aColumns[static_cast<std::size_t>(k)];
             m_aHeights[static_cast<std::size_t>(k)] += h;
         }
