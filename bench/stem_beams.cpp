@@ -1,11 +1,13 @@
-// Speed of the beams at the stem ends on the dense piano page of the
-// recognition tests (eight piano systems at 300 dpi, 2480 x 3508: 386
-// stems, 268 of them beamed), its staves found by FindStaves and its stems
+// Speed of the beams at the stem ends on the piano pages of the recognition
+// tests at 300 dpi, 2480 x 3508: the page of eight systems (386 stems, 268
+// of them beamed) and the denser one of ten systems (592 stems, about what
+// a printed page holds), their staves found by FindStaves and their stems
 // loaded from the truth's stem boxes outside the timing.
 //
 // Target on one core of a release build: AddStemCandidates (which traces
 // each stem's beams), TraceStemBeams, and for each traced end SetBeamEnd
-// and FindBeamStubs, over every stave of the page: at most 10 ms.
+// and FindBeamStubs, over every stave of the page: at most 10 ms, on each
+// page.
 
 #include "bench_target.h"
 #include "stem_page.h"
@@ -18,13 +20,13 @@ namespace
 {
 
 using stem_bench::StemPage;
+using stem_bench::TheDensePage;
 using stem_bench::ThePage;
 
-void BM_StemBeams(benchmark::State& state)
+// The beams of every stave of `page`, timed; the page's stems and the
+// stubs found go into counters.
+void RunStemBeams(benchmark::State& state, StemPage& page)
 {
-    bench::DescribeRun(state, "beams at the stem ends of the dense piano page",
-                       {bench::TimeAtMost(10, "ms")});
-    StemPage& page = ThePage();
     if (!page.ok) {
         state.SkipWithError("no engraved page");
         return;
@@ -58,7 +60,22 @@ void BM_StemBeams(benchmark::State& state)
     state.counters["stems"] = page.stems;
     state.counters["stubs"] = stubs;
 }
+
+void BM_StemBeams(benchmark::State& state)
+{
+    bench::DescribeRun(state, "beams at the stem ends of the dense piano page",
+                       {bench::TimeAtMost(10, "ms")});
+    RunStemBeams(state, ThePage());
+}
 BENCHMARK(BM_StemBeams)->Unit(benchmark::kMillisecond);
+
+void BM_StemBeamsTenSystems(benchmark::State& state)
+{
+    bench::DescribeRun(state, "beams at the stem ends of a page of ten piano systems (592 stems)",
+                       {bench::TimeAtMost(10, "ms")});
+    RunStemBeams(state, TheDensePage());
+}
+BENCHMARK(BM_StemBeamsTenSystems)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

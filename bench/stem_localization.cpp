@@ -62,7 +62,7 @@ std::vector<SRect> WavyCandidates(const StemPage& page)
     for (const auto& list : page.candidates)
         for (std::size_t k = 1; k + 3 < list.size(); k += 4)
             rects.push_back({list[k], list[k + 1], list[k + 2], list[k + 3]});
-    std::ifstream file(std::string(stem_bench::kPage) + ".json");
+    std::ifstream file(std::string(stem_bench::kPianoPage) + ".json");
     if (!file)
         return rects;
     const nlohmann::json truth = nlohmann::json::parse(file);

@@ -1,8 +1,9 @@
 #pragma once
-// The dense piano page of the recognition tests (eight piano systems at
-// 300 dpi, 2480 x 3508: 386 stems) read once for the stem benchmarks, its
-// run sets built, its staves found by FindStaves, and the stem candidates
-// of each stave taken from the truth's stem boxes.
+// A piano page of the recognition tests read once for the stem benchmarks,
+// its run sets built, its staves found by FindStaves, and the stem
+// candidates of each stave taken from the truth's stem boxes: the page of
+// eight piano systems at 300 dpi, 2480 x 3508 (386 stems), or the denser
+// one of ten systems (592 stems, about what a printed page holds).
 
 #include "images/image_files.h"
 #include "images/image_list.h"
@@ -16,12 +17,14 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace stem_bench
 {
 
-constexpr const char* kPage = ORVANTA_RECOGNITION_PAGES "/piano-1";
+constexpr const char* kPianoPage = ORVANTA_RECOGNITION_PAGES "/piano-1";
+constexpr const char* kDensePianoPage = ORVANTA_RECOGNITION_PAGES "/piano_dense-1";
 
 // The page read once, with its run sets built, its staves found, and the
 // stem candidates of each stave from the truth.
@@ -35,11 +38,12 @@ struct StemPage {
     int stems = 0;
     bool ok = false;
 
-    StemPage()
+    // The page at `path` without its extension.
+    explicit StemPage(const std::string& path)
     {
         int code = 0;
-        list = ImageLoadFile((std::string(kPage) + ".tif").c_str(), &code);
-        std::ifstream file(std::string(kPage) + ".json");
+        list = ImageLoadFile((path + ".tif").c_str(), &code);
+        std::ifstream file(path + ".json");
         if (list == nullptr || ImageListCount(list.get()) < 1 || !file)
             return;
         ImageRecord* image = ImageListGet(list.get(), 0);
@@ -97,7 +101,13 @@ struct StemPage {
 
 inline StemPage& ThePage()
 {
-    static StemPage page;
+    static StemPage page(kPianoPage);
+    return page;
+}
+
+inline StemPage& TheDensePage()
+{
+    static StemPage page(kDensePianoPage);
     return page;
 }
 

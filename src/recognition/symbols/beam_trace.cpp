@@ -24,8 +24,6 @@ constexpr int kMaxThinSkips = 2;
 constexpr int kMinTraceDivisor = 3;
 // A trace longer than H / 2 columns measures the stave's beam thickness.
 constexpr int kThicknessTraceDivisor = 2;
-// Most beam lines counted in one stack.
-constexpr int kMaxBeamLines = 4;
 // A line count holds when more than this many columns show it.
 constexpr int kMinCountColumns = 4;
 // The third miss in a row cuts the profile.
@@ -91,6 +89,9 @@ public:
     TraceColumns(const CRecognitionPage& page, int dx) : m_page(page), m_walk(page), m_nDx(dx) {}
     ColumnRuns At(int x)
     {
+        const std::int32_t offset = m_page.ColumnRuns().RecordOffset(x);
+        if (offset >= 0)
+            return {m_page, m_page.ColumnRuns().Base() + offset, m_nHint};
         return {m_page, m_nDx > 0 ? m_walk.At(x) : ColumnRecord(m_page, x, PageColumnRuns(m_page)),
                 m_nHint};
     }
@@ -122,11 +123,13 @@ bool SpeckledStack(const CRecognitionPage& page, const ColumnRuns& column, int x
 
 // The first black row of the stack at a column, starting from row y of the
 // previous edge: below it (downward) or above it; thin runs are passed over.
-// The page's height (or -1) when the walk leaves the page.
-int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int x, int y, bool downward, int thin)
+// The page's height (or -1) when the walk leaves the page. `run` takes the
+// run read last: the one the edge lies in, when there is an edge.
+int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int x, int y, bool downward, int thin,
+             PageRun& run)
 {
     const int height = page.Height();
-    PageRun run = column.At(y);
+    run = column.At(y);
     for (int skips = 0;; ++skips) {
         if (!run.black) {
             if (downward ? run.end >= height : run.start <= 0)
@@ -142,12 +145,11 @@ int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int x, int 
 }
 
 // The height of the stack of lines from `edge` at column x, away from the
-// edge: its black run, carried across speckles, or across a gap of at most
-// 2 rows when the run is thinner than `thinRun`. -1 when the edge pixel is
-// white.
-int StackHeight(const ColumnRuns& column, int edge, bool downward, int thinRun)
+// edge: its black run `run` (the column's run at the edge, as FindEdge
+// found it), carried across speckles, or across a gap of at most 2 rows
+// when the run is thinner than `thinRun`. -1 when the edge pixel is white.
+int StackHeight(const ColumnRuns& column, const PageRun& run, int edge, bool downward, int thinRun)
 {
-    const PageRun run = column.At(edge);
     if (!run.black)
         return -1;
     int far = downward ? run.end : run.start - 1; // first row past the run
@@ -179,8 +181,64 @@ int StackHeight(const ColumnRuns& column, int edge, bool downward, int thinRun)
 
 } // namespace
 
+CBeamStackTally::CBeamStackTally(const CLocStaveParams& params)
+{
+    const int a = params.m_pStaff->strokeBase;
+    const int b = params.m_pStaff->LineSpacing;
+    m_nThickness = params.m_nBeamThickness;
+    // d: a fifth of the line thickness value, at most 4 pixels; a stack is
+    // at least 9/5 d and 2/5 of a line spacing high; a run under 3/2 d at
+    // the edge is a sliver, carried across a gap.
+    const int d = std::min((a + 3) / 5, kMaxSliver);
+    m_nMinHeight = std::max((9 * d + 3) / 5, (2 * b + 3) / 5);
+    m_nThinRun = (3 * d + 1) / 2;
+    const int t = m_nThickness;
+    m_nOneLineBelowT = t - t / 3 - 1;
+    m_nTwoLines = 2 * t - t / 2;
+    m_nThreeLines = 3 * t - t / 2;
+}
+
+bool CBeamStackTally::Add(int column, int h)
+{
+    if (h < 0) {
+        m_bFailed = true;
+        return false;
+    }
+    // k = (h + t/3 + 1) / t below t, else (h + t/2) / t, which above 2
+    // becomes (3t + 4h) / (5t). Most columns count one or two lines, told
+    // by h against the bounds of those quotients, so that a column costs
+    // no division.
+    const int t = m_nThickness;
+    int k = 0;
+    if (h >= m_nMinHeight) {
+        if (h < t)
+            k = h >= m_nOneLineBelowT ? 1 : 0;
+        else if (h < m_nTwoLines)
+            k = 1;
+        else if (h < m_nThreeLines)
+            k = 2;
+        else
+            k = (3 * t + 4 * h) / (5 * t);
+    }
+    if (k >= 1) {
+        m_nInARow = 0;
+        if (k <= kMaxLines) {
+            ++m_aColumns[static_cast<std::size_t>(k)];
+            m_aHeights[static_cast<std::size_t>(k)] += h;
+        }
+        return true;
+    }
+    ++m_nMisses;
+    if (++m_nInARow == kMissesInARow) {
+        m_nMisses -= kMissesInARow - 1;
+        m_nCut = column + 1;
+        return false;
+    }
+    return true;
+}
+
 int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool downward,
-                        const CLocStaveParams& params, std::int16_t* profile)
+                        const CLocStaveParams& params, std::int16_t* profile, CBeamStackTally& tally)
 {
     const EdgeLimits limits = LimitsOf(params);
     const PageRun first = ColumnRunAt(page, x, y);
@@ -198,7 +256,8 @@ int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool
     TraceColumns columns(page, dx);
     for (x += dx; x >= 0 && x < page.Width(); x += dx) {
         const ColumnRuns column = columns.At(x);
-        const int edge = FindEdge(page, column, x, profile[n - 1], downward, limits.thin);
+        PageRun run;
+        const int edge = FindEdge(page, column, x, profile[n - 1], downward, limits.thin, run);
         columns.Follow(column);
         if (edge < 0 || edge >= page.Height())
             break;
@@ -206,64 +265,29 @@ int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool
             break;
         if (n >= 2 && std::abs(edge - (2 * profile[n - 1] - profile[n - 2])) > limits.jump)
             break;
-        profile[n++] = static_cast<std::int16_t>(edge);
+        profile[n] = static_cast<std::int16_t>(edge);
+        // The stack is read from the column the edge was found in, from the
+        // run the edge lies in.
+        const bool goOn = tally.Add(n, StackHeight(column, run, edge, downward, tally.ThinRun()));
+        ++n;
+        if (!goOn)
+            break;
     }
     return n;
 }
 
-int CLocBeam::CountBeams(const CRecognitionPage& page, const std::int16_t* profile, int n, int dx,
-                         bool downward, const CLocStaveParams& params)
+int CLocBeam::CountBeams(const CBeamStackTally& tally, int n)
 {
-    const int a = params.m_pStaff->strokeBase;
-    const int b = params.m_pStaff->LineSpacing;
-    const int t = params.m_nBeamThickness;
-    // d: a fifth of the line thickness value, at most 4 pixels; a stack is
-    // at least 9/5 d and 2/5 of a line spacing high; a run under 3/2 d at
-    // the edge is a sliver, carried across a gap.
-    const int d = std::min((a + 3) / 5, kMaxSliver);
-    const int hMin = std::max((9 * d + 3) / 5, (2 * b + 3) / 5);
-    const int thinRun = (3 * d + 1) / 2;
-    if (t <= 0)
+    if (tally.Failed())
         return 0;
-    std::array<int, kMaxBeamLines + 1> columns{};
-    std::array<int, kMaxBeamLines + 1> heights{};
-    int misses = 0;
-    int inARow = 0;
-    int kept = n;
-    TraceColumns stacks(page, dx);
-    for (int i = 1; i < n; ++i) {
-        const ColumnRuns column = stacks.At(m_x0 + i * dx);
-        const int h = StackHeight(column, profile[i], downward, thinRun);
-        stacks.Follow(column);
-        if (h < 0)
-            return 0;
-        int k = 0;
-        if (h >= hMin) {
-            k = h < t ? (h + t / 3 + 1) / t : (h + t / 2) / t;
-            if (k > 2)
-                k = (3 * t + 4 * h) / (5 * t);
-        }
-        if (k >= 1) {
-            inARow = 0;
-            if (k <= kMaxBeamLines) {
-                ++columns[k];
-                heights[k] += h;
-            }
-            continue;
-        }
-        ++misses;
-        if (++inARow == kMissesInARow) {
-            misses -= kMissesInARow - 1;
-            kept = i + 1;
-            break;
-        }
-    }
-    if (misses > kept / kMissDivisor)
+    const int kept = tally.Cut() != 0 ? tally.Cut() : n;
+    if (tally.Misses() > kept / kMissDivisor)
         return 0;
-    for (int k = 1; k <= kMaxBeamLines; ++k) {
-        if (columns[k] > kMinCountColumns) {
+    for (int k = 1; k <= CBeamStackTally::kMaxLines; ++k) {
+        const int columns = tally.Columns(k);
+        if (columns > kMinCountColumns) {
             m_nCount = k;
-            m_nStep = (heights[k] + columns[k] / 2) / columns[k] / k;
+            m_nStep = (tally.Heights(k) + columns / 2) / columns / k;
             return kept;
         }
     }
@@ -329,10 +353,16 @@ int CLocBeam::Trace(const CRecognitionPage& page, int x0, int y0, int xLimit, in
     const bool downward = y0 < yLimit;
     const int minColumns = params.m_nStaffHeight / kMinTraceDivisor;
     std::int16_t* profile = params.GetTrBuf(4);
-    int n = TraceEdge(page, x0, y0, dx, downward, params, profile);
-    if (n < minColumns)
+    // No line thickness, no count: the stacks cannot be measured.
+    if (params.m_nBeamThickness <= 0)
         return 0;
-    n = CountBeams(page, profile, n, dx, downward, params);
+    CBeamStackTally tally(params);
+    // A walk that the tally stopped has columns enough exactly when the
+    // count keeps enough of them, so the count decides it.
+    int n = TraceEdge(page, x0, y0, dx, downward, params, profile, tally);
+    if (tally.Cut() == 0 && !tally.Failed() && n < minColumns)
+        return 0;
+    n = CountBeams(tally, n);
     if (n == 0 || n < minColumns)
         return 0;
     n = FitSlope(profile, n, dx, params);

@@ -5,6 +5,7 @@
 
 #include "platform/rect.h"
 
+#include <array>
 #include <cstdint>
 
 class CLocStaveParams;
@@ -21,6 +22,48 @@ struct CLocStemEnd {
     double m_dSlope = 0.0; // dy/dx of the beam lines at this end
 
     bool HasStubs() const { return m_nLeft > 0 || m_nRight > 0; }
+};
+
+// The line counts of the stacks of lines along a beam's edge, column by
+// column (beam_trace.cpp): each stack's height gives a count of lines of
+// the stave's beam thickness, or a miss; the third miss in a row cuts the
+// profile after that column, and a white edge pixel fails the count.
+class CBeamStackTally
+{
+public:
+    // Most beam lines counted in one stack.
+    static constexpr int kMaxLines = 4;
+
+    explicit CBeamStackTally(const CLocStaveParams& params);
+    // The stack of height h (-1: the edge pixel is white) at profile column
+    // `column`; false once the tally is decided (failed or cut).
+    bool Add(int column, int h);
+    // A run under this many rows at the edge is a sliver, carried across a
+    // gap of at most 2 rows.
+    int ThinRun() const { return m_nThinRun; }
+    bool Failed() const { return m_bFailed; }
+    // The columns kept where the profile was cut; 0 when it was not.
+    int Cut() const { return m_nCut; }
+    int Misses() const { return m_nMisses; }
+    // The columns that counted k lines (1..kMaxLines) and their heights.
+    int Columns(int k) const { return m_aColumns[static_cast<std::size_t>(k)]; }
+    int Heights(int k) const { return m_aHeights[static_cast<std::size_t>(k)]; }
+
+private:
+    int m_nThickness = 0;
+    int m_nMinHeight = 0;
+    int m_nThinRun = 0;
+    // The least heights below t of one line, and from t on of two and of
+    // three or more lines.
+    int m_nOneLineBelowT = 0;
+    int m_nTwoLines = 0;
+    int m_nThreeLines = 0;
+    std::array<int, kMaxLines + 1> m_aColumns{};
+    std::array<int, kMaxLines + 1> m_aHeights{};
+    int m_nMisses = 0;
+    int m_nInARow = 0;
+    int m_nCut = 0;
+    bool m_bFailed = false;
 };
 
 struct CLocBeam {
@@ -48,15 +91,16 @@ struct CLocBeam {
     int Trace(const CRecognitionPage& page, int x0, int y0, int xLimit, int yLimit,
               CLocStaveParams& params);
     // The beam edge from (x, y) column by column in direction dx into
-    // `profile`, one y a column, until the edge leaves the page or jumps;
-    // returns the columns taken.
+    // `profile`, one y a column, until the edge leaves the page or jumps,
+    // the stack of lines below (downward) or above each edge after the
+    // first going into `tally` as the walk reaches it; returns the columns
+    // taken. The walk also ends where the tally is decided: at a white
+    // edge pixel (the count fails) or where the tally cuts the profile.
     static int TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool downward,
-                         const CLocStaveParams& params, std::int16_t* profile);
-    // m_nCount and m_nStep from the stacks of lines below (downward) or
-    // above the n profile edges from column x0 in direction dx; the columns
-    // kept (the profile may be cut), or 0 when no count holds.
-    int CountBeams(const CRecognitionPage& page, const std::int16_t* profile, int n, int dx,
-                   bool downward, const CLocStaveParams& params);
+                         const CLocStaveParams& params, std::int16_t* profile, CBeamStackTally& tally);
+    // m_nCount and m_nStep from the tally of the n profile columns; the
+    // columns kept (the profile may be cut), or 0 when no count holds.
+    int CountBeams(const CBeamStackTally& tally, int n);
     // m_dSlope and m_dOffset from 5-column fits along the profile; the
     // columns kept after the end is trimmed (all of them when n <= 16).
     int FitSlope(const std::int16_t* profile, int n, int dx, const CLocStaveParams& params);

@@ -25,7 +25,9 @@
 # systems as music is usually printed (bar numbers, ledger lines in the
 # gaps, dense beams, a last measure of arpeggiated whole notes) and an
 # orchestral page of bracketed and braced groups are engraved at 300 and
-# 600 dpi and, at 300 dpi, turned by 0.7 degrees and with noise. The
+# 600 dpi and, at 300 dpi, turned by 0.7 degrees and with noise; a denser
+# page of ten piano systems (592 stems, runs of sixteenths over eighths) at
+# 300 dpi, as many stems as a printed page holds. The
 # symbols page (dotted notes, articulations, rests, dynamics, line symbols)
 # is engraved at line spacings of 16, 20 and 25 pixels; the rests page
 # (every value, dotted, with fermatas over and under) at 300 dpi; every
@@ -104,7 +106,7 @@ staff() { # clef key [staff-options]
 
 # LilyPond starts slowly and engraves quickly, so each backend runs once
 # over every source: the PDFs and the SVGs in two runs side by side.
-sources=(systems groups keys key_changes staves bar_types piano orchestra
+sources=(systems groups keys key_changes staves bar_types piano piano_dense orchestra
          symbols_16 symbols_20 symbols_25 rests key_time_changes
          time_signatures_16 time_signatures_20 time_signatures_26
          chords_16 chords_20 chords_26 beam_links arpeggios dynamics_16 dynamics_20 dynamics_25
@@ -155,6 +157,7 @@ rasterise key_changes 300 & jobs+=($!)
 rasterise staves 300 600 & jobs+=($!)
 rasterise bar_types 300 & jobs+=($!)
 rasterise piano 300 600 & jobs+=($!)
+rasterise piano_dense 300 & jobs+=($!)
 rasterise orchestra 300 600 & jobs+=($!)
 for spacing in 16 20 25; do
   rasterise "symbols_$spacing" 300 & jobs+=($!)

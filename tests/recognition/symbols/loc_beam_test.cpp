@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -164,6 +165,64 @@ TEST(LocBeam, RefineCount)
         stem.RefreshBeam(page.Params(), 1);
         EXPECT_EQ(stem.m_Beam[1].m_nCount, c.count >= 2 ? c.newCount : c.count) << c.name;
     }
+}
+
+// A stack's line count is the quotient of its height by the beam thickness
+// T: (h + T/3 + 1) / T below T, (h + T/2) / T from T on, and (3T + 4h) / (5T)
+// above two lines; a stack under the least height is a miss. Every
+// thickness up to 40 pixels, stacks up to eight thicknesses high.
+TEST(LocBeam, StackTallyCountsLinesByTheirQuotients)
+{
+    RasterStaff staff{100, 1100, 300, 10, 2};
+    CBeamPage page(1200, 700, staff);
+    page.Build();
+    CLocStaveParams& params = page.Params();
+    const int a = params.m_pStaff->strokeBase;
+    const int b = params.m_pStaff->LineSpacing;
+    const int d = std::min((a + 3) / 5, 4);
+    const int hMin = std::max((9 * d + 3) / 5, (2 * b + 3) / 5);
+    for (int t = 1; t <= 40; ++t) {
+        params.ResetBeamThickness(t);
+        for (int h = 0; h <= 8 * t; ++h) {
+            int k = h < hMin ? 0 : h < t ? (h + t / 3 + 1) / t : (h + t / 2) / t;
+            if (k > 2)
+                k = (3 * t + 4 * h) / (5 * t);
+            CBeamStackTally tally(params);
+            ASSERT_TRUE(tally.Add(1, h)) << "T " << t << " h " << h;
+            for (int lines = 1; lines <= CBeamStackTally::kMaxLines; ++lines)
+                ASSERT_EQ(tally.Columns(lines), lines == k ? 1 : 0)
+                    << "T " << t << " h " << h << " lines " << lines;
+            ASSERT_EQ(tally.Misses(), k == 0 ? 1 : 0) << "T " << t << " h " << h;
+        }
+    }
+}
+
+// The third miss in a row cuts the profile after it, the three counting as
+// one miss; a white edge pixel (height -1) fails the count.
+TEST(LocBeam, StackTallyCutsAndFails)
+{
+    RasterStaff staff{100, 1100, 300, 10, 2};
+    CBeamPage page(1200, 700, staff);
+    page.Build();
+    page.Params().ResetBeamThickness(7);
+    CBeamStackTally cut(page.Params());
+    EXPECT_TRUE(cut.Add(1, 7));
+    EXPECT_TRUE(cut.Add(2, 0));
+    EXPECT_TRUE(cut.Add(3, 7));
+    EXPECT_TRUE(cut.Add(4, 0));
+    EXPECT_TRUE(cut.Add(5, 0));
+    EXPECT_FALSE(cut.Add(6, 0));
+    EXPECT_EQ(cut.Cut(), 7);
+    EXPECT_EQ(cut.Misses(), 2);
+    EXPECT_EQ(cut.Columns(1), 2);
+    EXPECT_EQ(cut.Heights(1), 14);
+    EXPECT_FALSE(cut.Failed());
+
+    CBeamStackTally white(page.Params());
+    EXPECT_TRUE(white.Add(1, 7));
+    EXPECT_FALSE(white.Add(2, -1));
+    EXPECT_TRUE(white.Failed());
+    EXPECT_EQ(white.Cut(), 0);
 }
 
 TEST(LocBeam, SetExtentMovesTheEndsAlongTheLine)

@@ -14,8 +14,6 @@ constexpr int kLevelSearchStart = 4095;
 constexpr int kLevelSearchTooWide = 4087;
 // The counter of level 2, the first level the searches read.
 constexpr int kFirstSearchedCounter = kHistogramHeaderWords + 2;
-// Below this the fit's system counts as singular.
-constexpr double kSingularDeterminant = 1e-10;
 
 // The points the fits take: (i, values[i]) from i = 1 until a zero value
 // or n; returns the index at which the walk stopped.
@@ -96,28 +94,6 @@ int FindProfileLevel(std::span<const std::int16_t> profile)
     return d - kHistogramHeaderWords;
 }
 
-bool FitLine(int first, int step, int count, const std::int16_t* values, double& slope,
-             double& offset)
-{
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (int i = 0; i < count; ++i) {
-        const double x = first + static_cast<double>(i) * step;
-        sx += x;
-        sy += values[i];
-        sxx += x * x;
-        sxy += x * values[i];
-    }
-    const double det = sxx * count - sx * sx;
-    if (std::fabs(det) < kSingularDeterminant) {
-        slope = 0;
-        offset = 0;
-        return false;
-    }
-    slope = (sxy * count - sx * sy) / det;
-    offset = (sxx * sy - sx * sxy) / det;
-    return true;
-}
-
 int FitLine(const CRecognitionPage& page, const std::int16_t* values, int n, double& slope,
             double& offset, double& residual)
 {
@@ -160,7 +136,7 @@ int FitParabola(const CRecognitionPage& page, const std::int16_t* values, int n,
     // Normal equations for (a, b, c), by Cramer's rule.
     const double m[3][3] = {{s[4], s[3], s[2]}, {s[3], s[2], s[1]}, {s[2], s[1], s[0]}};
     const double det = Det3(m);
-    if (std::fabs(det) < kSingularDeterminant)
+    if (std::fabs(det) < kSingularFitDeterminant)
         return 0;
     const double rhs[3] = {t[2], t[1], t[0]};
     double solution[3];

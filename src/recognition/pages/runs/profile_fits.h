@@ -5,6 +5,7 @@
 
 #include "store/srect.h"
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -34,11 +35,40 @@ int BuildProfileHistogram(const SRect& rect, std::span<const std::int16_t> value
 // + 8 reaches 4095. Reads no further than the profile's end.
 int FindProfileLevel(std::span<const std::int16_t> profile);
 
+// Below this a fit's system counts as singular.
+inline constexpr double kSingularFitDeterminant = 1e-10;
+
 // Least-squares line y = slope x + offset through the `count` points
 // (first + i step, values[i]). False, with slope and offset 0, when the
-// system is singular (which for whole-number x means all x equal).
-bool FitLine(int first, int step, int count, const std::int16_t* values, double& slope,
-             double& offset);
+// system is singular (which for whole-number x means all x equal). Inline:
+// a beam's slope is fitted from a segment every second column.
+inline bool FitLine(int first, int step, int count, const std::int16_t* values, double& slope,
+                    double& offset)
+{
+    // The sums are whole numbers, summed exactly as integers (a page's
+    // coordinates keep them far below where a double would round them).
+    std::int64_t wholeX = 0, wholeY = 0, wholeXX = 0, wholeXY = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t x = first + static_cast<std::int64_t>(i) * step;
+        wholeX += x;
+        wholeY += values[i];
+        wholeXX += x * x;
+        wholeXY += x * values[i];
+    }
+    const auto sx = static_cast<double>(wholeX);
+    const auto sy = static_cast<double>(wholeY);
+    const auto sxx = static_cast<double>(wholeXX);
+    const auto sxy = static_cast<double>(wholeXY);
+    const double det = sxx * count - sx * sx;
+    if (std::fabs(det) < kSingularFitDeterminant) {
+        slope = 0;
+        offset = 0;
+        return false;
+    }
+    slope = (sxy * count - sx * sy) / det;
+    offset = (sxx * sy - sx * sxy) / det;
+    return true;
+}
 
 // Least-squares line y = slope x + offset through (i, values[i]) for i = 1,
 // 2, ... up to the first zero value or n; `residual` the mean squared

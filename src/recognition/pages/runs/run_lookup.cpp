@@ -29,59 +29,6 @@ template <class Word> Word* RecordIn(const CRunSet& set, int position, int lines
     return RecordAt(position, lines, base);
 }
 
-// The first pair of `record` whose end lies after `pos`, or the pair count
-// when there is none: a binary search over the pairs' ends.
-// A read this many pairs from the last steps there rather than searching.
-constexpr int kNearPairs = 4;
-
-int FirstPairEndingAfter(const std::int16_t* record, int pos)
-{
-    const std::int16_t* b = RunBoundaries(record);
-    int low = 0;
-    int high = RunPairs(record);
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        if (b[2 * mid + 1] > pos)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low;
-}
-
-// FirstPairEndingAfter, stepped to from `hint` (a pair index of an
-// earlier read, -1 for none) when the pair lies a few pairs away; `hint`
-// takes the index found.
-int PairEndingAfterNear(const std::int16_t* record, int pos, int& hint)
-{
-    const std::int16_t* b = RunBoundaries(record);
-    const int pairs = RunPairs(record);
-    int k = hint;
-    if (k >= 0 && k <= pairs) {
-        for (int steps = 0; k < pairs && b[2 * k + 1] <= pos && steps < kNearPairs; ++steps)
-            ++k;
-        for (int steps = 0; k > 0 && b[2 * k - 1] > pos && steps < kNearPairs; ++steps)
-            --k;
-        if ((k < pairs && b[2 * k + 1] <= pos) || (k > 0 && b[2 * k - 1] > pos))
-            k = FirstPairEndingAfter(record, pos);
-    } else {
-        k = FirstPairEndingAfter(record, pos);
-    }
-    hint = k;
-    return k;
-}
-
-// Black pixels of the record's pairs from pair k on, in [from, to).
-int countBlackFrom(int k, int from, int to, const std::int16_t* record)
-{
-    const std::int16_t* b = RunBoundaries(record);
-    const int pairs = RunPairs(record);
-    int count = 0;
-    for (; k < pairs && b[2 * k] < to; ++k)
-        count += std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
-    return count;
-}
-
 } // namespace
 
 const std::int16_t* RowRecord(const CRecognitionPage& page, int y, const std::int16_t* base)
@@ -130,27 +77,6 @@ int FindRunInRecord(std::int16_t& pos, std::int16_t& end, const std::int16_t* re
     return FindRunInRecordNear(pos, end, record, limit, hint);
 }
 
-int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit, int& hint)
-{
-    const std::int16_t* b = RunBoundaries(record);
-    const int pairs = RunPairs(record);
-    const int at = pos;
-    const auto clip = [limit](int value) { return static_cast<std::int16_t>(std::min(value, limit)); };
-    const int k = PairEndingAfterNear(record, at, hint);
-    if (k >= pairs) {
-        pos = end = clip(b[2 * pairs - 1]);
-        return 1;
-    }
-    if (at < b[2 * k]) {
-        pos = clip(k == 0 ? 0 : b[2 * k - 1]);
-        end = clip(b[2 * k]);
-        return 1;
-    }
-    pos = clip(b[2 * k]);
-    end = clip(b[2 * k + 1]);
-    return 0;
-}
-
 int FindRunInRow(const CRecognitionPage& page, std::int16_t& x, std::int16_t& end, int y)
 {
     const int width = page.Width();
@@ -187,16 +113,7 @@ int CountBlackInRecord(int from, int to, const std::int16_t* record)
     const int pairs = RunPairs(record);
     if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
         return 0;
-    return countBlackFrom(FirstPairEndingAfter(record, from), from, to, record);
-}
-
-int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint)
-{
-    const std::int16_t* b = RunBoundaries(record);
-    const int pairs = RunPairs(record);
-    if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
-        return 0;
-    return countBlackFrom(PairEndingAfterNear(record, from, hint), from, to, record);
+    return run_lookup::CountBlackFrom(run_lookup::FirstPairEndingAfter(record, from), from, to, record);
 }
 
 void CountBlackInSpans(std::span<const int> edges, std::span<int> counts, const std::int16_t* record)
@@ -211,7 +128,7 @@ void CountBlackInSpans(std::span<const int> edges, std::span<int> counts, const 
     if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
         return;
     std::size_t span = 0;
-    for (int k = FirstPairEndingAfter(record, from); k < pairs && b[2 * k] < to; ++k) {
+    for (int k = run_lookup::FirstPairEndingAfter(record, from); k < pairs && b[2 * k] < to; ++k) {
         int start = std::max<int>(b[2 * k], from);
         const int end = std::min<int>(b[2 * k + 1], to);
         while (start < end) {

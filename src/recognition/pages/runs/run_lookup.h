@@ -5,6 +5,7 @@
 // Positions are signed 16-bit page coordinates. Positions outside the page
 // give white, empty results; the readers never fail.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -35,7 +36,10 @@ int FindRunInRecord(std::int16_t& pos, std::int16_t& end, const std::int16_t* re
 // The same read, with `hint` the pair index of an earlier read of the
 // record (-1 for none): a read near the last one, as a walk from run to run
 // makes it, steps there instead of searching. `hint` takes this read's index.
-int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit, int& hint);
+// (Defined below, inline: the beam and stem traces make a million of these
+// reads a page.)
+inline int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit,
+                               int& hint);
 
 // The run of row `y` of the page's RowRuns holding `x` (in and out through
 // `x`), limit Width. Outside the page: `y` outside 0..Height-1 or `x` < 0
@@ -52,8 +56,9 @@ int GetRunAt(const CRecognitionPage& page, int x, std::int16_t& y, std::int16_t&
 // the last boundary.
 int CountBlackInRecord(int from, int to, const std::int16_t* record);
 // The same count, with `hint` as in FindRunInRecordNear: a count near an
-// earlier read of the record steps there instead of searching.
-int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint);
+// earlier read of the record steps there instead of searching. (Defined
+// below, inline: the beam stubs make many of these counts a stem.)
+inline int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint);
 
 // Black pixels of `record` in each of the spans [edges[i], edges[i + 1])
 // that follow one another (edges ascending), into counts[i]: what
@@ -75,4 +80,103 @@ inline int RunPairs(const std::int16_t* record)
 inline const std::int16_t* RunBoundaries(const std::int16_t* record)
 {
     return record + 8;
+}
+
+namespace run_lookup
+{
+
+// A read this many pairs from the last steps there rather than searching.
+inline constexpr int kNearPairs = 4;
+
+// The first pair of `record` whose end lies after `pos`, or the pair count
+// when there is none: a binary search over the pairs' ends.
+inline int FirstPairEndingAfter(const std::int16_t* record, int pos)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    int low = 0;
+    int high = RunPairs(record);
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (b[2 * mid + 1] > pos)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+// FirstPairEndingAfter, stepped to from `hint` (a pair index of an
+// earlier read, -1 for none) when the pair lies a few pairs away; `hint`
+// takes the index found.
+inline int PairEndingAfterNear(const std::int16_t* record, int pos, int& hint)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    int k = hint;
+    if (k < 0 || k > pairs) {
+        k = FirstPairEndingAfter(record, pos);
+    } else if (k < pairs && b[2 * k + 1] <= pos) {
+        // Forward: the pair ending after pos lies after the hint.
+        int steps = 0;
+        do {
+            ++k;
+        } while (k < pairs && b[2 * k + 1] <= pos && ++steps < kNearPairs);
+        if (k < pairs && b[2 * k + 1] <= pos)
+            k = FirstPairEndingAfter(record, pos);
+    } else if (k > 0 && b[2 * k - 1] > pos) {
+        // Backward: an earlier pair already ends after pos.
+        int steps = 0;
+        do {
+            --k;
+        } while (k > 0 && b[2 * k - 1] > pos && ++steps < kNearPairs);
+        if (k > 0 && b[2 * k - 1] > pos)
+            k = FirstPairEndingAfter(record, pos);
+    }
+    hint = k;
+    return k;
+}
+
+// Black pixels of the record's pairs from pair k on, in [from, to).
+inline int CountBlackFrom(int k, int from, int to, const std::int16_t* record)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    int count = 0;
+    for (; k < pairs && b[2 * k] < to; ++k)
+        count += std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
+    return count;
+}
+
+} // namespace run_lookup
+
+inline int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit,
+                               int& hint)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    const int at = pos;
+    const auto clip = [limit](int value) { return static_cast<std::int16_t>(std::min(value, limit)); };
+    const int k = run_lookup::PairEndingAfterNear(record, at, hint);
+    if (k >= pairs) {
+        pos = end = clip(b[2 * pairs - 1]);
+        return 1;
+    }
+    if (at < b[2 * k]) {
+        pos = clip(k == 0 ? 0 : b[2 * k - 1]);
+        end = clip(b[2 * k]);
+        return 1;
+    }
+    pos = clip(b[2 * k]);
+    end = clip(b[2 * k + 1]);
+    return 0;
+}
+
+inline int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint)
+{
+    // Before the first run or past the last, the pairs from the one found
+    // hold nothing in the span: only an empty span is told apart here (the
+    // record's last boundary lies far from the runs a count reads).
+    if (to <= from)
+        return 0;
+    return run_lookup::CountBlackFrom(run_lookup::PairEndingAfterNear(record, from, hint), from, to, record);
 }
