@@ -525,10 +525,18 @@ struct KeptObject {
     SRect box;
 };
 
-// The page points of cursor 0's stave where a whole rest goes, left to right.
-std::vector<SPoint> emptyMeasures(ScoreContext* context)
+// A measure with nothing in cursor 0's stave: the page point where its
+// whole rest goes, and the page x of the ends of its room.
+struct EmptyMeasure {
+    SPoint rest;
+    int left;
+    int right;
+};
+
+// The empty measures of cursor 0's stave, left to right.
+std::vector<EmptyMeasure> emptyMeasures(ScoreContext* context)
 {
-    std::vector<SPoint> found;
+    std::vector<EmptyMeasure> found;
     const StaveHeader* header = GetStaveHeader(context, c0);
     const SRect staff = header->m_rcStaff;
     const int h = staff.bottom - staff.top;
@@ -550,7 +558,9 @@ std::vector<SPoint> emptyMeasures(ScoreContext* context)
                                 (k <= 4 && kept[n - k].type == OT_SBEG);
             if (opens && box.left - r.box.right > h && barlineBefore) {
                 const int x = (box.left + r.box.right) / 2 - (box.left - r.box.right) / 8 + staff.left;
-                found.push_back({x, (staff.top + staff.bottom) / 2});
+                found.push_back({{static_cast<std::int16_t>(x), static_cast<std::int16_t>((staff.top + staff.bottom) / 2)},
+                                 r.box.right + staff.left,
+                                 box.left + staff.left});
             }
         }
         kept.push_back({offset, type, box});
@@ -560,6 +570,37 @@ std::vector<SPoint> emptyMeasures(ScoreContext* context)
                                         : RecordSizeOf(record);
     }
     return found;
+}
+
+// Byte 10 of a head drawn on the stave below or above its chord's.
+constexpr std::uint8_t kDrawnBelow = 0x10;
+constexpr std::uint8_t kDrawnAbove = 0x20;
+
+// The page x of the chords of stave `n` of cursor 0's system with a head
+// drawn on its neighbouring stave (`drawnOn`: kDrawnBelow or kDrawnAbove);
+// none when the stave is not there. Cursor 0 is left on stave n.
+std::vector<int> chordsDrawingOnNeighbour(ScoreContext* context, int n, std::uint8_t drawnOn)
+{
+    std::vector<int> xs;
+    if (n < 0 || n >= GetStaveCount(context, c0) || SelectStave(context, c0, n) == 0)
+        return xs;
+    const StaveHeader* header = GetStaveHeader(context, c0);
+    const int left = header->m_rcStaff.left;
+    int chordX = 0;
+    for (int offset = 0; offset < header->m_nLastObject;) {
+        const std::uint8_t* record = recordAt(context, offset);
+        if (record == nullptr || RecordSizeOf(record) <= 0)
+            break;
+        if (IsChordRecord(record)) {
+            const SRect box = BoxOf(record);
+            chordX = left + (box.left + box.right) / 2;
+        } else if (GetObjectType(record) == OT_NOTE && (NoteView(record).m_bPlacement & drawnOn) != 0 &&
+                   (xs.empty() || xs.back() != chordX)) {
+            xs.push_back(chordX);
+        }
+        offset += RecordSizeOf(record);
+    }
+    return xs;
 }
 
 } // namespace
@@ -576,8 +617,18 @@ int InsertEmptyRests(ScoreContext* context, int wholeScorePart, const WholeRestI
     SelectPathOfCursor(context, kWorkCursor, c0);
     forEachSystemFrom(context, page, system, [&] {
         forEachStave(context, [&](int n) {
-            for (const SPoint& point : emptyMeasures(context)) {
-                const int result = insert(context, point);
+            // Heads the neighbouring staves' chords draw on this stave are
+            // notes of its measures.
+            std::vector<int> visiting = chordsDrawingOnNeighbour(context, n - 1, kDrawnBelow);
+            const std::vector<int> fromBelow = chordsDrawingOnNeighbour(context, n + 1, kDrawnAbove);
+            visiting.insert(visiting.end(), fromBelow.begin(), fromBelow.end());
+            if (SelectStave(context, c0, n) == 0)
+                return;
+            for (const EmptyMeasure& measure : emptyMeasures(context)) {
+                if (std::any_of(visiting.begin(), visiting.end(),
+                                [&](int x) { return measure.left <= x && x <= measure.right; }))
+                    continue;
+                const int result = insert(context, measure.rest);
                 if (SelectStave(context, c0, n) == 0 || result == -2)
                     return;
             }

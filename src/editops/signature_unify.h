@@ -80,7 +80,8 @@ void UnifySystemTimeSignatures(ScoreContext* context, UnifiedTime& time);
 using WholeRestInserter = std::function<int(ScoreContext* context, SPoint page)>;
 
 // Puts a whole rest into every measure of every stave that holds nothing and
-// is wider than the stave is high: nonzero from the first system of cursor
+// is wider than the stave is high (heads a neighbouring stave's chords draw
+// on it are something it holds): nonzero from the first system of cursor
 // 0's score part, zero from cursor 0's system. 0, or -1 when cursor 0 is not
 // deep enough. Cursor 0 ends on the last stave visited.
 int InsertEmptyRests(ScoreContext* context, int wholeScorePart, const WholeRestInserter& insert);

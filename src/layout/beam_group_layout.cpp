@@ -89,11 +89,13 @@ void readNotes(IScoreHost& score, int row, BeamWalk& walk, const CStaffMetrics& 
             break;
         if (HasTag(record, "not~")) {
             --left;
+            // A head drawn on a neighbouring stave keeps that stave's
+            // position code; the stave lies `below` or `above` this one.
             int y = metrics.PositionY(NoteView(record).m_bPosition, false);
             if ((NoteView(record).m_bPlacement & kDrawnBelow) != 0)
-                y = metrics.PositionY(NoteView(record).m_bPosition + 64, false) + below;
+                y += below;
             else if ((NoteView(record).m_bPlacement & kDrawnAbove) != 0)
-                y = metrics.PositionY(NoteView(record).m_bPosition - 64, false) - above;
+                y -= above;
             out.m_nHigh = std::min(out.m_nHigh, y);
             out.m_nLow = std::max(out.m_nLow, y);
         }

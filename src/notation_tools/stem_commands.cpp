@@ -11,6 +11,7 @@
 #include "layout/selected_staves.h"
 #include "layout/stave_records.h"
 #include "notation_tools/beam_repair.h"
+#include "notation_tools/beam_runs.h"
 #include "notation_tools/slur_list.h"
 #include "notation_tools/stave_edits.h"
 #include "store/beam_groups.h"
@@ -32,19 +33,8 @@ namespace
 
 // Byte 29's bit: the beam lies on the other side of the stem.
 constexpr std::uint8_t kBeamOtherSide = 0x08;
-// Byte 31: the stem's beam goes on over the barline after it, or comes over
-// the one before it.
-constexpr std::uint8_t kBeamIntoNextMeasure = 0x0F;
-constexpr std::uint8_t kBeamFromLastMeasure = 0xF0;
-// Beam levels a member joins with: to the right only, both sides, the left
-// only.
-constexpr int kJoinRight = 0x0F;
-constexpr int kJoinBoth = 0xFF;
-constexpr int kJoinLeft = 0xF0;
 // The column layout of a chord whose stems changed.
 constexpr int kColumnAgain = 1;
-// A stem record's size: its group record follows it.
-constexpr int kStemSize = static_cast<int>(sizeof(StemRecord));
 
 bool isSelected(const std::uint8_t* record, bool systemSelected)
 {
@@ -184,17 +174,6 @@ void removeBeamsOfSelected(CScore& score, bool systemSelected)
     }
 }
 
-// One stem of a new group and how its run ended.
-struct GroupMember {
-    int nOffset;
-    bool bAfterSelectedBarline;
-};
-
-struct BeamRun {
-    std::vector<GroupMember> stems;
-    bool bEndsAtSelectedBarline = false;
-};
-
 // The runs of the stave's selected beamable stems, ordinary and grace apart.
 std::vector<BeamRun> beamRuns(CScore& score, bool systemSelected)
 {
@@ -236,74 +215,6 @@ std::vector<BeamRun> beamRuns(CScore& score, bool systemSelected)
     return runs;
 }
 
-// The group's "beam" after its first stem gets a new id; a further member's
-// "bea~" takes that id and its place in the group.
-void joinGroup(CScore& score, int first, int stem, int index, int count)
-{
-    std::uint8_t* beam = StaveBytes(score, 0, first + kStemSize);
-    if (!IsTag(beam, "beam"))
-        return;
-    if (index == 0) {
-        BeamView(beam).m_nId = static_cast<std::int16_t>(score.TakeGroupId());
-        BeamView(beam).m_bStems = static_cast<std::uint8_t>(count);
-        return;
-    }
-    std::uint8_t* part = StaveBytes(score, 0, stem + kStemSize);
-    if (!IsTag(part, "bea~"))
-        return;
-    BeamPartView(part).m_nId = static_cast<std::int16_t>(GetObjectGroupId(beam));
-    BeamPartView(part).m_bStems = static_cast<std::uint8_t>(count);
-    BeamPartView(part).m_bPart = static_cast<std::uint8_t>(index);
-}
-
-// Beams the runs from the first to the last; each record a beam operation
-// inserts moves the stems after it.
-int beamEachRun(CScore& score, const std::vector<BeamRun>& runs, bool& failed)
-{
-    int groups = 0;
-    std::vector<std::pair<int, int>> moves; // (offset at which inserted, size)
-    const auto shifted = [&](int offset) {
-        for (const auto& [at, size] : moves)
-            if (offset > at)
-                offset += size;
-        return offset;
-    };
-    const auto note = [&](int stem, int size) {
-        if (size > 0)
-            moves.emplace_back(stem, size);
-        else if (size < 0)
-            failed = true;
-    };
-    for (const BeamRun& run : runs) {
-        const std::size_t count = run.stems.size();
-        const int first = shifted(run.stems.front().nOffset);
-        const int direction = (stemAt(score, first).m_bShape & kStemUp) != 0 ? kStemUp : kStemDown;
-        if (count == 1 && !run.bEndsAtSelectedBarline)
-            continue;
-        for (std::size_t n = 0; n < count; ++n) {
-            const int stem = shifted(run.stems[n].nOffset);
-            if (run.stems[n].bAfterSelectedBarline)
-                stemAt(score, stem).m_bBeamAcrossBarline = kBeamFromLastMeasure;
-            const int sides = n == 0 ? kJoinRight : n + 1 == count ? kJoinLeft : kJoinBoth;
-            // The stem's own beam lines on each side the group joins it.
-            const int lines = StemBeamCount(StaveBytes(score, 0, stem));
-            const int levels = (lines | lines << 4) & sides;
-            note(stem, n == 0 ? BeamStemFirst(score, 0, stem, levels, direction)
-                              : BeamStemNext(score, 0, stem, levels, direction));
-            joinGroup(score, first, stem, static_cast<int>(n), static_cast<int>(count));
-        }
-        if (run.bEndsAtSelectedBarline)
-            stemAt(score, shifted(run.stems.back().nOffset)).m_bBeamAcrossBarline =
-                kBeamIntoNextMeasure;
-        RenumberBeamGroup(score.GetContext(), 0, first + kStemSize);
-        const CCursorKeep keep(score, 0);
-        if (LayoutBeamGroup(score, first, kBeamLayoutPlain, 0) < 0)
-            failed = true;
-        ++groups;
-    }
-    return groups;
-}
-
 int beamStave(CScore& score, bool systemSelected, bool& failed)
 {
     std::vector<BeamRun> runs;
@@ -312,7 +223,7 @@ int beamStave(CScore& score, bool systemSelected, bool& failed)
         const CMidiSyncPause paused;
         removeBeamsOfSelected(score, systemSelected);
         runs = beamRuns(score, systemSelected);
-        groups = beamEachRun(score, runs, failed);
+        groups = BeamEachRun(score, runs, failed);
     }
     if (groups > 0) {
         RefreshStaveMidi(score);

@@ -12,6 +12,7 @@
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -377,6 +378,57 @@ TEST_F(RecognizeWindow, ARecognisedPageHasNotes)
     EXPECT_GT(counts.at("not~"), 300) << "their heads";
     EXPECT_GT(counts.at("beam"), 50) << "their beam groups";
     EXPECT_GT(counts.at("beam") + counts.at("bea~"), 200) << "their beamed stems";
+}
+
+// A page of beamed sixteenths recognised through the menus: each beam
+// group of the page comes back as one group of the score, a "beam" on its
+// first stem and a "bea~" on each further one as Beam Notes makes them,
+// and the window, without the scan and at 100 % (the status bar's zoom
+// pane, its tenth choice), draws its beams across the group's stems.
+TEST_F(RecognizeWindow, ARecognisedPageDrawsItsBeamsAcrossTheGroups)
+{
+    // Pixels darker than the page's white that the notes, stems, beams and
+    // staff lines of the first systems cover at 100 % (some 30,000).
+    constexpr int kDrawnGrey = 224;
+    constexpr long kNotationAt100 = 20000;
+    // The page's white, far from the workspace's grey (160).
+    constexpr double kPageWhite = 240;
+    const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/beams_16-1.tif";
+    const std::string saved = PathOf("beams.vov");
+    ASSERT_NO_FATAL_FAILURE(recogniseAndSave(page, saved));
+    const std::string main = WaitForMainWindow();
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+w")) << "no menu after alt+w";
+    Shell("xdotool key z");
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + main);
+    const int paneX = ShellValue(geometry, "X") + ShellValue(geometry, "WIDTH") - 35;
+    const int paneY = ShellValue(geometry, "Y") + ShellValue(geometry, "HEIGHT") - 10;
+    const std::uint64_t windows = m_pDisplay->WindowChanges();
+    Shell("xdotool mousemove " + std::to_string(paneX) + " " + std::to_string(paneY) + " click 1");
+    ASSERT_TRUE(m_pDisplay->WaitForWindowChange(windows, std::chrono::steady_clock::now() + kScreenTimeout))
+        << "no menu from the zoom pane";
+    for (int step = 0; step < 10; ++step)
+        Shell("xdotool key Down");
+    ASSERT_TRUE(KeyClosingAWindow("Return")) << "the zoom menu stayed";
+    // The first systems fill the notation's top at 100 %, drawn in the
+    // recognised score's grey.
+    const auto drawn = [](const std::string& shown) {
+        const std::vector<int> greys = ImageGreys(shown, 120, 120, 900, 300);
+        return std::count_if(greys.begin(), greys.end(), [](int grey) { return grey < kDrawnGrey; });
+    };
+    // At 100 % the page reaches past the window's right edge: its white
+    // stands where the workspace's grey showed at 25 %.
+    const ShotRect pastTheQuarterPage{1100, 300, 100, 20};
+    const auto zoomed = [&](const std::string& shown) {
+        return PaperOf(shown, pastTheQuarterPage).blue > kPageWhite && drawn(shown) > kNotationAt100;
+    };
+    const std::string shot = ScreenshotShowing("recognised_beams_100.png", zoomed);
+    EXPECT_TRUE(zoomed(shot)) << "no notation at 100 %: " << shot;
+    Quit(*m_pRunning);
+
+    const std::map<std::string, int> counts = RecognisedRecordCounts(saved);
+    EXPECT_GT(counts.at("beam"), 20) << "the page's beam groups";
+    EXPECT_GT(counts.at("bea~"), 2 * counts.at("beam")) << "three or more stems a group";
 }
 
 // The guitar chord diagrams engraved over a page's staves come back as the

@@ -288,4 +288,46 @@ TEST(SignatureUnify, EmptyMeasuresWiderThanTheStaveGetOneWholeRest)
     EXPECT_EQ(points.size(), 2u) << "one a system; a full chord ends its stave";
 }
 
+// A measure whose notes are drawn on it by the chords of the stave above
+// (heads drawn below their own stave) or below (drawn above) holds notes:
+// it gets no whole rest. A measure of the upper stave holding only the
+// chord itself holds it all the same.
+TEST(SignatureUnify, AMeasureHoldingHeadsOfANeighboursChordGetsNoWholeRest)
+{
+    struct Row {
+        const char* name;
+        int chordStave;
+        std::uint8_t placement;
+        std::vector<int> restStaves; // staves that get a rest in the measure
+    };
+    const Row rows[] = {
+        {"heads drawn on the stave below", 0, 0x10, {2}},
+        {"heads drawn on the stave above", 2, 0x20, {0}},
+        {"heads on their own stave", 0, 0, {1, 2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        UnifyScore s(1, 1, 3, true);
+        for (int t = 0; t < 3; ++t) {
+            s.Select(0, 0, t);
+            s.Writer().Barline(60);
+            if (t == row.chordStave) {
+                StemPlan stem;
+                stem.notes = {NotePlan{132, row.placement}};
+                s.Writer().Chord(110, {stem});
+            }
+            s.Writer().Barline(160);
+        }
+        s.Select(0, 0, 0);
+        std::vector<int> staves;
+        EXPECT_EQ(InsertEmptyRests(s.score.context, 0,
+                                   [&staves](ScoreContext* context, SPoint) {
+                                       staves.push_back(GetStaveIndex(context, 0));
+                                       return 0;
+                                   }),
+                  0);
+        EXPECT_EQ(staves, row.restStaves);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // and the box the line is recovered from.
 
 #include "beam_stave.h"
+#include "editops/system_fixture.h"
 #include "geometry/glyph_painter.h"
 #include "geometry/integer_steps.h"
 #include "layout/beam_group_layout.h"
@@ -355,4 +356,36 @@ TEST(LayoutBeamGroup, AGroupLaidOutFromItsChordEqualsOneLaidOutFromTheStaveStart
             }
         }
     }
+}
+
+// A head drawn on the stave below keeps that stave's position code: the
+// group's line is laid from where that head stands (it was taken 64 codes
+// higher, some 30 spaces over its own stave, and the beam flew off the
+// page with the stems).
+TEST(LayoutBeamGroup, AHeadOnTheStaveBelowIsMeasuredOnThatStave)
+{
+    SystemOfStaves system(2);
+    StaveWriter writer = system.Writer();
+    std::vector<int> stems;
+    for (const auto& [x, placement] : {std::pair{100, std::uint8_t{0}}, std::pair{200, std::uint8_t{0x10}}}) {
+        StemPlan stem;
+        stem.direction = kStemUp;
+        stem.value = 5;
+        stem.notes = {NotePlan{132, placement}};
+        stem.attachments = {stems.empty() ? OT_BEAM : OT_BEAM_PART};
+        const int stemAt = writer.Chord(x, {stem}) + 24;
+        writer.At(stemAt)[18] |= 0x02;
+        writer.At(stemAt)[20] = stems.empty() ? 0x01 : 0x10;
+        stems.push_back(stemAt);
+    }
+    std::uint8_t* beam = writer.At(stems[0] + 36);
+    beam[18] = 2;
+    beam[19] = 2;
+    ASSERT_EQ(LayoutBeamGroup(system.host, stems[0], kBeamLayoutPlain, 0), stems[0]);
+    const CStaffMetrics metrics = StaffMetricsOf(system.context(), 0, nullptr);
+    LRect line{};
+    ASSERT_EQ(GetBeamLine(system.host, 0, stems[0] + 36, &line, &metrics, false, false), kStemUp);
+    // The own stave's head is the higher one: the line lies a stem's
+    // length (90 % of the stave's 40) over it, within the system.
+    EXPECT_EQ(std::min(line.top, line.bottom), metrics.PositionY(132, false) - 36);
 }

@@ -1,26 +1,64 @@
 // The beam links leave the localizer: their beams whitened on the page
 // mask before the line-symbol search, and their chords written into the
-// score with one beam group per link.
+// score with one beam group per link, made as Beam Notes makes a group of
+// the same chords.
 
 #include "recognition/localizers/cross_links.h"
 
+#include "editops/beam_stems.h"
+#include "layout/stave_records.h"
+#include "notation_tools/beam_runs.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/symbols/loc_exceptions.h"
 #include "recognition/symbols/page_mask.h"
 #include "recognition/symbols/stave_selection.h"
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_host.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace
 {
 
 // The mask covers a third of the expected beam thickness beyond the lines.
 constexpr int kMaskMarginDivisor = 3;
+// The stave the editor's beam operations work on.
+constexpr int kEditorCursor = 0;
+
+// The stems at `stems` (offsets in the cursor's stave), each with the beam
+// record its chord's insertion gave it, made one group as Beam Notes makes
+// one: their records taken out, then each run of stems whose value has
+// beams beamed anew, every stem keeping the direction it was read with.
+void BeamAsTheEditorDoes(IScoreHost& score, std::vector<int> stems)
+{
+    std::sort(stems.begin(), stems.end());
+    // From the last: each removal moves only the stems after it.
+    for (std::size_t k = stems.size(); k-- > 0;) {
+        const int removed = UnbeamStem(score, kEditorCursor, stems[k]);
+        for (std::size_t j = k + 1; j < stems.size(); ++j)
+            stems[j] -= removed;
+    }
+    std::vector<BeamRun> runs(1);
+    for (const int stem : stems) {
+        if (StemBeamCount(StaveBytes(score, kEditorCursor, stem)) == 0) {
+            runs.emplace_back();
+            continue;
+        }
+        runs.back().stems.push_back({stem, false});
+    }
+    for (BeamRun& run : runs)
+        run.bKeepDirections = true;
+    bool failed = false;
+    BeamEachRun(score, runs, failed);
+}
 
 } // namespace
 
-void CLocCrossLinkList::WriteToSystem(ScoreContext* context, int cursor, IScoreHost* /*score*/)
+void CLocCrossLinkList::WriteToSystem(ScoreContext* context, int cursor, IScoreHost* score)
 {
     for (int i = 0; i < GetLinkCount();) {
         CLocCrossLink& link = GetLink(i);
@@ -39,11 +77,24 @@ void CLocCrossLinkList::WriteToSystem(ScoreContext* context, int cursor, IScoreH
             }
             if (link.m_nStems >= 2) {
                 const CLocStaveParams& params = ParamsOf(reference);
+                // Where each chord's stem went in; a later insertion moves
+                // the stems at and after its own.
+                std::vector<int> stems;
                 for (int j = 0; j < link.m_nStems; ++j) {
                     const CrossLinkEntry& e = link.GetEntry(j);
+                    const int before = GetStaveHeader(context, cursor)->m_nUsed;
                     StemOf(e).StoreChordToVov(context, cursor, params, e.m_nStave - reference, i, majorityEnd,
                                               e.m_nEnd, &link);
+                    const int added = GetStaveHeader(context, cursor)->m_nUsed - before;
+                    const int stem = GetCurrentStem(context, cursor);
+                    if (added <= 0 || stem < 0)
+                        continue;
+                    for (int& earlier : stems)
+                        earlier += earlier >= stem ? added : 0;
+                    stems.push_back(stem);
                 }
+                if (score != nullptr && cursor == kEditorCursor)
+                    BeamAsTheEditorDoes(*score, stems);
                 ++i;
                 continue;
             }

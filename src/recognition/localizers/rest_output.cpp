@@ -161,6 +161,34 @@ SRect RestBox(const LRect& rect, const SRect& stave, int shift, int code)
     return box;
 }
 
+// Whether the measure of the cursor's stave around stave x `x` holds a note
+// head: a whole rest fills a measure alone, so one read in a measure whose
+// notes were found stands for none (a beam's or a half rest's piece).
+bool MeasureHoldsNotes(ScoreContext* context, int cursor, int x)
+{
+    const StaveHeader* header = GetStaveHeader(context, cursor);
+    const std::uint8_t* stream = GetObjectStream(context, cursor);
+    if (header == nullptr || stream == nullptr)
+        return false;
+    bool heads = false; // since the last barline left of x
+    for (int offset = 0; offset < header->m_nLastObject;) {
+        const std::uint8_t* record = stream + offset;
+        const int size = RecordSizeOf(record);
+        if (size <= 0)
+            break;
+        const int type = GetObjectType(record);
+        if (type == OT_BARL) {
+            if (reinterpret_cast<const VovObject*>(record)->m_rcBox.left >= x)
+                return heads;
+            heads = false;
+        } else if (type == OT_NOTE) {
+            heads = true;
+        }
+        offset += size;
+    }
+    return heads;
+}
+
 } // namespace
 
 int CLocRestList::ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* /*score*/)
@@ -168,6 +196,23 @@ int CLocRestList::ProcessItem(int i, ScoreContext* context, int cursor, IScoreHo
     const CLocCodeItem& rest = Get(i);
     const int code = rest.m_nCode & 0xFF;
     const SPoint centre{Low16((rest.m_rc.left + rest.m_rc.right) / 2), Low16((rest.m_rc.top + rest.m_rc.bottom) / 2)};
+    // A whole rest, or another reading of the same ink as one (a rest of the
+    // stave at its x), goes only into a measure without notes.
+    const auto wholeReading = [&] {
+        if (code == kWholeRestClass)
+            return true;
+        for (int k = 0; k < GetCount(); ++k) {
+            const CLocCodeItem& other = Get(k);
+            if (k != i && other.m_nStave == rest.m_nStave && (other.m_nCode & 0xFF) == kWholeRestClass &&
+                other.m_rc.left < rest.m_rc.right && rest.m_rc.left < other.m_rc.right)
+                return true;
+        }
+        return false;
+    };
+    const SRect* staveBefore = GetStaveRect(context, cursor);
+    if (staveBefore != nullptr && wholeReading() &&
+        MeasureHoldsNotes(context, cursor, centre.x - staveBefore->left))
+        return -1;
     NoteEntry entry;
     entry.m_bValue = static_cast<std::uint8_t>(code);
     entry.m_bNote = false;

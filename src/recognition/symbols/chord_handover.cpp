@@ -11,6 +11,7 @@
 #include "platform/vov_document_tables.h"
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/loc_stave_params.h"
+#include "store/chord_group.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -79,18 +80,20 @@ std::uint8_t* RecordOf(ScoreContext* context, int cursor, int offset, int type)
     return GetObjectType(record) == type ? record : nullptr;
 }
 
-// The head of the cursor's current stem on position `pos`: the "not~"
-// records that follow the stem.
+// The head of the cursor's current stem on position `pos`: a "not~" of the
+// stem's group, whose heads follow its beam, tuplet and tie records.
 std::uint8_t* StemHeadAt(ScoreContext* context, int cursor, int pos)
 {
     const int stem = GetCurrentStem(context, cursor);
     std::uint8_t* record = RecordOf(context, cursor, stem, OT_STEM);
-    if (record == nullptr)
+    const StaveHeader* stave = GetStaveHeader(context, cursor);
+    if (record == nullptr || stave == nullptr)
         return nullptr;
-    for (std::uint8_t* at = record + RecordSizeOf(record); GetObjectType(at) == OT_NOTE;
-         at += RecordSizeOf(at))
-        if (NoteView(at).m_bPosition == static_cast<std::uint8_t>(pos))
-            return at;
+    const int size = StemGroupSize(record, stave->m_nUsed - stem);
+    for (int at = RecordSizeOf(record); at < size; at += RecordSizeOf(record + at))
+        if (GetObjectType(record + at) == OT_NOTE &&
+            NoteView(record + at).m_bPosition == static_cast<std::uint8_t>(pos))
+            return record + at;
     return nullptr;
 }
 

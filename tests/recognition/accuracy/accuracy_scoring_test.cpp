@@ -9,6 +9,9 @@
 #include "recognition/accuracy/recognised_score.h"
 #include "recognition/accuracy/symbol_matching.h"
 
+#include "editops/system_fixture.h"
+#include "store/score_header.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -386,4 +389,28 @@ TEST(AccuracyScoring, EachDotOfAChordBelongsToTheHeadOfItsRow)
             heads71and67[read.symbols[i].note.key == 71 ? 0 : 1] = static_cast<int>(i);
     }
     EXPECT_EQ(owners, heads71and67);
+}
+
+// A head drawn on the stave below its chord's keeps that stave's position
+// code, as the score draws it there: it is read on the stave below at that
+// code (it was read 64 codes lower, far under that stave).
+TEST(AccuracyScoring, AHeadDrawnOnTheStaveBelowStandsOnThatStavesLines)
+{
+    SystemOfStaves system(2);
+    SetCurrentScoreHeader(system.score.header);
+    StemPlan stem;
+    stem.notes = {NotePlan{130, 0x10}};
+    system.Writer().Chord(200, {stem});
+    const RecognisedScore score = ReadRecognisedScore(system.context(), 0);
+    ASSERT_EQ(score.staves.size(), 2u);
+    int heads = 0;
+    for (const StaveSymbol& s : score.symbols) {
+        if (s.kind != SymbolKind::NoteHead)
+            continue;
+        ++heads;
+        EXPECT_EQ(s.stave, 1);
+        const double space = score.staves[1].Space();
+        EXPECT_NEAR((s.top + s.bottom) / 2, 3 * space, 1.0) << "on the stave's second line";
+    }
+    EXPECT_EQ(heads, 1);
 }

@@ -30,7 +30,6 @@ constexpr std::uint8_t kHeadRight = 0x80;
 constexpr std::uint8_t kHeadLeft = 0x40;
 constexpr std::uint8_t kOnStaveBelow = 0x10;
 constexpr std::uint8_t kOnStaveAbove = 0x20;
-constexpr int kNeighbourPositions = 64;
 // Accidental byte bit 2: in parentheses, no accidental of its own.
 constexpr std::uint8_t kParentheses = 0x04;
 // Staff position codes: 136 the top line, two a space.
@@ -255,18 +254,17 @@ private:
     {
         if (!m_Stem.hasHeads)
             return;
-        int position = head.m_bPosition;
+        // A head drawn on a neighbouring stave keeps that stave's position
+        // code, as the score draws it there.
+        const int position = head.m_bPosition;
         int stave = m_nStave;
         const RecognisedStave& own = m_Score.staves[static_cast<std::size_t>(m_nStave)];
         if ((head.m_bPlacement & kOnStaveBelow) != 0 && m_nStave + 1 < m_nStaves &&
-            m_Score.staves[static_cast<std::size_t>(m_nStave + 1)].system == own.system) {
+            m_Score.staves[static_cast<std::size_t>(m_nStave + 1)].system == own.system)
             stave = m_nStave + 1;
-            position -= kNeighbourPositions;
-        } else if ((head.m_bPlacement & kOnStaveAbove) != 0 && m_nStave > 0 &&
-                   m_Score.staves[static_cast<std::size_t>(m_nStave - 1)].system == own.system) {
+        else if ((head.m_bPlacement & kOnStaveAbove) != 0 && m_nStave > 0 &&
+                 m_Score.staves[static_cast<std::size_t>(m_nStave - 1)].system == own.system)
             stave = m_nStave - 1;
-            position += kNeighbourPositions;
-        }
         const double headWidth = kHeadWidth * m_dSpace;
         double x = 0;
         if (m_Stem.whole)

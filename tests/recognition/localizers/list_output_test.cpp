@@ -174,6 +174,41 @@ TEST(ListOutput, RestBoxesSnapWholeAndHalfRestsToTheirLine)
     }
 }
 
+// A whole rest read in a measure whose notes were found stands for none:
+// it is not written, nor another reading of the same ink (a half rest the
+// whole one kept out before); one in an empty measure is, and so is a half
+// rest of its own beside the notes. Barlines at stave x 40 and 200; a
+// chord at x 80.
+TEST(ListOutput, AWholeRestGoesOnlyIntoAMeasureWithoutNotes)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> codes; // read over the same ink
+        bool chord;
+        std::size_t rests;
+    };
+    for (const Case& c : {Case{"a whole rest beside found notes", {2}, true, 0},
+                          Case{"a whole and a half rest over one ink beside notes", {2, 3}, true, 0},
+                          Case{"a whole rest in an empty measure", {2}, false, 1},
+                          Case{"a half rest beside found notes", {3}, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        WrittenSystem system;
+        system.Writer().Barline(40);
+        if (c.chord)
+            system.Writer().Chord(80, {StemPlan{}});
+        system.Writer().Barline(200);
+        CLocalizer localizer;
+        // The half rest's reading sits a line lower than the whole rest's.
+        for (const int code : c.codes)
+            localizer.Rests().AddItem(0, code == 2 ? Rect(240, 213, 260, 218) : Rect(242, 222, 258, 227), code);
+        localizer.Rests().WriteToSystem(system.context(), 0, &system.host);
+        std::size_t rests = 0;
+        for (const std::uint8_t* stem : system.Records(0, OT_STEM))
+            rests += StemNoteCount(StemView(stem)) == 0 ? 1 : 0;
+        EXPECT_EQ(rests, c.rests);
+    }
+}
+
 // ---- Engraved pages ---------------------------------------------------------------
 
 // The clef code of a LilyPond clef glyph (its C clefs are alto clefs here).

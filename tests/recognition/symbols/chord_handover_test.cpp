@@ -182,6 +182,32 @@ TEST(ChordHandOver, AccidentalDistanceIsKeptInOneByte)
     }
 }
 
+// A beamed chord's heads follow its stem's beam record: they still get
+// their accidental and, drawn in the stave below, their cross bit (the
+// walk to them stopped at the beam, and beamed heads kept neither).
+TEST(ChordHandOver, ABeamedChordsHeadsKeepTheirAccidentalAndCrossBits)
+{
+    HandOverSystem system;
+    CLocStem stem = Chord(false, {131});
+    stem.m_End[kStemTopEnd].m_nRight = 1;
+    stem.m_Note[0].m_nAcc = 32;
+    stem.m_Note[0].m_rcAcc = {280, 220, 288, 245};
+    CLocBeam group;
+    group.m_bValid = 1;
+    group.m_x0 = 300;
+    group.m_y0 = 160;
+    group.m_x1 = 360;
+    group.m_y1 = 160;
+    ASSERT_GE(stem.StoreChordToVov(system.context(), 0, system.params, 1, 5, kStemTopEnd, kStemTopEnd, &group), 0);
+    ASSERT_EQ(system.Records(OT_BEAM).size(), 1u);
+    const auto notes = system.Records(OT_NOTE);
+    ASSERT_EQ(notes.size(), 1u);
+    const NoteRecord& note = NoteView(notes[0]);
+    EXPECT_EQ(note.m_bAccidental, 32);
+    EXPECT_EQ(note.m_wKept, 20);
+    EXPECT_EQ(note.m_bPlacement & 0x30, 0x10) << "drawn in the stave below";
+}
+
 // An insertion the stave refuses (beyond its right end) still marks the
 // chord stored, so that no pass hands it over again.
 TEST(ChordHandOver, ARefusedInsertionStillMarksTheChordStored)
