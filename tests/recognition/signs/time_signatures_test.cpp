@@ -288,6 +288,44 @@ TEST(SystemTimeSignatures, FewerThanAQuarterGiveNone)
     }
 }
 
+// On a sloped scan the lines at a staff's start lie far from those at its
+// time signature: the common time of the second staff of the scanned
+// key-and-time page (a system of its own, read from its four sharps) is
+// tested again on the lines where it stands, and kept.
+TEST(SystemTimeSignatures, ASymbolIsTestedAgainOnTheLinesWhereItStands)
+{
+    CSignPage page("key_time_changes_scan300-1");
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    CLocalizer localizer;
+    const int s = 1;
+    // The staff's breakpoints along its slope, as staff detection finds
+    // them (the truth's lines run from y1 at x1 to y2 at x2).
+    StaffRecord& staff = page.Table().Staves[s];
+    const auto& lines = page.Truth()["staves"][s]["lines"];
+    for (int b = 0; b < staff.BreakCount; ++b)
+        for (int k = 0; k < kStaffLineCount; ++k) {
+            const auto& line = lines[static_cast<std::size_t>(k)];
+            const double x1 = line["x1"].get<double>();
+            const double along = (staff.Breaks[b].x - x1) / (line["x2"].get<double>() - x1);
+            const double y1 = line["y1"].get<double>();
+            staff.Breaks[b].y[k] =
+                static_cast<int>(std::lround(y1 + along * (line["y2"].get<double>() - y1)));
+        }
+    const std::vector<TruthBarline> bars = TruthBarlinesOf(page.Truth(), s);
+    ASSERT_FALSE(bars.empty());
+    std::vector<SignatureRects> rects(1);
+    rects[0].m_Slots[kSignatureClefSlot] = StartSign(page.Truth(), s, bars.front().x);
+    std::vector<int> keys(1, 0);
+    std::vector<int> times(1, -1);
+    page.Rows(s);
+    EXPECT_EQ(RecognizeSystemTimeSignatures(page.Page(), localizer,
+                                            SystemSignatures{s, rects, keys, times},
+                                            lists.Buffers()),
+              1);
+    EXPECT_EQ(times[0], kCommonTime);
+    EXPECT_EQ(localizer.TimeSignatures().GetCount(), 1);
+}
+
 struct VoteCase {
     const char* name;
     std::vector<int> codes;
