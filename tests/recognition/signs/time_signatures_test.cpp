@@ -27,13 +27,12 @@ namespace
 // recall (0.95 asked) and exact values lose to the rules, and are pinned
 // as measured: every "12" is lost to the narrow-glyph rule of the number
 // pairing (the run after a "1" must end within 5 units of it, and a 2 is
-// wider), LilyPond's 2 at 20 points to the digit test T2d, and the values
-// of its 9 and 5 to T9b and the loop code's rule 2.
-constexpr double kTimeRecallFloor = 0.859;   // 98 of 114
+// wider), and the values of its 9 and 5 to T9b and the loop code's rule 2.
+constexpr double kTimeRecallFloor = 0.894;   // 102 of 114
 constexpr double kTimePrecisionFloor = 0.97; // measured 1.0
-constexpr int kTimeValuesRight = 90;         // of the 98 found
+constexpr int kTimeValuesRight = 94;         // of the 102 found
 // TimeSignatureAt on the engraved boxes (see its test).
-constexpr int kCheckRight = 29; // of 114; 69 answer 0 (the number test, as above)
+constexpr int kCheckRight = 31; // of 114; 67 answer 0 (the number test, as above)
 
 const char* const kPages[] = {
     "time_signatures_16-1",     "time_signatures_16-2",     "time_signatures_20-1",
