@@ -325,6 +325,51 @@ TEST(SystemTimeSignatures, ASymbolIsTestedAgainOnTheLinesWhereItStands)
     EXPECT_EQ(localizer.TimeSignatures().GetCount(), 1);
 }
 
+// The common-time test over the truth's symbols as the system's re-test
+// gives them (the box widened by 2 units, the staff's lines where it
+// stands): every C of the clean page and of its noisy copy, whose speckle
+// puts a pixel a row into the C's white top and bottom spaces, passes; a
+// 4/4 written in numbers does not.
+TEST(TimeSymbolTests, CommonTimeOnCleanAndNoisyPages)
+{
+    struct Case {
+        const char* page;
+        const char* style;
+        int passing;
+    };
+    const Case cases[] = {
+        {"orchestra-1", nullptr, 1},
+        {"orchestra_noisy-1", nullptr, 1},
+        {"time_signatures_20-1", "numbered", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        CSignPage page(c.page);
+        CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+        const int widen = 2 * page.Page().RecUnit();
+        int tested = 0;
+        for (const auto& t : page.Truth()["symbols"]["TimeSignature"]) {
+            if (c.style != nullptr && t.value("style", "") != c.style)
+                continue;
+            if (c.style != nullptr && t["numerator"] != "4")
+                continue;
+            const int s = t["staff"].get<int>();
+            page.Rows(s);
+            const SRect box = Box(t["box"]);
+            StaffLineSample lines{(box.left + box.right) / 2, {}};
+            GetStaffLinesAt(lines, page.Table().Staves[s]);
+            SRect test{};
+            SetSRect(test, box.left - widen, lines.y[0] - widen, box.right + widen,
+                     lines.y[4] + widen);
+            EXPECT_EQ(IsCommonTimeSymbol(page.Page(), test, lines.y, lists.Buffers().m_Projection),
+                      c.passing)
+                << "staff " << s;
+            ++tested;
+        }
+        EXPECT_GT(tested, 0);
+    }
+}
+
 struct VoteCase {
     const char* name;
     std::vector<int> codes;
