@@ -362,6 +362,38 @@ TEST(AccuracyScoring, AFlatBelongsToTheHeadOfItsBowl)
     EXPECT_EQ(owner, lower);
 }
 
+// Between two staves LilyPond names each symbol after the staff nearer
+// it: a head on ledger lines below the upper staff named after the lower
+// one, its flat (whose box reaches higher) after the upper one. The flat
+// still belongs to the head level with its bowl.
+TEST(AccuracyScoring, AnAccidentalBelongsToItsHeadWhicheverStaffNamesIt)
+{
+    nlohmann::json truth = oneStaffTruth();
+    nlohmann::json lower = truth["staves"][0];
+    for (auto& line : lower["lines"])
+        line["y"] = line["y"].get<double>() + 12 * kSpace;
+    truth["staves"].push_back(lower);
+    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0, 1})});
+    nlohmann::json heads = nlohmann::json::array();
+    // Five spaces below the upper staff's bottom line (180), centred at 280.
+    heads.push_back({{"box", {200, 270, 220, 290}}, {"staff", 1}, {"midi", "58"}, {"log", "2"}});
+    nlohmann::json accidentals = nlohmann::json::array();
+    // Its bowl 0.65 spaces above the box's bottom (293): level with it.
+    accidentals.push_back({{"box", {180, 243, 192, 293}}, {"staff", 0}, {"alteration", "-0.5"}});
+    truth["symbols"] = {{"NoteHead", heads}, {"Accidental", accidentals}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    int head = -1;
+    int owner = -2;
+    for (std::size_t i = 0; i < read.symbols.size(); ++i) {
+        if (read.symbols[i].kind == SymbolKind::NoteHead)
+            head = static_cast<int>(i);
+        if (read.symbols[i].kind == SymbolKind::Accidental)
+            owner = read.symbols[i].owner;
+    }
+    EXPECT_GE(head, 0);
+    EXPECT_EQ(owner, head);
+}
+
 // Two heads of a chord on lines a third apart, each with its dot in the
 // space above it: the lower dot, as near the upper head's middle as the
 // lower one's, belongs to the lower head, whose dot row it stands in.
