@@ -432,7 +432,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::NoteHead, 0.60, 0.70},
          {SymbolKind::Rest, 0.30, 0.70},
          {SymbolKind::Clef, 0.95, 0.95},
-         {SymbolKind::TimeSignature, 0.65, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"Dichterliebe01-1",
      0.50,
@@ -460,7 +460,7 @@ const std::vector<PageFloors> kPageFloors = {
       {SymbolKind::Rest, 0.55, 0.60},
       {SymbolKind::Clef, 0.95, 0.95},
       {SymbolKind::KeySignature, 0.95, 0.95},
-      {SymbolKind::TimeSignature, 0.65, 0.95}}},
+      {SymbolKind::TimeSignature, 0.95, 0.95}}},
 };
 
 class AccuracyFloors : public ::testing::TestWithParam<PageFloors>

@@ -231,7 +231,7 @@ TEST(AccuracyScoring, GoldenNotesAsPlacesInTheMusic)
     const nlohmann::json golden = nlohmann::json::parse(R"({
       "page": "test", "image": "test.png",
       "systems": [ { "staves": [ { "measures": [
-        { "number": 1, "clef": "treble", "key": -1, "time": "3/4", "length": "3/4", "events": [
+        { "number": 1, "clef": "treble", "key": -1, "time": "3/4", "time_printed": true, "length": "3/4", "events": [
           { "onset": "0/1", "voice": 1, "kind": "note", "pitches": [ {"step": "C", "alter": 0, "octave": 4},
             {"step": "E", "alter": -1, "octave": 4} ], "value": 4, "dots": 1, "tuplet": "1/1", "grace": false, "tie": false },
           { "onset": "3/8", "voice": 1, "kind": "note", "pitches": [ {"step": "D", "alter": 0, "octave": 5} ],
@@ -257,6 +257,26 @@ TEST(AccuracyScoring, GoldenNotesAsPlacesInTheMusic)
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(symbols[3].note.log, 2);
     EXPECT_EQ(symbols[3].note.dots, 1);
+}
+
+// A time signature is printed where the golden notes say so and nowhere
+// else: a page that goes on with a piece starts without one, and a change
+// to another time is counted where it is marked printed.
+TEST(AccuracyScoring, GoldenTimesOnlyWherePrinted)
+{
+    const nlohmann::json golden = nlohmann::json::parse(R"({
+      "page": "test", "image": "test.pdf#2",
+      "systems": [ { "staves": [ { "measures": [
+        { "number": 1, "clef": "treble", "key": 3, "time": "2/4", "length": "1/2", "events": [] },
+        { "number": 2, "clef": "treble", "key": 3, "time": "3/4", "time_printed": true, "length": "3/4",
+          "events": [] } ] } ] } ] })");
+    std::vector<std::tuple<SymbolKind, int, int>> times; // kind, measure, identity
+    for (const MusicalSymbol& s : ReadGoldenNotes(golden))
+        if (s.kind == SymbolKind::TimeSignature || s.kind == SymbolKind::TimeChange)
+            times.emplace_back(s.kind, s.measure, s.identity);
+    const std::vector<std::tuple<SymbolKind, int, int>> expected = {
+        {SymbolKind::TimeChange, 1, TimeIdentityOf("3/4")}};
+    EXPECT_EQ(times, expected);
 }
 
 // On a real page a found symbol pairs with the truth's at the same system,
