@@ -105,26 +105,44 @@ void CLocKeySignatureList::MarkOnMask(CLocPageMask& mask) const
 
 void CLocTimeSignatureList::Add(int start, int stave, const LRect& rect, int value1, int value2)
 {
-    if (GetCount() > 0) {
-        CLocTimeSignatureItem& last = Get(GetCount() - 1);
-        if (last.m_nValue1 == value1 && last.m_nValue2 == value2) {
-            if (last.m_nRects < kTimeSignatureRects) {
-                last.m_rcDigits[last.m_nRects++] = rect;
-                Unite(last.m_rc, rect);
-            }
+    if (start != 0) {
+        m_nOpen = -1;
+        if (inForce(stave, value1, value2))
             return;
-        }
-    }
-    if (start == 0)
+        auto item = std::make_unique<CLocTimeSignatureItem>();
+        item->m_nStave = stave;
+        item->m_rc = rect;
+        item->m_nValue1 = value1;
+        item->m_nValue2 = value2;
+        item->m_rcDigits[0] = rect;
+        item->m_nRects = 1;
+        Append(std::move(item));
+        m_nOpen = GetCount() - 1;
         return;
-    auto item = std::make_unique<CLocTimeSignatureItem>();
-    item->m_nStave = stave;
-    item->m_rc = rect;
-    item->m_nValue1 = value1;
-    item->m_nValue2 = value2;
-    item->m_rcDigits[0] = rect;
-    item->m_nRects = 1;
-    Append(std::move(item));
+    }
+    if (m_nOpen < 0)
+        return;
+    CLocTimeSignatureItem& open = Get(m_nOpen);
+    if (open.m_nValue1 == value1 && open.m_nValue2 == value2 && open.m_nRects < kTimeSignatureRects) {
+        open.m_rcDigits[static_cast<std::size_t>(open.m_nRects++)] = rect;
+        Unite(open.m_rc, rect);
+    }
+}
+
+bool CLocTimeSignatureList::inForce(int stave, int value1, int value2) const
+{
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        const CLocTimeSignatureItem& time = Get(i);
+        if (time.m_nStave == stave)
+            return time.m_nValue1 == value1 && time.m_nValue2 == value2;
+    }
+    return false;
+}
+
+void CLocTimeSignatureList::RemoveAll()
+{
+    CLocItemList<CLocTimeSignatureItem>::RemoveAll();
+    m_nOpen = -1;
 }
 
 void CLocTimeSignatureList::MarkOnMask(CLocPageMask& mask) const

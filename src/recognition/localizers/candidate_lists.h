@@ -119,15 +119,28 @@ struct CLocTimeSignatureItem : CLocItem {
 class CLocTimeSignatureList : public CLocItemList<CLocTimeSignatureItem>
 {
 public:
-    // Joins the last item when its values are the same (whatever `start`),
-    // else starts a new item when `start` is set, else drops the rectangle.
+    // `start` set (a system's first stave): a new item, unless the stave's
+    // last item has the same values (no change: the signature in force read
+    // again from a later barline block, or something read as it), which
+    // drops it and the rectangles that continue it. `start` clear: joins the
+    // open item when its values are the same, else is dropped. A later
+    // system's signature is its own item even when its values equal the one
+    // before: joined to it, it would be written into staves of the earlier
+    // system that do not exist, and lost.
     void Add(int start, int stave, const LRect& rect, int value1, int value2);
+    void RemoveAll() override;
     // Inserts time signature i into its system at the centre of its first
     // rectangle, each further rectangle's centre giving the column of the
     // next stave. Nothing for an item without rectangles.
     int ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* score) override;
     // Each rectangle.
     void MarkOnMask(CLocPageMask& mask) const override;
+
+private:
+    bool inForce(int stave, int value1, int value2) const;
+
+    // The item that rectangles without `start` join; -1 while none is open.
+    int m_nOpen = -1;
 };
 
 class CLocBarlineList : public CLocItemList<CLocItem>

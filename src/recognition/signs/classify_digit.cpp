@@ -19,6 +19,14 @@ constexpr int kMaxEdgeRows = 128;
 constexpr int kFiveProbeRows = 2;
 // The rows at the bottom the 4's foot falls back on (rows).
 constexpr int kFourFootRows = 5;
+// T2d: how far the lower half's tallest column may rise over the middle
+// columns' mean, in twentieths of h (rounded): 3, not the h/10 of the rule
+// as given. The 2's heavy foot lifts it 0.08h to 0.105h on LilyPond's
+// pages and to 0.135h on the 300-dpi scans, so the rule lost 2/4 on ordinary
+// pages (h/10 truncates to 3 of 4 at h = 39); a 4's stem lifts it 0.16h and
+// more, and the 4 fails T2a and T2c besides.
+constexpr int kTwoFootLift = 3;
+constexpr int kTwoFootLiftParts = 20;
 
 // Every profile of a region the tests read.
 struct RegionProfiles {
@@ -79,7 +87,8 @@ bool T2c(const Shape& s)
 
 bool T2d(const Shape& s)
 {
-    return s.p.cl.max - s.p.cl.Mean(s.w / 4, 3 * s.w / 4) <= (s.h / 2) / 5;
+    return s.p.cl.max - s.p.cl.Mean(s.w / 4, 3 * s.w / 4) <=
+           (kTwoFootLift * s.h + kTwoFootLiftParts / 2) / kTwoFootLiftParts;
 }
 
 // The left edge of the ink below the line moves left (the 2's diagonal)

@@ -122,9 +122,14 @@ int RecognizeSignatureChange(const CRecognitionPage& page, CLocalizer& localizer
     }
 
     // 3. A new key after them, in a walk that asks no check of its boxes.
+    // A first accidental that ends where the walk began, or left of it, is
+    // the barline's own strokes (a repeat sign's thin line with its dots
+    // reads as a flat), not a key after it.
     KeySignatureBoxes record{};
-    const int found = FindKeySignature(page, 0, clefType, slot[1].right, slot[1].bottom, record,
-                                       rows, lists, nullptr);
+    int found = FindKeySignature(page, 0, clefType, slot[1].right, slot[1].bottom, record, rows,
+                                 lists, nullptr);
+    if ((found & 0xFF) > 0 && record[0].right <= slot[1].right)
+        found = 0;
     const int f = std::min(found & 0xFF, kKeyAccidentals);
     if (f > 0)
         std::copy(record.begin(), record.begin() + f, slot + kSignatureFirstKeySlot);

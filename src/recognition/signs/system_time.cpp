@@ -130,10 +130,16 @@ int RecognizeSystemTimeSignatures(CRecognitionPage& page, CLocalizer& localizer,
         }
         const int widen = kSymbolWiden * page.RecUnit();
         for (int t = 0; t < n; ++t) {
-            const StaffBreakpoint& b = staffOf(t).Breaks[0];
+            // The staff's lines where the symbol stands, as the staff's own
+            // scan read them: on a sloped scan the lines at the staff's start
+            // lie a space or more off at the symbol, and its white top and
+            // bottom spaces would be looked for on the lines.
+            SetCurrentStaff(table, system.firstStaff + t);
+            StaffBreakpoint b{(spanLeft + spanRight) / 2, {}};
+            if (GetCurStaffLinesAt(page, b) == 0)
+                b = staffOf(t).Breaks[0];
             SRect test{};
             SetSRect(test, spanLeft - widen, b.y[0] - widen, spanRight + widen, b.y[4] + widen);
-            SetCurrentStaff(table, system.firstStaff + t);
             const int(&lines)[5] = b.y;
             const int passes = decided == kCutTime
                                    ? IsCutTimeSymbol(page, test, lines, lists.m_Projection)

@@ -10,6 +10,12 @@
 namespace
 {
 
+// The common time's white top and bottom spaces may hold this much ink, a
+// mean row count of a quarter unit (rounded), not none: the speckle of a
+// noisy page puts a pixel a row there at 300 dpi, and every C of such a
+// page failed; a stroke through the space holds several pixels a row.
+constexpr int kSpeckleRowShift = 2;
+
 // A run of columns whose counts exceed a level: [start, end) and its peak.
 struct ColumnRun {
     int start = 0;
@@ -131,10 +137,11 @@ int IsCommonTimeSymbol(const CRecognitionPage& page, const SRect& rect, const in
     };
     // 1, 3: white above the symbol in the top space and below it in the
     // bottom space (the top band tried once more a little higher).
-    if (rows(lines[0] + e, lines[1] - e).p.mean != 0 &&
-        rows(lines[0] + e - ((u + 2) >> 2), lines[1] - e - ((u + 2) >> 2)).p.mean != 0)
+    const int speckle = (u + (1 << (kSpeckleRowShift - 1))) >> kSpeckleRowShift;
+    if (rows(lines[0] + e, lines[1] - e).p.mean > speckle &&
+        rows(lines[0] + e - ((u + 2) >> 2), lines[1] - e - ((u + 2) >> 2)).p.mean > speckle)
         return 0;
-    if (rows(lines[3] + e, lines[4] - e).p.mean != 0)
+    if (rows(lines[3] + e, lines[4] - e).p.mean > speckle)
         return 0;
     // 2, 4: no stroke rising into the top space or falling into the bottom.
     const ClippedProfile top = columns(l, r, lines[0] + eighth, lines[1]);

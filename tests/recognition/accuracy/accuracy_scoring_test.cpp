@@ -234,7 +234,7 @@ TEST(AccuracyScoring, GoldenNotesAsPlacesInTheMusic)
     const nlohmann::json golden = nlohmann::json::parse(R"({
       "page": "test", "image": "test.png",
       "systems": [ { "staves": [ { "measures": [
-        { "number": 1, "clef": "treble", "key": -1, "time": "3/4", "length": "3/4", "events": [
+        { "number": 1, "clef": "treble", "key": -1, "time": "3/4", "time_printed": true, "length": "3/4", "events": [
           { "onset": "0/1", "voice": 1, "kind": "note", "pitches": [ {"step": "C", "alter": 0, "octave": 4},
             {"step": "E", "alter": -1, "octave": 4} ], "value": 4, "dots": 1, "tuplet": "1/1", "grace": false, "tie": false },
           { "onset": "3/8", "voice": 1, "kind": "note", "pitches": [ {"step": "D", "alter": 0, "octave": 5} ],
@@ -260,6 +260,26 @@ TEST(AccuracyScoring, GoldenNotesAsPlacesInTheMusic)
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(symbols[3].note.log, 2);
     EXPECT_EQ(symbols[3].note.dots, 1);
+}
+
+// A time signature is printed where the golden notes say so and nowhere
+// else: a page that goes on with a piece starts without one, and a change
+// to another time is counted where it is marked printed.
+TEST(AccuracyScoring, GoldenTimesOnlyWherePrinted)
+{
+    const nlohmann::json golden = nlohmann::json::parse(R"({
+      "page": "test", "image": "test.pdf#2",
+      "systems": [ { "staves": [ { "measures": [
+        { "number": 1, "clef": "treble", "key": 3, "time": "2/4", "length": "1/2", "events": [] },
+        { "number": 2, "clef": "treble", "key": 3, "time": "3/4", "time_printed": true, "length": "3/4",
+          "events": [] } ] } ] } ] })");
+    std::vector<std::tuple<SymbolKind, int, int>> times; // kind, measure, identity
+    for (const MusicalSymbol& s : ReadGoldenNotes(golden))
+        if (s.kind == SymbolKind::TimeSignature || s.kind == SymbolKind::TimeChange)
+            times.emplace_back(s.kind, s.measure, s.identity);
+    const std::vector<std::tuple<SymbolKind, int, int>> expected = {
+        {SymbolKind::TimeChange, 1, TimeIdentityOf("3/4")}};
+    EXPECT_EQ(times, expected);
 }
 
 // On a real page a found symbol pairs with the truth's at the same system,
@@ -363,6 +383,38 @@ TEST(AccuracyScoring, AFlatBelongsToTheHeadOfItsBowl)
             owner = read.symbols[i].owner;
     }
     EXPECT_EQ(owner, lower);
+}
+
+// Between two staves LilyPond names each symbol after the staff nearer
+// it: a head on ledger lines below the upper staff named after the lower
+// one, its flat (whose box reaches higher) after the upper one. The flat
+// still belongs to the head level with its bowl.
+TEST(AccuracyScoring, AnAccidentalBelongsToItsHeadWhicheverStaffNamesIt)
+{
+    nlohmann::json truth = oneStaffTruth();
+    nlohmann::json lower = truth["staves"][0];
+    for (auto& line : lower["lines"])
+        line["y"] = line["y"].get<double>() + 12 * kSpace;
+    truth["staves"].push_back(lower);
+    truth["systems"] = nlohmann::json::array({nlohmann::json::array({0, 1})});
+    nlohmann::json heads = nlohmann::json::array();
+    // Five spaces below the upper staff's bottom line (180), centred at 280.
+    heads.push_back({{"box", {200, 270, 220, 290}}, {"staff", 1}, {"midi", "58"}, {"log", "2"}});
+    nlohmann::json accidentals = nlohmann::json::array();
+    // Its bowl 0.65 spaces above the box's bottom (293): level with it.
+    accidentals.push_back({{"box", {180, 243, 192, 293}}, {"staff", 0}, {"alteration", "-0.5"}});
+    truth["symbols"] = {{"NoteHead", heads}, {"Accidental", accidentals}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    int head = -1;
+    int owner = -2;
+    for (std::size_t i = 0; i < read.symbols.size(); ++i) {
+        if (read.symbols[i].kind == SymbolKind::NoteHead)
+            head = static_cast<int>(i);
+        if (read.symbols[i].kind == SymbolKind::Accidental)
+            owner = read.symbols[i].owner;
+    }
+    EXPECT_GE(head, 0);
+    EXPECT_EQ(owner, head);
 }
 
 // Two heads of a chord on lines a third apart, each with its dot in the

@@ -399,16 +399,18 @@ private:
         return std::abs(r.box.Cy() - middle) <= kNearStaff * s.space;
     }
 
-    // The nearest symbol of `kinds` on the staff of `r` that `fits` (the
-    // smaller the gap it gives, the nearer); -1 for none.
+    // The nearest symbol of `kinds` on the staff of `r` (of any staff with
+    // `anyStaff`) that `fits` (the smaller the gap it gives, the nearer); -1
+    // for none.
     template <typename Fits>
-    int nearest(const Read& r, std::initializer_list<SymbolKind> kinds, Fits fits) const
+    int nearest(const Read& r, std::initializer_list<SymbolKind> kinds, Fits fits,
+                bool anyStaff = false) const
     {
         int best = -1;
         double bestGap = std::numeric_limits<double>::max();
         for (std::size_t i = 0; i < m_Read.size(); ++i) {
             const Read& o = m_Read[i];
-            if (o.staff != r.staff ||
+            if ((!anyStaff && o.staff != r.staff) ||
                 std::find(kinds.begin(), kinds.end(), o.symbol.kind) == kinds.end())
                 continue;
             double gap = 0;
@@ -441,15 +443,20 @@ private:
         for (Read& r : m_Read) {
             const double space = spaceOf(r.staff);
             if (r.symbol.kind == SymbolKind::Accidental) {
-                r.symbol.owner =
-                    nearest(r, {SymbolKind::NoteHead}, [&](const Read& head, double& gap) {
+                // Of any staff: between two staves LilyPond names a head and
+                // its accidental each after the staff nearer it, which need
+                // not be the same one.
+                r.symbol.owner = nearest(
+                    r, {SymbolKind::NoteHead},
+                    [&](const Read& head, double& gap) {
                         const double across = head.box.left - r.box.right;
                         const double rise = std::abs(head.box.Cy() - r.markY);
                         // Of a chord's heads on neighbouring rows, the level one.
                         gap = across + rise;
                         return rise <= kAccidentalRise * space && across >= -kOverlap * space &&
                                across <= kAccidentalReach * space;
-                    });
+                    },
+                    true);
             } else if (r.symbol.kind == SymbolKind::Dot) {
                 r.symbol.owner = nearest(
                     r, {SymbolKind::NoteHead, SymbolKind::Rest}, [&](const Read& o, double& gap) {

@@ -75,7 +75,6 @@ private:
     // The state a staff line leaves for the same staff of the next system.
     struct Carried {
         int time = kAnyIdentity;
-        bool any = false;
     };
 
     void readStaff(int system, int staff, const nlohmann::json& measures)
@@ -88,11 +87,9 @@ private:
             const int measureClef = ClefCodeOfName(m.value("clef", ""));
             const int measureKey = m.value("key", 0);
             const int measureTime = TimeIdentityOf(m.value("time", ""));
-            // A time is printed where the notes say so, else where it
-            // changes (and at the page's start).
-            const bool timePrinted = m.contains("time_printed")
-                                         ? m["time_printed"].get<bool>()
-                                         : !carried.any || measureTime != carried.time;
+            // A time is printed only where the notes say so: a page that
+            // goes on with a piece prints none at its start.
+            const bool timePrinted = m.value("time_printed", false);
             if (measureIndex == 0) {
                 add(SymbolKind::Clef, system, staff, 0, -1, measureClef);
                 if (measureKey != 0)
@@ -110,7 +107,6 @@ private:
             clef = measureClef;
             key = measureKey;
             carried.time = measureTime;
-            carried.any = true;
             for (const auto& e : m["events"])
                 readEvent(e, system, staff, measureIndex, clef, key, carried.time);
             ++measureIndex;

@@ -69,13 +69,19 @@ TEST(CandidateLists, KnownRegionsWithinFourAreTheSame)
     }
 }
 
-TEST(CandidateLists, TimeSignaturesJoinByValue)
+// The staves of a system join its first stave's item by value; each
+// system's first stave starts an item of its own, also with the values of
+// the one before (a page of pieces in 4/4, each system opening with its
+// time signature); a signature equal to the one in force on its stave (read
+// again at a barline) is no change: dropped with the staves that continue
+// it.
+TEST(CandidateLists, TimeSignaturesJoinByValueWithinTheirSystem)
 {
     CLocTimeSignatureList times;
     times.Add(0, 0, LRect{10, 10, 20, 20}, 3, 4); // continuation with nothing to join: dropped
     EXPECT_EQ(times.GetCount(), 0);
     times.Add(1, 0, LRect{10, 10, 20, 20}, 3, 4);
-    times.Add(1, 1, LRect{12, 110, 22, 120}, 3, 4); // equal values join, start flag or not
+    times.Add(0, 1, LRect{12, 110, 22, 120}, 3, 4);
     times.Add(0, 2, LRect{11, 210, 24, 220}, 3, 4);
     times.Add(0, 3, LRect{11, 310, 24, 320}, 2, 4); // other values, no start: dropped
     ASSERT_EQ(times.GetCount(), 1);
@@ -83,11 +89,38 @@ TEST(CandidateLists, TimeSignaturesJoinByValue)
     EXPECT_EQ(times.Get(0).m_rc.top, 10);
     EXPECT_EQ(times.Get(0).m_rc.bottom, 220);
     EXPECT_EQ(times.Get(0).m_rc.right, 24);
+
+    // The next system, in the same time: an item of its own.
+    times.Add(1, 4, LRect{10, 410, 20, 420}, 3, 4);
+    times.Add(0, 5, LRect{10, 510, 20, 520}, 3, 4);
+    ASSERT_EQ(times.GetCount(), 2);
+    EXPECT_EQ(times.Get(1).m_nStave, 4);
+    EXPECT_EQ(times.Get(1).m_nRects, 2);
+    EXPECT_EQ(times.Get(0).m_nRects, 3);
+
+    // The first system's signature read again, and one of the same values
+    // further right: neither they nor their second stave add anything.
+    for (const LRect& again : {LRect{12, 10, 22, 20}, LRect{300, 10, 310, 20}}) {
+        times.Add(1, 0, again, 3, 4);
+        times.Add(0, 1, LRect{again.left, 110, again.right, 120}, 3, 4);
+    }
+    ASSERT_EQ(times.GetCount(), 2);
+    EXPECT_EQ(times.Get(0).m_nRects, 3);
+    EXPECT_EQ(times.Get(1).m_nRects, 2);
+
+    // A change later in that stave: its own item.
+    times.Add(1, 0, LRect{300, 10, 310, 20}, 2, 4);
+    EXPECT_EQ(times.GetCount(), 3);
+
     times.Add(1, 3, LRect{11, 310, 24, 320}, 2, 4);
-    EXPECT_EQ(times.GetCount(), 2);
+    EXPECT_EQ(times.GetCount(), 4);
     for (int k = 0; k < 40; ++k)
         times.Add(0, 3, LRect{11, 310 + k, 24, 320 + k}, 2, 4);
-    EXPECT_EQ(times.Get(1).m_nRects, kTimeSignatureRects);
+    EXPECT_EQ(times.Get(3).m_nRects, kTimeSignatureRects);
+
+    times.RemoveAll();
+    times.Add(0, 0, LRect{10, 10, 20, 20}, 2, 4); // nothing open after RemoveAll
+    EXPECT_EQ(times.GetCount(), 0);
 }
 
 TEST(CandidateLists, KeySignaturesKeepAtMostEight)

@@ -143,7 +143,8 @@ TEST_F(OutsideNotes, AChordOverATimeSignatureIsNotInserted)
     const LRect head = Note(140, 300);
     Build();
     m_localizer.TimeSignatures().Add(1, 0, LRect{head.left + 2, head.bottom + 10, head.right - 2, head.bottom + 60}, 4, 4);
-    m_localizer.TimeSignatures().Add(1, 0, LRect{head.left + 2, head.top, head.right - 2, head.bottom}, 4, 4);
+    // The system's next rectangle, continuing the item, lies over the head.
+    m_localizer.TimeSignatures().Add(0, 0, LRect{head.left + 2, head.top, head.right - 2, head.bottom}, 4, 4);
     ASSERT_TRUE(Offer(head));
     EXPECT_TRUE(m_collector->Flush());
     EXPECT_EQ(m_localizer.GetStave(0).GetStemCount(), 0);

@@ -219,6 +219,21 @@ TEST(PageSigns, KeySignaturesReachTheScore)
     EXPECT_GE(right, 60);
     EXPECT_EQ(staves, 62);
 }
+// The orchestra page is in C throughout and has two repeat signs. The key
+// walk at a barline from the thin line of a repeat sign read the line and
+// its dots as a flat ending at the barline, and each became a change to
+// one flat, every note after it a semitone low: a key ending where its walk
+// began is the barline's own strokes. No key reaches the score.
+TEST(PageSigns, ARepeatSignIsNoKeyChange)
+{
+    SignRun run;
+    CEngravedPages list({"orchestra-1"});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    int keys = 0;
+    ForEachPartRecord(run.score.context, 1, [] {}, [&](const std::uint8_t* o) { keys += HasTag(o, "kysg") ? 1 : 0; });
+    EXPECT_EQ(keys, 0);
+}
+
 // The line-symbol pages through File > Recognize's road: the hairpins,
 // ties, slurs and tuplets the page shows reach the score part as its
 // records, and the endings reach the barlines, only with their options on.

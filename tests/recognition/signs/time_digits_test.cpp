@@ -19,9 +19,9 @@ namespace
 {
 
 // The measured figures the reader's rules reach (see the tests below).
-constexpr int kEngravedExact = 80;        // of 96
-constexpr int kEngravedDigitsRight = 161; // of 174
-constexpr int kStackedExact = 75;         // of 84
+constexpr int kEngravedExact = 88;        // of 96
+constexpr int kEngravedDigitsRight = 166; // of 174
+constexpr int kStackedExact = 76;         // of 84
 constexpr int kStackedDigitsRight = 82;   // of 96
 
 const char* const kTimePages[] = {
@@ -62,8 +62,7 @@ std::vector<EngravedTime> NumericTimes(CSignPage& page)
 // Every numeric time signature of the pages read whole, and each single
 // digit read on its own (ReadNumberRegion, which narrows a region as wide
 // as the other number to its ink before ClassifyDigit). Not all read: the
-// reader's rules lose LilyPond's 2 to T2d (the 2's heavy foot lifts the
-// lower columns' peak above their mean by more than h/10), its 9 to T9b
+// reader's rules lose LilyPond's 9 to T9b
 // (the tail's third-quarter rows rise twice then fall twice) and its 5 to
 // the loop code's rule 2 (the 5's upper trace closes on the bowl's top, so
 // both halves carry a high field and the closed shapes answer 3 before the

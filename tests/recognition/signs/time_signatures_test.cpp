@@ -27,13 +27,12 @@ namespace
 // recall (0.95 asked) and exact values lose to the rules, and are pinned
 // as measured: every "12" is lost to the narrow-glyph rule of the number
 // pairing (the run after a "1" must end within 5 units of it, and a 2 is
-// wider), LilyPond's 2 at 20 points to the digit test T2d, and the values
-// of its 9 and 5 to T9b and the loop code's rule 2.
-constexpr double kTimeRecallFloor = 0.859;   // 98 of 114
+// wider), and the values of its 9 and 5 to T9b and the loop code's rule 2.
+constexpr double kTimeRecallFloor = 0.894;   // 102 of 114
 constexpr double kTimePrecisionFloor = 0.97; // measured 1.0
-constexpr int kTimeValuesRight = 90;         // of the 98 found
+constexpr int kTimeValuesRight = 94;         // of the 102 found
 // TimeSignatureAt on the engraved boxes (see its test).
-constexpr int kCheckRight = 29; // of 114; 69 answer 0 (the number test, as above)
+constexpr int kCheckRight = 31; // of 114; 67 answer 0 (the number test, as above)
 
 const char* const kPages[] = {
     "time_signatures_16-1",     "time_signatures_16-2",     "time_signatures_20-1",
@@ -285,6 +284,89 @@ TEST(SystemTimeSignatures, FewerThanAQuarterGiveNone)
         const SRect& marker = system.Rects()[s].m_Slots[kSignatureTimeSlot];
         EXPECT_EQ(marker.left, -clef.right) << "staff " << s;
         EXPECT_EQ(marker.right, -clef.right) << "staff " << s;
+    }
+}
+
+// On a sloped scan the lines at a staff's start lie far from those at its
+// time signature: the common time of the second staff of the scanned
+// key-and-time page (a system of its own, read from its four sharps) is
+// tested again on the lines where it stands, and kept.
+TEST(SystemTimeSignatures, ASymbolIsTestedAgainOnTheLinesWhereItStands)
+{
+    CSignPage page("key_time_changes_scan300-1");
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    CLocalizer localizer;
+    const int s = 1;
+    // The staff's breakpoints along its slope, as staff detection finds
+    // them (the truth's lines run from y1 at x1 to y2 at x2).
+    StaffRecord& staff = page.Table().Staves[s];
+    const auto& lines = page.Truth()["staves"][s]["lines"];
+    for (int b = 0; b < staff.BreakCount; ++b)
+        for (int k = 0; k < kStaffLineCount; ++k) {
+            const auto& line = lines[static_cast<std::size_t>(k)];
+            const double x1 = line["x1"].get<double>();
+            const double along = (staff.Breaks[b].x - x1) / (line["x2"].get<double>() - x1);
+            const double y1 = line["y1"].get<double>();
+            staff.Breaks[b].y[k] =
+                static_cast<int>(std::lround(y1 + along * (line["y2"].get<double>() - y1)));
+        }
+    const std::vector<TruthBarline> bars = TruthBarlinesOf(page.Truth(), s);
+    ASSERT_FALSE(bars.empty());
+    std::vector<SignatureRects> rects(1);
+    rects[0].m_Slots[kSignatureClefSlot] = StartSign(page.Truth(), s, bars.front().x);
+    std::vector<int> keys(1, 0);
+    std::vector<int> times(1, -1);
+    page.Rows(s);
+    EXPECT_EQ(RecognizeSystemTimeSignatures(page.Page(), localizer,
+                                            SystemSignatures{s, rects, keys, times},
+                                            lists.Buffers()),
+              1);
+    EXPECT_EQ(times[0], kCommonTime);
+    EXPECT_EQ(localizer.TimeSignatures().GetCount(), 1);
+}
+
+// The common-time test over the truth's symbols as the system's re-test
+// gives them (the box widened by 2 units, the staff's lines where it
+// stands): every C of the clean page and of its noisy copy, whose speckle
+// puts a pixel a row into the C's white top and bottom spaces, passes; a
+// 4/4 written in numbers does not.
+TEST(TimeSymbolTests, CommonTimeOnCleanAndNoisyPages)
+{
+    struct Case {
+        const char* page;
+        const char* style;
+        int passing;
+    };
+    const Case cases[] = {
+        {"orchestra-1", nullptr, 1},
+        {"orchestra_noisy-1", nullptr, 1},
+        {"time_signatures_20-1", "numbered", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        CSignPage page(c.page);
+        CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+        const int widen = 2 * page.Page().RecUnit();
+        int tested = 0;
+        for (const auto& t : page.Truth()["symbols"]["TimeSignature"]) {
+            if (c.style != nullptr && t.value("style", "") != c.style)
+                continue;
+            if (c.style != nullptr && t["numerator"] != "4")
+                continue;
+            const int s = t["staff"].get<int>();
+            page.Rows(s);
+            const SRect box = Box(t["box"]);
+            StaffLineSample lines{(box.left + box.right) / 2, {}};
+            GetStaffLinesAt(lines, page.Table().Staves[s]);
+            SRect test{};
+            SetSRect(test, box.left - widen, lines.y[0] - widen, box.right + widen,
+                     lines.y[4] + widen);
+            EXPECT_EQ(IsCommonTimeSymbol(page.Page(), test, lines.y, lists.Buffers().m_Projection),
+                      c.passing)
+                << "staff " << s;
+            ++tested;
+        }
+        EXPECT_GT(tested, 0);
     }
 }
 
