@@ -75,18 +75,26 @@ struct HoleColumn {
 
 // Walks the columns of `head` from `first` by `step`, starting at row
 // `startY` and then at the middle of the hole before (one row higher on a
-// miss). A hole is a white run met inside the head's rows.
+// miss). A hole is a white run met inside the head's rows. Until the hole
+// is first met the walk keeps its start row: the rim before the hole is
+// as many columns wide as the resolution makes it, and climbing a row per
+// rim column outran a slanted hole's rise (at 600 dpi the walk passed
+// above the half note's hole, which rises half a row a column, and found
+// none).
 void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int step, int startY,
               std::vector<HoleColumn>& holes)
 {
     int y = startY;
+    bool met = false;
     for (int x = first; x >= head.left && x < head.right; x += step) {
         HoleColumn& hole = holes[static_cast<std::size_t>(x - head.left)];
         const PageRun run = y >= head.top && y < head.bottom ? ColumnRunAt(page, x, y) : PageRun{};
         if (run.black || run.end <= run.start) {
-            --y;
+            if (met)
+                --y;
             continue;
         }
+        met = true;
         // The second walk adds the part of the hole beyond the staff line.
         if (!hole.found)
             hole = {true, run.start, run.end, 0};
