@@ -28,6 +28,12 @@ constexpr int kMaxStrokes = 3;
 constexpr int kThinStroke = 2;
 constexpr double kThinStrokeRun = 0.2;
 constexpr int kMiddleStroke = 9;
+// A white gap in a stroke as small as a speck of ink (at most 2 pixels
+// across and 0.2 spacings down) does not cut it in two: the black speck is
+// no stroke, and the white speck is none either (a scan's speckles split
+// the rim of a whole note into two strokes, and the note was refused).
+constexpr int kWhiteSpeck = kThinStroke;
+constexpr double kWhiteSpeckRun = kThinStrokeRun;
 // Hole height / sp in (0.49, 1.01); hole width / sp in (0.24, 0.91); the
 // mean hole width at least 4 pixels without a line; roughness below 0.4.
 constexpr double kHoleHeightLow = 0.49;
@@ -122,9 +128,19 @@ int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
     const int h = box.Height();
     const int middleRow = box.top + h / 2;
     const int quarter = box.Width() / 4;
+    // Whether the white columns from `from` up to `to` of row y are a speck.
+    const auto whiteSpeck = [&](int from, int to, int y) {
+        if (to - from > kWhiteSpeck)
+            return false;
+        for (int x = from; x < to; ++x)
+            if (m_runs.Column(x, y).Width() > kWhiteSpeckRun * m_nSpacing)
+                return false;
+        return true;
+    };
     int most = 0;
     for (const int y : {box.top + h / 4, middleRow, box.top + 3 * h / 4}) {
         int strokes = 0;
+        int lastEnd = box.left;
         for (int x = box.left; x < box.right;) {
             const PageRun run = m_runs.Row(x, y);
             x = std::max(x + 1, run.end);
@@ -137,6 +153,10 @@ int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
                 if (column.Width() <= kThinStrokeRun * m_nSpacing)
                     continue;
             }
+            const bool sameStroke = strokes > 0 && whiteSpeck(lastEnd, start, y);
+            lastEnd = end;
+            if (sameStroke)
+                continue;
             if (y == middleRow && start - box.left > quarter && box.right - end > quarter)
                 return kMiddleStroke;
             ++strokes;

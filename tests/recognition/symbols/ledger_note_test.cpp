@@ -40,6 +40,28 @@ public:
         return head;
     }
 
+    // A white pixel in the middle of the left and the right rim of `head`
+    // in its rows at a quarter, a half and three quarters of its height, as
+    // a scan's speckles leave them.
+    void SpeckRims(const LRect& head)
+    {
+        const int h = head.Height();
+        for (const int y : {head.top + h / 4, head.top + h / 2, head.top + 3 * h / 4}) {
+            int x = head.left;
+            for (int rim = 0; rim < 2; ++rim) {
+                while (x < head.right && !Image().Black(x, y))
+                    ++x;
+                const int start = x;
+                while (x < head.right && Image().Black(x, y))
+                    ++x;
+                if (x - start >= 3)
+                    Image().SetBlack((start + x) / 2, y, false);
+                if (rim == 0)
+                    x = (head.left + head.right) / 2; // the right rim lies beyond the hole
+            }
+        }
+    }
+
     CLedgerNoteRecognizer& Recognizer()
     {
         m_pStave = &Build({});
@@ -87,6 +109,7 @@ TEST(LedgerNoteRecognizer, WholeNotesWithTheirLedgerLines)
         int erased; // the ledger line left out, counted from the staff (0 none)
         char32_t glyph;
         bool found;
+        bool specks = false; // a white speck in each rim where the strokes are counted
     };
     const Case cases[] = {
         {"second space from the top", 133, 0, kGlyphNoteheadWhole, true},
@@ -98,10 +121,13 @@ TEST(LedgerNoteRecognizer, WholeNotesWithTheirLedgerLines)
         {"on the third ledger line below", 122, 0, kGlyphNoteheadWhole, true},
         {"on the fifth ledger line below", 118, 0, kGlyphNoteheadWhole, true},
         {"a filled head", 133, 0, kGlyphNoteheadBlack, false},
+        {"white specks in its rims", 133, 0, kGlyphNoteheadWhole, true, true},
     };
     for (const Case& c : cases) {
         CWholeNoteStaff staff;
         const LRect head = staff.Note(c.code, 300, c.erased, c.glyph);
+        if (c.specks)
+            staff.SpeckRims(head);
         CLedgerNoteRecognizer& recognizer = staff.Recognizer();
         int restClass = -1;
         const bool found =
