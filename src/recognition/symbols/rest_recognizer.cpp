@@ -1,7 +1,8 @@
 // The rest recogniser's entry: the staff bound, the whole and half rest
 // tried on the candidate as given, then the fitted candidate's limits and
-// the four shaped classes, flagged rests first so that an eighth rest the
-// quarter test would also take stays an eighth.
+// the five shaped classes, flagged rests first so that an eighth rest the
+// quarter test would also take stays an eighth, and the 64th before the
+// 32nd, whose heads it holds as well.
 
 #include "recognition/symbols/rest_recognizer.h"
 
@@ -25,6 +26,12 @@ constexpr int kRestStaffReach = 4;
 // spacing and wider than half of one (spacings).
 constexpr double kRestMinHeight = 1.0;
 constexpr double kRestMinWidth = 0.5;
+// A 64th rest is about as tall as the staff or taller (LilyPond's: 4.8 to
+// 4.9 spacings, the staff 4 and a line): a candidate from the staff height
+// up to this many spacings is tried as one and as nothing else; a lower
+// one as one before the 32nd rest, whose three heads it also holds
+// (spacings).
+constexpr double k64thMaxHeight = 6.0;
 
 } // namespace
 
@@ -87,9 +94,19 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
     if (lines.y[0] - fitted.bottom > kRestStaffReach * sp ||
         fitted.top - lines.y[kStaffLineCount - 1] > kRestStaffReach * sp)
         return 0;
-    if (m_nHeight >= m_nStaffHeight || m_nWidth >= m_nStaffHeight || m_nHeight <= kRestMinHeight * sp ||
-        m_nWidth <= kRestMinWidth * sp)
+    if (m_nWidth >= m_nStaffHeight || m_nHeight <= kRestMinHeight * sp || m_nWidth <= kRestMinWidth * sp ||
+        m_nHeight >= k64thMaxHeight * sp)
         return 0;
+    if (m_nHeight >= m_nStaffHeight) {
+        LRect trial = fitted;
+        int trialScore = 0;
+        if (!Test64thRest(trial, trialScore))
+            return 0;
+        restClass = kRest64th;
+        score = trialScore;
+        rect = trial;
+        return 1;
+    }
 
     struct Test {
         bool (CRestRecognizer::*run)(LRect&, int&);
@@ -98,6 +115,7 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
     static constexpr Test kTests[] = {
         {&CRestRecognizer::TestEighthRest, kRestEighth},
         {&CRestRecognizer::Test16thRest, kRest16th},
+        {&CRestRecognizer::Test64thRest, kRest64th},
         {&CRestRecognizer::Test32ndRest, kRest32nd},
         {&CRestRecognizer::TestQuarterRest, kRestQuarter},
     };
