@@ -70,8 +70,18 @@ LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRo
         return !run.black && run.end >= toRow;
     };
     // Walked out from the middle column, so that a candidate with white
-    // margins is fitted as one that meets its ink.
-    const int middle = (rect.left + rect.right) / 2;
+    // margins is fitted as one that meets its ink; where the band is white
+    // there, from the candidate's inked column nearest it (a flag head
+    // left of the middle, its stem's foot right of it in the band below:
+    // from the middle alone the head's band was found white and the rest
+    // fitted to its stem).
+    int middle = (rect.left + rect.right) / 2;
+    for (int d = 1; white(middle) && d < rect.Width(); ++d) {
+        if (middle - d >= rect.left && !white(middle - d))
+            middle -= d;
+        else if (middle + d < rect.right && !white(middle + d))
+            middle += d;
+    }
     LRect band{middle, fromRow, middle, toRow};
     if (fromRow >= toRow || white(middle))
         return band;

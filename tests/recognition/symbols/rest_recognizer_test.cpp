@@ -196,6 +196,28 @@ TEST(RestRecognizer, LimitsRefuseFarAndLargeCandidates)
     EXPECT_EQ(Recognize(tall.Recognizer(), {300, 380, 316, 440}).accepted, 0);
 }
 
+// A flagged rest offered in a candidate reaching white beyond its ink on
+// the right, as a candidate joined with a neighbour's box: the columns are
+// found band by band from the middle column, and where that column is
+// white in a band (the flag heads' band, left of the middle) from the
+// inked column nearest it. Before, the heads' band was found white and the
+// rest fitted to its stem alone (the real scans' eighth rests were found
+// 50 times of 80, 63 now).
+TEST(RestRecognizer, FlaggedRestsWithWhiteBesideThem)
+{
+    for (const DrawnRest& drawn : kDrawnRests) {
+        if (drawn.restClass < kRestEighth || drawn.restClass > kRest16th)
+            continue;
+        for (const int height : {40, 48, 56}) {
+            CRestStaff staff(height);
+            const LRect box = staff.Glyph(drawn.glyph, 300, drawn.position);
+            const LRect offered{box.left, box.top, box.right + box.Width(), box.bottom};
+            const Recognized r = Recognize(staff.Recognizer(), offered);
+            EXPECT_EQ(r.restClass, drawn.restClass) << "height " << height << " class " << drawn.restClass;
+        }
+    }
+}
+
 // The rests of the engraved rests and symbols pages, each truth box offered
 // with a quarter spacing of margin and tight, as a connected component's
 // box: per class recall and precision. Precision is 1 everywhere; recall
