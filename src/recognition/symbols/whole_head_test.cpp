@@ -34,6 +34,11 @@ constexpr int kMiddleStroke = 9;
 // the rim of a whole note into two strokes, and the note was refused).
 constexpr int kWhiteSpeck = kThinStroke;
 constexpr double kWhiteSpeckRun = kThinStrokeRun;
+// Beside the hole in the middle row, the thinner rim holds at least a third
+// of the ink of the thicker: a box fitted over an arpeggio's wave and the
+// left half of the head it touches has the wave on one side of the white
+// and a sliver of rim on the other, and took the arpeggio for a head.
+constexpr int kRimBalance = 3;
 // Hole height / sp in (0.49, 1.01); hole width / sp in (0.24, 0.91); the
 // mean hole width at least 4 pixels without a line; roughness below 0.4.
 constexpr double kHoleHeightLow = 0.49;
@@ -123,6 +128,18 @@ int CLedgerNoteRecognizer::GetHeadPositionCode(const LRect& box, bool line) cons
     return kNoteBottomLineCode + value;
 }
 
+bool CLedgerNoteRecognizer::RimsBalanced(const LRect& box) const
+{
+    const int y = (box.top + box.bottom) / 2;
+    const int middle = (box.left + box.right) / 2;
+    const PageRun hole = m_runs.Row(middle, y);
+    if (hole.black || hole.start <= box.left || hole.end >= box.right)
+        return true;
+    const int left = RowCount(y, box.left, hole.start);
+    const int right = RowCount(y, hole.end, box.right);
+    return kRimBalance * std::min(left, right) >= std::max(left, right);
+}
+
 int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
 {
     const int h = box.Height();
@@ -181,7 +198,7 @@ bool CLedgerNoteRecognizer::TestWholeHead(const LRect& box, int& code)
     if (std::find(m_work.begin(), m_work.begin() + inner.Height(), std::int16_t{0}) != m_work.begin() + inner.Height())
         return false;
 
-    if (!MeasureHeadHole(box))
+    if (!MeasureHeadHole(box) || !RimsBalanced(box))
         return false;
 
     code = GetHeadPositionCode(box, m_bLine);
