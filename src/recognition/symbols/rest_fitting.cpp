@@ -10,6 +10,7 @@
 #include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -76,11 +77,20 @@ LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRo
     // from the middle alone the head's band was found white and the rest
     // fitted to its stem).
     int middle = (rect.left + rect.right) / 2;
-    for (int d = 1; white(middle) && d < rect.Width(); ++d) {
-        if (middle - d >= rect.left && !white(middle - d))
-            middle -= d;
-        else if (middle + d < rect.right && !white(middle + d))
-            middle += d;
+    if (fromRow < toRow && white(middle)) {
+        // Each row's white run through the middle ends at the row's
+        // nearest ink on either side.
+        int nearest = middle;
+        int distance = rect.Width();
+        for (int y = std::max(fromRow, 0); y < std::min(toRow, m_page.Height()); ++y) {
+            const PageRun run = m_runs.Row(middle, y);
+            for (const int x : {run.start - 1, run.end})
+                if (x >= rect.left && x < rect.right && std::abs(x - middle) < distance) {
+                    nearest = x;
+                    distance = std::abs(x - middle);
+                }
+        }
+        middle = nearest;
     }
     LRect band{middle, fromRow, middle, toRow};
     if (fromRow >= toRow || white(middle))

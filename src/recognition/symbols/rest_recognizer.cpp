@@ -32,6 +32,11 @@ constexpr double kRestMinWidth = 0.5;
 // one as one before the 32nd rest, whose three heads it also holds
 // (spacings).
 constexpr double k64thMaxHeight = 6.0;
+// A lower candidate is tried as a 64th rest only from this height on: the
+// lower bound of its height feature, 0.99 of 4.25 spacings (the 32nd rest
+// is 3.9 spacings high); lower ones would only spend the test's time
+// (spacings).
+constexpr double k64thMinHeight = 4.2;
 
 } // namespace
 
@@ -120,6 +125,8 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
         {&CRestRecognizer::TestQuarterRest, kRestQuarter},
     };
     for (const Test& test : kTests) {
+        if (test.restClass == kRest64th && m_nHeight < k64thMinHeight * sp)
+            continue;
         LRect trial = fitted;
         int trialScore = 0;
         if ((this->*test.run)(trial, trialScore)) {
