@@ -24,7 +24,7 @@ constexpr int kStrokePeriodDivisor = 4;
 
 bool IsFlaggedRest(int restClass)
 {
-    return restClass >= kRestEighth && restClass <= kRest32nd;
+    return restClass >= kRestEighth && restClass <= kRest64th;
 }
 
 } // namespace

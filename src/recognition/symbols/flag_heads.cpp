@@ -1,8 +1,8 @@
-// The flag heads of the eighth, 16th and 32nd rests: each found in a band
-// of rows where the class puts it (the upper head at the top, the lower
-// ones a spacing or two further down, the eighth's single head in the
-// upper left), its left edge where the ink starts, its right edge where
-// the blob's rows end, and measured by height, width and fill.
+// The flag heads of the eighth, 16th, 32nd and 64th rests: each found in
+// a band of rows where the class puts it (the upper head at the top, the
+// lower ones a spacing or more further down, the eighth's single head in
+// the upper left), its left edge where the ink starts, its right edge
+// where the blob's rows end, and measured by height, width and fill.
 
 #include "recognition/symbols/rest_recognizer.h"
 
@@ -46,7 +46,8 @@ constexpr double kEighthBandCut = 0.45;
 constexpr double kEighthBandRight = 0.45;
 constexpr int kEighthSideShare = 5;
 
-// Which member of the lower heads is searched.
+// Which member of the lower heads is searched: the 16th rest's lower head,
+// a middle head of a 32nd or 64th rest, or the lowest of those.
 enum class LowerHead { SecondOfTwo, SecondOfThree, ThirdOfThree };
 
 } // namespace
@@ -149,9 +150,9 @@ FlagHead CRestRecognizer::FindUpperHead(const LRect& rect, bool ofThree)
 FlagHead CRestRecognizer::FindLowerHead(const LRect& rect, const FlagHead& above, int spacings, int member)
 {
     const double sp = m_nSpacing;
-    const LowerHead which = member == 2 ? LowerHead::SecondOfTwo
-                            : spacings == 1 ? LowerHead::SecondOfThree
-                                            : LowerHead::ThirdOfThree;
+    const LowerHead which = member == 2                ? LowerHead::SecondOfTwo
+                            : spacings == member - 1 ? LowerHead::ThirdOfThree
+                                                     : LowerHead::SecondOfThree;
     FlagHead head;
     const int middle = (rect.left + rect.right) / 2;
     const int bandHeight = std::max(1, static_cast<int>(kLowerBand * sp));

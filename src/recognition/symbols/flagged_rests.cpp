@@ -1,6 +1,6 @@
-// The eighth, 16th and 32nd rests: the bottom trimmed of a crossing line,
-// the flag heads found from the top down and the stem traced up from its
-// foot, the parts checked against each other and the features rated
+// The eighth, 16th, 32nd and 64th rests: the bottom trimmed of a crossing
+// line, the flag heads found from the top down and the stem traced up from
+// its foot, the parts checked against each other and the features rated
 // against the class's table.
 
 #include "recognition/symbols/rest_recognizer.h"
@@ -48,10 +48,16 @@ constexpr int k32ndLineWidths = 2;
 constexpr double kEighthHeightUnit = 1.7;
 constexpr double k16thHeightUnit = 2.55;
 constexpr double k32ndHeightUnit = 3.4;
+// Each flag head adds 0.85 spacings to the unit, so the 64th rest's is 4.25.
+constexpr double k64thHeightUnit = 4.25;
 // Thresholds of the mean rating.
 constexpr double kEighthAccept = 0.87;
 constexpr double k16thAccept = 0.85;
 constexpr double k32ndAccept = 0.88;
+// The 64th rest is the 32nd rest with one more head: its threshold, its
+// stem's gap and its heads' ranges are the 32nd rest's.
+constexpr double k64thAccept = k32ndAccept;
+constexpr double k64thStemGap = k32ndStemGap;
 
 // Feature tables: relative height, aspect, full columns, full rows, the
 // heads' height, width and fill from the top head down, stem length and
@@ -69,6 +75,15 @@ constexpr RestFeature k32ndFeatures[] = {
     {0.99, 1.31, 1.15},    {0.49, 0.91, 0.882},  {0.99, 1.01, 1.0},    {0.99, 1.01, 1.0},   {0.34, 0.76, 0.625},
     {0.434, 0.81, 0.567},  {0.732, 1.01, 0.865}, {0.34, 0.81, 0.625},  {0.434, 0.81, 0.567}, {0.732, 1.01, 0.865},
     {0.34, 0.76, 0.625},   {0.434, 0.81, 0.567}, {0.732, 1.01, 0.865}, {0.79, 1.31, 0.9},   {0.09, 0.41, 0.21},
+};
+
+// The 64th rest's table: the 32nd rest's, with the fourth head rated as
+// the other lower heads.
+constexpr RestFeature k64thFeatures[] = {
+    {0.99, 1.31, 1.15},    {0.49, 0.91, 0.882},  {0.99, 1.01, 1.0},    {0.99, 1.01, 1.0},   {0.34, 0.76, 0.625},
+    {0.434, 0.81, 0.567},  {0.732, 1.01, 0.865}, {0.34, 0.81, 0.625},  {0.434, 0.81, 0.567}, {0.732, 1.01, 0.865},
+    {0.34, 0.81, 0.625},   {0.434, 0.81, 0.567}, {0.732, 1.01, 0.865}, {0.34, 0.76, 0.625},  {0.434, 0.81, 0.567},
+    {0.732, 1.01, 0.865},  {0.79, 1.31, 0.9},    {0.09, 0.41, 0.21},
 };
 
 template <std::size_t N> double MeanRating(const double (&values)[N], const RestFeature (&table)[N])
@@ -208,13 +223,7 @@ bool CRestRecognizer::Test32ndRest(LRect& rect, int& score)
     m_Middle = FindLowerHead(r, m_Upper, 1, 3);
     m_Lowest = FindLowerHead(r, m_Middle, 2, 3);
     TraceRestStem(r);
-    int gap = std::abs(m_rcStem.top - m_Lowest.box.bottom);
-    for (int y = m_Lowest.box.bottom; y < m_rcStem.top; ++y) {
-        const PageRun run = m_runs.Row(std::max(r.left - 1, 0), y);
-        if (run.black && run.start < r.left && run.end > r.right && run.Width() > k32ndLineWidths * r.Width())
-            --gap;
-    }
-    if (gap > k32ndStemGap * sp)
+    if (StemGapPastLines(r) > k32ndStemGap * sp)
         return false;
 
     const double values[] = {
@@ -237,6 +246,59 @@ bool CRestRecognizer::Test32ndRest(LRect& rect, int& score)
     const double value = MeanRating(values, k32ndFeatures);
     score = static_cast<int>(100.0 * value);
     if (value < k32ndAccept)
+        return false;
+    rect = r;
+    return true;
+}
+
+int CRestRecognizer::StemGapPastLines(const LRect& rect) const
+{
+    int gap = std::abs(m_rcStem.top - m_Lowest.box.bottom);
+    for (int y = m_Lowest.box.bottom; y < m_rcStem.top; ++y) {
+        const PageRun run = m_runs.Row(std::max(rect.left - 1, 0), y);
+        if (run.black && run.start < rect.left && run.end > rect.right &&
+            run.Width() > k32ndLineWidths * rect.Width())
+            --gap;
+    }
+    return gap;
+}
+
+bool CRestRecognizer::Test64thRest(LRect& rect, int& score)
+{
+    const double sp = m_nSpacing;
+    LRect r = rect;
+    TrimRestBottom(r);
+    m_Upper = FindUpperHead(r, true);
+    m_Middle = FindLowerHead(r, m_Upper, 1, 4);
+    m_Third = FindLowerHead(r, m_Middle, 2, 4);
+    m_Lowest = FindLowerHead(r, m_Third, 3, 4);
+    TraceRestStem(r);
+    if (StemGapPastLines(r) > k64thStemGap * sp)
+        return false;
+
+    const double values[] = {
+        r.Height() / (k64thHeightUnit * sp),
+        Aspect(r),
+        FullColumnFeature(r),
+        FullRowFeature(r),
+        m_Upper.height,
+        m_Upper.width,
+        m_Upper.fill,
+        m_Middle.height,
+        m_Middle.width,
+        m_Middle.fill,
+        m_Third.height,
+        m_Third.width,
+        m_Third.fill,
+        m_Lowest.height,
+        m_Lowest.width,
+        m_Lowest.fill,
+        m_dStemLength,
+        m_dStemWidth,
+    };
+    const double value = MeanRating(values, k64thFeatures);
+    score = static_cast<int>(100.0 * value);
+    if (value < k64thAccept)
         return false;
     rect = r;
     return true;

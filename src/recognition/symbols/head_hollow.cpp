@@ -63,6 +63,9 @@ constexpr int kHollowRimTurnMost = 2;
 constexpr int kHollowLineFalls = 3;
 // A hole edge further than (3 height + 4) / 8 beyond the head costs 1.5.
 constexpr double kHollowFarPenalty = 1.5;
+// The hole walk climbs a row per missed column at about this line spacing
+// (pixels; 300 dpi engravings), a row per two at twice it, and so on.
+constexpr int kHollowClimbSpacing = 20;
 
 // The hole of one column: its white run through the walk, and how many of
 // its two ends lie inside the head's rows (within 2).
@@ -75,16 +78,25 @@ struct HoleColumn {
 
 // Walks the columns of `head` from `first` by `step`, starting at row
 // `startY` and then at the middle of the hole before (one row higher on a
-// miss). A hole is a white run met inside the head's rows.
-void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int step, int startY,
+// miss). A hole is a white run met inside the head's rows. The rise of a
+// row per miss is a row per `climb` missed columns: the rule's slope is
+// made for a line spacing of about 20 pixels (300 dpi), and at twice that
+// a row a column outran a half note's slanted hole, which rises half a row
+// a column there, and the walk passed above it and found none. (Holding
+// the row until the hole is met found those holes too, but also the white
+// a flag, a sharp or a rest's flag heads enclose beside a stem, which the
+// steep walk passes over.)
+void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int step, int startY, int climb,
               std::vector<HoleColumn>& holes)
 {
     int y = startY;
+    int misses = 0;
     for (int x = first; x >= head.left && x < head.right; x += step) {
         HoleColumn& hole = holes[static_cast<std::size_t>(x - head.left)];
         const PageRun run = y >= head.top && y < head.bottom ? ColumnRunAt(page, x, y) : PageRun{};
         if (run.black || run.end <= run.start) {
-            --y;
+            if (++misses % climb == 0)
+                --y;
             continue;
         }
         // The second walk adds the part of the hole beyond the staff line.
@@ -193,9 +205,13 @@ int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams
         return 0;
 
     std::vector<HoleColumn> holes(static_cast<std::size_t>(w));
-    WalkHole(page, r, r.left + kHollowHoleFirstColumn, 1, r.bottom - 1 - h / kHollowHoleStartDivisor, holes);
+    const int spacing = params.m_nStaffHeight / (kStaffLineCount - 1);
+    const int climb = std::max(1, (spacing + kHollowClimbSpacing / 2) / kHollowClimbSpacing);
+    WalkHole(page, r, r.left + kHollowHoleFirstColumn, 1, r.bottom - 1 - h / kHollowHoleStartDivisor, climb,
+             holes);
     if (onLine)
-        WalkHole(page, r, r.right - 1 - kHollowHoleFirstColumn, -1, r.top + h / kHollowHoleStartDivisor, holes);
+        WalkHole(page, r, r.right - 1 - kHollowHoleFirstColumn, -1, r.top + h / kHollowHoleStartDivisor, climb,
+                 holes);
     const auto firstHole = std::find_if(holes.begin(), holes.end(), [](const HoleColumn& c) { return c.found; });
     if (firstHole != holes.end() && firstHole - holes.begin() >= half)
         std::fill(holes.begin(), holes.end(), HoleColumn{});

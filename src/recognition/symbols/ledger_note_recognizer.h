@@ -78,6 +78,8 @@ private:
     void MeasureHoleRows(const LRect& box);
     void MeasureHoleColumns(const LRect& box, int row);
     int CountRowStrokes(const LRect& box) const;
+    // Whether the ink left and right of the hole in the middle row is alike.
+    bool RimsBalanced(const LRect& box) const;
     bool CheckLedgerCount(const LRect& box, int code) const;
 
     int RowCount(int y, int from, int to) const;

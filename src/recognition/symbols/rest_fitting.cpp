@@ -10,6 +10,7 @@
 #include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -70,8 +71,27 @@ LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRo
         return !run.black && run.end >= toRow;
     };
     // Walked out from the middle column, so that a candidate with white
-    // margins is fitted as one that meets its ink.
-    const int middle = (rect.left + rect.right) / 2;
+    // margins is fitted as one that meets its ink; where the band is white
+    // there, from the candidate's inked column nearest it (a flag head
+    // left of the middle, its stem's foot right of it in the band below:
+    // from the middle alone the head's band was found white and the rest
+    // fitted to its stem).
+    int middle = (rect.left + rect.right) / 2;
+    if (fromRow < toRow && white(middle)) {
+        // Each row's white run through the middle ends at the row's
+        // nearest ink on either side.
+        int nearest = middle;
+        int distance = rect.Width();
+        for (int y = std::max(fromRow, 0); y < std::min(toRow, m_page.Height()); ++y) {
+            const PageRun run = m_runs.Row(middle, y);
+            for (const int x : {run.start - 1, run.end})
+                if (x >= rect.left && x < rect.right && std::abs(x - middle) < distance) {
+                    nearest = x;
+                    distance = std::abs(x - middle);
+                }
+        }
+        middle = nearest;
+    }
     LRect band{middle, fromRow, middle, toRow};
     if (fromRow >= toRow || white(middle))
         return band;

@@ -1,7 +1,8 @@
 // The rest recogniser's entry: the staff bound, the whole and half rest
 // tried on the candidate as given, then the fitted candidate's limits and
-// the four shaped classes, flagged rests first so that an eighth rest the
-// quarter test would also take stays an eighth.
+// the five shaped classes, flagged rests first so that an eighth rest the
+// quarter test would also take stays an eighth, and the 64th before the
+// 32nd, whose heads it holds as well.
 
 #include "recognition/symbols/rest_recognizer.h"
 
@@ -25,6 +26,17 @@ constexpr int kRestStaffReach = 4;
 // spacing and wider than half of one (spacings).
 constexpr double kRestMinHeight = 1.0;
 constexpr double kRestMinWidth = 0.5;
+// A 64th rest is about as tall as the staff or taller (LilyPond's: 4.8 to
+// 4.9 spacings, the staff 4 and a line): a candidate from the staff height
+// up to this many spacings is tried as one and as nothing else; a lower
+// one as one before the 32nd rest, whose three heads it also holds
+// (spacings).
+constexpr double k64thMaxHeight = 6.0;
+// A lower candidate is tried as a 64th rest only from this height on: the
+// lower bound of its height feature, 0.99 of 4.25 spacings (the 32nd rest
+// is 3.9 spacings high); lower ones would only spend the test's time
+// (spacings).
+constexpr double k64thMinHeight = 4.2;
 
 } // namespace
 
@@ -87,9 +99,19 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
     if (lines.y[0] - fitted.bottom > kRestStaffReach * sp ||
         fitted.top - lines.y[kStaffLineCount - 1] > kRestStaffReach * sp)
         return 0;
-    if (m_nHeight >= m_nStaffHeight || m_nWidth >= m_nStaffHeight || m_nHeight <= kRestMinHeight * sp ||
-        m_nWidth <= kRestMinWidth * sp)
+    if (m_nWidth >= m_nStaffHeight || m_nHeight <= kRestMinHeight * sp || m_nWidth <= kRestMinWidth * sp ||
+        m_nHeight >= k64thMaxHeight * sp)
         return 0;
+    if (m_nHeight >= m_nStaffHeight) {
+        LRect trial = fitted;
+        int trialScore = 0;
+        if (!Test64thRest(trial, trialScore))
+            return 0;
+        restClass = kRest64th;
+        score = trialScore;
+        rect = trial;
+        return 1;
+    }
 
     struct Test {
         bool (CRestRecognizer::*run)(LRect&, int&);
@@ -98,10 +120,13 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
     static constexpr Test kTests[] = {
         {&CRestRecognizer::TestEighthRest, kRestEighth},
         {&CRestRecognizer::Test16thRest, kRest16th},
+        {&CRestRecognizer::Test64thRest, kRest64th},
         {&CRestRecognizer::Test32ndRest, kRest32nd},
         {&CRestRecognizer::TestQuarterRest, kRestQuarter},
     };
     for (const Test& test : kTests) {
+        if (test.restClass == kRest64th && m_nHeight < k64thMinHeight * sp)
+            continue;
         LRect trial = fitted;
         int trialScore = 0;
         if ((this->*test.run)(trial, trialScore)) {

@@ -3,7 +3,8 @@
 // which kind. A solid block at a staff line is a whole or half rest; any
 // other candidate is fitted to its ink and tried as an eighth, a 16th and a
 // 32nd rest (a slanted stem with one, two or three flag heads) and then as
-// a quarter rest, each by the mean rating of a fixed set of features.
+// a quarter rest, each by the mean rating of a fixed set of features; one
+// taller than the staff is tried as a 64th rest (four flag heads).
 //
 // Rectangles are (left, top, right, bottom) in page pixels, right and
 // bottom exclusive. sp is the staff's line spacing, S its height.
@@ -24,6 +25,7 @@ inline constexpr int kRestQuarter = 4;
 inline constexpr int kRestEighth = 5;
 inline constexpr int kRest16th = 6;
 inline constexpr int kRest32nd = 7;
+inline constexpr int kRest64th = 8;
 
 // The rating of one feature: 1 - |v - c| when lo < v < hi, else 0.
 struct RestFeature {
@@ -50,7 +52,7 @@ public:
     CRestRecognizer(const CRecognitionPage& page, const PageStaffTable& staves, std::span<std::int16_t> work);
 
     // 1 when the candidate `rect` of staff `staff` is a rest: its class
-    // goes to `restClass` and, for classes 4 to 7, trunc(100 x score) to
+    // goes to `restClass` and, for classes 4 to 8, trunc(100 x score) to
     // `score` and the fitted rectangle to `rect`. 0 otherwise, with `rect`
     // as it was and the class 0.
     int RecognizeRest(LRect& rect, int staff, int& restClass, int& score);
@@ -61,6 +63,7 @@ public:
     bool TestEighthRest(LRect& rect, int& score);
     bool Test16thRest(LRect& rect, int& score);
     bool Test32ndRest(LRect& rect, int& score);
+    bool Test64thRest(LRect& rect, int& score);
     bool TestQuarterRest(LRect& rect, int& score);
     // Whether the last accepted quarter rest, at its fitted `rect`, holds
     // a straight stroke as a quarter rest's diagonal does: an arpeggio's
@@ -97,9 +100,14 @@ private:
 
     // Flagged rests.
     void TrimRestBottom(LRect& rect);
+    // The rows between the lowest head and the traced stem's top, the rows
+    // of a staff line crossing there left out.
+    int StemGapPastLines(const LRect& rect) const;
     FlagHead FindUpperHead(const LRect& rect, bool ofThree);
-    // The head of a 16th (member 2) or 32nd rest (member 3) `spacings`
-    // below the top, under the head `above`.
+    // The head of a 16th (member 2), 32nd (member 3) or 64th rest
+    // (member 4) `spacings` below the top, under the head `above`; the
+    // heads between the upper and the lowest are searched as the 32nd
+    // rest's middle head is.
     FlagHead FindLowerHead(const LRect& rect, const FlagHead& above, int spacings, int member);
     FlagHead FindEighthHead(const LRect& rect);
     int ProjectedHeadLeft(const LRect& band);
@@ -134,6 +142,7 @@ private:
     LRect m_rcStem{};
     FlagHead m_Lowest;
     FlagHead m_Middle;
+    FlagHead m_Third; // the third of a 64th rest's four heads
     FlagHead m_Upper;
     double m_dStemLength = 0.0;
     double m_dStemWidth = 0.0;

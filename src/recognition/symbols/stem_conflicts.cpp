@@ -28,10 +28,15 @@ void DropAccidental(CLocNote& head)
     head.m_bAccLate = 0;
 }
 
-// `flagged`'s flag over `heads`' head group: 1 when a stem must go.
+// `flagged`'s flag over `heads`' head group: 1 when a stem must go. The
+// flag's own rectangle meeting the group counts as the stem line crossing
+// it: the white a flag encloses beside its stem is read as a hollow head
+// on a sliver of the same stem just right of it, whose group the line
+// itself never crosses (the flagged chord was then lost to the sliver).
 int FlagOverHeads(const CLocStem& flagged, CLocStem& heads, int staffHeight)
 {
-    if (flagged.m_nFlags <= 0 || heads.m_nNotes == 0 || !RectsMeet(flagged.m_rcStem, heads.m_rcHeads))
+    if (flagged.m_nFlags <= 0 || heads.m_nNotes == 0 ||
+        !(RectsMeet(flagged.m_rcStem, heads.m_rcHeads) || RectsMeet(flagged.m_rcFlag, heads.m_rcHeads)))
         return 0;
     const int gap = heads.m_rcStem.left - flagged.m_rcStem.right;
     if (flagged.m_bDown == heads.m_bDown && gap >= 0 && gap < kFlagNeighbourThirds * staffHeight / 3 &&

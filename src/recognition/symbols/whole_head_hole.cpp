@@ -22,9 +22,13 @@ constexpr int kThinSideRun = 5;
 // above the bottom means the box cuts the hole.
 constexpr double kOpenEdgeShare = 0.4;
 // The line's column: a vertical ink run of at most max(9, thickness / 5
-// + 2) pixels inside the box.
+// + 2, 0.3 spacings) pixels inside the box. The third bound is the mend:
+// a ledger line is drawn thicker than a staff line, and at 600 dpi
+// LilyPond's are 10 to 11 pixels (0.26 spacings), so no column held the
+// line and whole notes on ledger lines were lost there.
 constexpr int kLineRunMin = 9;
 constexpr int kLineRunBias = 2;
+constexpr double kLineRunSpacings = 0.3;
 // A half-hole lower than 0.3 spacings does not count for the roughness;
 // one higher than 0.8, or of no height, refuses the head (spacings).
 constexpr double kHalfHoleRough = 0.3;
@@ -127,7 +131,8 @@ bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
         return true;
     }
 
-    const int lineRun = std::max(kLineRunMin, m_staff.strokeBase / kStaffLineCount + kLineRunBias);
+    const int lineRun = std::max({kLineRunMin, m_staff.strokeBase / kStaffLineCount + kLineRunBias,
+                                  static_cast<int>(kLineRunSpacings * sp)});
     const int middle = (box.left + box.right) / 2;
     int x = middle;
     PageRun line;

@@ -28,6 +28,17 @@ constexpr int kMaxStrokes = 3;
 constexpr int kThinStroke = 2;
 constexpr double kThinStrokeRun = 0.2;
 constexpr int kMiddleStroke = 9;
+// A white gap in a stroke as small as a speck of ink (at most 2 pixels
+// across and 0.2 spacings down) does not cut it in two: the black speck is
+// no stroke, and the white speck is none either (a scan's speckles split
+// the rim of a whole note into two strokes, and the note was refused).
+constexpr int kWhiteSpeck = kThinStroke;
+constexpr double kWhiteSpeckRun = kThinStrokeRun;
+// Beside the hole in the middle row, the thinner rim holds at least a third
+// of the ink of the thicker: a box fitted over an arpeggio's wave and the
+// left half of the head it touches has the wave on one side of the white
+// and a sliver of rim on the other, and took the arpeggio for a head.
+constexpr int kRimBalance = 3;
 // Hole height / sp in (0.49, 1.01); hole width / sp in (0.24, 0.91); the
 // mean hole width at least 4 pixels without a line; roughness below 0.4.
 constexpr double kHoleHeightLow = 0.49;
@@ -117,14 +128,36 @@ int CLedgerNoteRecognizer::GetHeadPositionCode(const LRect& box, bool line) cons
     return kNoteBottomLineCode + value;
 }
 
+bool CLedgerNoteRecognizer::RimsBalanced(const LRect& box) const
+{
+    const int y = (box.top + box.bottom) / 2;
+    const int middle = (box.left + box.right) / 2;
+    const PageRun hole = m_runs.Row(middle, y);
+    if (hole.black || hole.start <= box.left || hole.end >= box.right)
+        return true;
+    const int left = RowCount(y, box.left, hole.start);
+    const int right = RowCount(y, hole.end, box.right);
+    return kRimBalance * std::min(left, right) >= std::max(left, right);
+}
+
 int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
 {
     const int h = box.Height();
     const int middleRow = box.top + h / 2;
     const int quarter = box.Width() / 4;
+    // Whether the white columns from `from` up to `to` of row y are a speck.
+    const auto whiteSpeck = [&](int from, int to, int y) {
+        if (to - from > kWhiteSpeck)
+            return false;
+        for (int x = from; x < to; ++x)
+            if (m_runs.Column(x, y).Width() > kWhiteSpeckRun * m_nSpacing)
+                return false;
+        return true;
+    };
     int most = 0;
     for (const int y : {box.top + h / 4, middleRow, box.top + 3 * h / 4}) {
         int strokes = 0;
+        int lastEnd = box.left;
         for (int x = box.left; x < box.right;) {
             const PageRun run = m_runs.Row(x, y);
             x = std::max(x + 1, run.end);
@@ -137,6 +170,10 @@ int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
                 if (column.Width() <= kThinStrokeRun * m_nSpacing)
                     continue;
             }
+            const bool sameStroke = strokes > 0 && whiteSpeck(lastEnd, start, y);
+            lastEnd = end;
+            if (sameStroke)
+                continue;
             if (y == middleRow && start - box.left > quarter && box.right - end > quarter)
                 return kMiddleStroke;
             ++strokes;
@@ -161,7 +198,7 @@ bool CLedgerNoteRecognizer::TestWholeHead(const LRect& box, int& code)
     if (std::find(m_work.begin(), m_work.begin() + inner.Height(), std::int16_t{0}) != m_work.begin() + inner.Height())
         return false;
 
-    if (!MeasureHeadHole(box))
+    if (!MeasureHeadHole(box) || !RimsBalanced(box))
         return false;
 
     code = GetHeadPositionCode(box, m_bLine);

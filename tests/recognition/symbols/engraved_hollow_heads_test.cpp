@@ -111,8 +111,12 @@ void CountHalfNotes(const char* name, Recall& space, Recall& line)
 // whose rim turns over more columns than the head has rows (rim shape
 // 1.11 of the height), and a bound of 1.0 rated it 0 and lost the head
 // (before: orchestra-1 30 of 44 in a space, staves-1 19 of 36,
-// orchestra_600-1 11 of 44). The 600-dpi floors are today's measure: the
-// heads missed there are others.
+// orchestra_600-1 11 of 44). The walk that follows the hole climbs a row
+// per missed column at 300 dpi and a row per two at 600 dpi: there the
+// rim is twice as many columns wide, and climbing a row per rim column
+// passed above the hole (before: orchestra_600-1 35 of 44 in a space and
+// 27 of 32 on a line, staves_600-1 26 of 36 and 22 of 24, groups_600-1 30
+// of 38 and 24 of 32).
 struct HollowPageFloor {
     const char* page;
     double inSpace;
@@ -120,7 +124,7 @@ struct HollowPageFloor {
 };
 constexpr HollowPageFloor kHollowFloors[] = {
     {"orchestra-1", 0.95, 0.95},     {"staves-1", 0.95, 0.95},     {"groups-1", 0.95, 0.95},
-    {"orchestra_600-1", 0.79, 0.84}, {"staves_600-1", 0.72, 0.91},
+    {"orchestra_600-1", 0.95, 0.95}, {"staves_600-1", 0.95, 0.95}, {"groups_600-1", 0.95, 0.95},
 };
 
 TEST(EngravedHollowHeads, HalfNotesAreFoundBesideTheirStems)

@@ -40,6 +40,28 @@ public:
         return head;
     }
 
+    // A white pixel in the middle of the left and the right rim of `head`
+    // in its rows at a quarter, a half and three quarters of its height, as
+    // a scan's speckles leave them.
+    void SpeckRims(const LRect& head)
+    {
+        const int h = head.Height();
+        for (const int y : {head.top + h / 4, head.top + h / 2, head.top + 3 * h / 4}) {
+            int x = head.left;
+            for (int rim = 0; rim < 2; ++rim) {
+                while (x < head.right && !Image().Black(x, y))
+                    ++x;
+                const int start = x;
+                while (x < head.right && Image().Black(x, y))
+                    ++x;
+                if (x - start >= 3)
+                    Image().SetBlack((start + x) / 2, y, false);
+                if (rim == 0)
+                    x = (head.left + head.right) / 2; // the right rim lies beyond the hole
+            }
+        }
+    }
+
     CLedgerNoteRecognizer& Recognizer()
     {
         m_pStave = &Build({});
@@ -87,6 +109,7 @@ TEST(LedgerNoteRecognizer, WholeNotesWithTheirLedgerLines)
         int erased; // the ledger line left out, counted from the staff (0 none)
         char32_t glyph;
         bool found;
+        bool specks = false; // a white speck in each rim where the strokes are counted
     };
     const Case cases[] = {
         {"second space from the top", 133, 0, kGlyphNoteheadWhole, true},
@@ -98,10 +121,13 @@ TEST(LedgerNoteRecognizer, WholeNotesWithTheirLedgerLines)
         {"on the third ledger line below", 122, 0, kGlyphNoteheadWhole, true},
         {"on the fifth ledger line below", 118, 0, kGlyphNoteheadWhole, true},
         {"a filled head", 133, 0, kGlyphNoteheadBlack, false},
+        {"white specks in its rims", 133, 0, kGlyphNoteheadWhole, true, true},
     };
     for (const Case& c : cases) {
         CWholeNoteStaff staff;
         const LRect head = staff.Note(c.code, 300, c.erased, c.glyph);
+        if (c.specks)
+            staff.SpeckRims(head);
         CLedgerNoteRecognizer& recognizer = staff.Recognizer();
         int restClass = -1;
         const bool found =
@@ -227,8 +253,8 @@ TEST(LedgerNoteRecognizer, EngravedWholeNotes)
     const double precision = found == 0 ? 1.0 : double(matched) / found;
     std::printf("whole notes: %d, recall %.3f, precision %.3f, codes right %d of %d\n", truths, recall, precision,
                 codesRight, matched);
-    // Measured: 43 of the 48 heads (recall 0.896), all with their codes and
-    // nothing else. Until the test offered each head from its own staff and
+    // Measured: all 48 heads, with their codes and nothing else. Until
+    // the test offered each head from its own staff and
     // kept its margin out of the neighbouring heads, 13 were found: a head
     // of a chord stacked in thirds took in its neighbours' ink, and the
     // head on five ledger lines above the lower staff was offered to the
@@ -236,14 +262,14 @@ TEST(LedgerNoteRecognizer, EngravedWholeNotes)
     // position took the space below it whichever side it lay on: on
     // chords_16-1 the head above five ledger lines (d = 18.47 half spaces
     // with the whole-pixel spacing) read 145, a space low, and its ledger
-    // count failed. Missed, all at 600 dpi by the line-column rule (a run of
-    // at most max(9, thickness + 2) pixels holds the line through the
-    // head): LilyPond's ledger lines there are 10 to 11 pixels, so no column
-    // holds the line and the hole is not measured: one head on five ledger
-    // lines (chords_26_600-1), the lowest head of a chord of
+    // count failed. 43 until the line-column rule (a run of at most max(9,
+    // thickness + 2) pixels holds the line through the head) also allowed
+    // 0.3 spacings: LilyPond's ledger lines at 600 dpi are 10 to 11 pixels,
+    // so no column held the line and the hole was not measured: one head
+    // on five ledger lines (chords_26_600-1), the lowest head of a chord of
     // chords_20_600-1 and the three lower heads of chords_26_600-2's chord.
     EXPECT_EQ(truths, 48);
-    EXPECT_GE(recall, 0.895);
+    EXPECT_EQ(matched, truths);
     EXPECT_EQ(precision, 1.0);
     EXPECT_EQ(codesRight, matched);
 }

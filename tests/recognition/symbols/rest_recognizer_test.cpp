@@ -22,6 +22,7 @@ constexpr char32_t kGlyphRestQuarter = 0xE4E5;
 constexpr char32_t kGlyphRest8th = 0xE4E6;
 constexpr char32_t kGlyphRest16th = 0xE4E7;
 constexpr char32_t kGlyphRest32nd = 0xE4E8;
+constexpr char32_t kGlyphRest64th = 0xE4E9;
 
 // A drawn staff with its page built and a staff table of that one staff.
 class CRestStaff : public CDrawnChordStaff
@@ -75,6 +76,7 @@ struct DrawnRest {
 constexpr DrawnRest kDrawnRests[] = {
     {kGlyphRestWhole, 134, kRestWhole},   {kGlyphRestHalf, 132, kRestHalf},   {kGlyphRestQuarter, 132, kRestQuarter},
     {kGlyphRest8th, 132, kRestEighth},    {kGlyphRest16th, 132, kRest16th},   {kGlyphRest32nd, 132, kRest32nd},
+    {kGlyphRest64th, 132, kRest64th},
 };
 
 } // namespace
@@ -93,9 +95,9 @@ TEST(RestRecognizer, DrawnRestsAreTheirClassOrNone)
     // block width's typical 1.5, so the mean rating sits at the 0.85
     // threshold and passes at three sizes. 32nd: the stem trace ends under
     // the lowest flag's junction more than 0.3 spacings from the head's
-    // bottom above 32 pixels.
+    // bottom above 32 pixels. 64th: found at every size.
     constexpr Floor kFloors[] = {{kRestWhole, 3}, {kRestHalf, 2}, {kRestQuarter, 5},
-                                 {kRestEighth, 5}, {kRest16th, 5}, {kRest32nd, 1}};
+                                 {kRestEighth, 5}, {kRest16th, 5}, {kRest32nd, 1}, {kRest64th, 5}};
     for (const DrawnRest& drawn : kDrawnRests) {
         int found = 0;
         for (const int height : {32, 40, 48, 56, 64}) {
@@ -194,6 +196,28 @@ TEST(RestRecognizer, LimitsRefuseFarAndLargeCandidates)
     EXPECT_EQ(Recognize(tall.Recognizer(), {300, 380, 316, 440}).accepted, 0);
 }
 
+// A flagged rest offered in a candidate reaching white beyond its ink on
+// the right, as a candidate joined with a neighbour's box: the columns are
+// found band by band from the middle column, and where that column is
+// white in a band (the flag heads' band, left of the middle) from the
+// inked column nearest it. Before, the heads' band was found white and the
+// rest fitted to its stem alone (the real scans' eighth rests were found
+// 50 times of 80, 63 now).
+TEST(RestRecognizer, FlaggedRestsWithWhiteBesideThem)
+{
+    for (const DrawnRest& drawn : kDrawnRests) {
+        if (drawn.restClass < kRestEighth || drawn.restClass > kRest16th)
+            continue;
+        for (const int height : {40, 48, 56}) {
+            CRestStaff staff(height);
+            const LRect box = staff.Glyph(drawn.glyph, 300, drawn.position);
+            const LRect offered{box.left, box.top, box.right + box.Width(), box.bottom};
+            const Recognized r = Recognize(staff.Recognizer(), offered);
+            EXPECT_EQ(r.restClass, drawn.restClass) << "height " << height << " class " << drawn.restClass;
+        }
+    }
+}
+
 // The rests of the engraved rests and symbols pages, each truth box offered
 // with a quarter spacing of margin and tight, as a connected component's
 // box: per class recall and precision. Precision is 1 everywhere; recall
@@ -267,6 +291,47 @@ TEST(RestRecognizer, EngravedRestsAreTheirClass)
             // No rest is taken for another class.
             EXPECT_EQ(precision, 1.0) << "class " << restClass;
             EXPECT_GE(recall, (margin ? kMarginFloors : kTightFloors).at(restClass)) << "class " << restClass;
+        }
+    }
+}
+
+// The 32nd and 64th rests of the engraved chords pages (three staff sizes,
+// 300 and 600 dpi), each truth box offered tight and with a quarter
+// spacing of margin: every one is its class. The 64th rest is 4.8 to 4.9
+// spacings high, as tall as the staff or taller, and had no class: the
+// candidate was refused for its height, or taken for nothing (before: 0
+// of 12 found; the 32nd rests 36 of 36 then as now).
+TEST(RestRecognizer, EngravedThirtySecondAndSixtyFourthRests)
+{
+    constexpr int kLog32nd = 5;
+    constexpr int kLog64th = 6;
+    for (const bool margin : {true, false}) {
+        std::map<int, int> truths, found, matched;
+        for (const char* name : kChordPages) {
+            CEngravedStaves staves(name);
+            std::vector<std::int16_t> work(
+                static_cast<std::size_t>(std::max(staves.Page().Width(), staves.Page().Height())));
+            CRestRecognizer recognizer(staves.Page(), *staves.Page().StaffTable(), work);
+            for (const auto& rest : staves.Truth()["symbols"]["Rest"]) {
+                const int log = std::stoi(rest.value("log", "-1"));
+                if (log != kLog32nd && log != kLog64th)
+                    continue;
+                const int expected = log == kLog32nd ? kRest32nd : kRest64th;
+                const int staff = rest["staff"].get<int>();
+                const int m = margin ? staves.Staff(staff).LineSpacing / 4 : 0;
+                const Recognized r = Recognize(recognizer, Widened(CEngravedStaves::Box(rest), m), staff);
+                ++truths[expected];
+                if (r.accepted)
+                    ++found[r.restClass];
+                if (r.accepted && r.restClass == expected)
+                    ++matched[expected];
+            }
+        }
+        for (const auto& [restClass, n] : truths) {
+            std::printf("%s: class %d: %d rests, %d found, %d of their class\n", margin ? "margin" : "tight",
+                        restClass, n, found[restClass], matched[restClass]);
+            EXPECT_EQ(matched[restClass], n) << "class " << restClass;
+            EXPECT_EQ(found[restClass], matched[restClass]) << "class " << restClass;
         }
     }
 }

@@ -96,6 +96,39 @@ TEST(StemRevision, StemsWhoseHeadsDoNotMeetAreLeftAlone)
     EXPECT_EQ(HeadText(right), "L130");
 }
 
+// A chord going down at x 200 with two filled heads at its top and a flag
+// at its foot, and beside it a sliver of the same stem (x 202) holding a
+// hollow head where the flag encloses white. The flag's rectangle meets
+// that head though the flagged stem's line does not: the head is the
+// flag's, and the sliver goes; a hollow head clear of the flag stays.
+TEST(StemRevision, AHollowHeadInANeighboursFlagIsDropped)
+{
+    struct Case {
+        const char* name;
+        int pos; // of the sliver's hollow head
+        int result;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"inside the flag", 126, 1, ""},
+        {"above the flag", 134, 0, "R134"},
+    };
+    for (const Case& c : cases) {
+        CLocStem flagged = MakeStem(200, 150, 240, true, {{false, 138, true}, {false, 136, true}});
+        flagged.m_nFlags = 1;
+        flagged.m_rcFlag = {202, 200, 212, 240};
+        flagged.UpdateBounds(1);
+        CLocStem sliver = MakeStem(202, 160, 240, true, {{false, c.pos, false}});
+        int which = -1;
+        EXPECT_EQ(flagged.DropHeadsUnderFlag(sliver, which, HandParams()), c.result) << c.name;
+        if (c.result != 0) {
+            EXPECT_EQ(which, 0) << c.name;
+        }
+        EXPECT_EQ(HeadText(sliver), c.kept) << c.name;
+        EXPECT_EQ(HeadText(flagged), "R138 R136") << c.name;
+    }
+}
+
 struct SharpCase {
     const char* name;
     LRect sharp;
