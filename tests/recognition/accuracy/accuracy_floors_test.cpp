@@ -89,6 +89,17 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Hairpin, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
+    // Bracketed and curved triplets, each written over its three notes;
+    // precision is held low: the truth lists no tuplet number, so the
+    // beamed triplets' numerals found stand for nothing there.
+    {"line_symbols-3",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Slur, 1.0, 1.0},
+         {SymbolKind::Tuplet, 0.95, 0.70},
+     }},
     {"line_symbols-4",
      0.95,
      0.95,
