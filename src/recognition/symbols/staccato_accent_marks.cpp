@@ -20,6 +20,17 @@ constexpr int kDotSizeDivisor = 8;
 constexpr int kDotSizeSlack = 4;
 // An accent's window reaches 6a beyond the staff.
 constexpr int kAccentReach = 6;
+// An accent opens at most 1.2 head widths (factor of w): a printed accent
+// opens about 0.8 w, while a dynamic letter or a pedal mark in the window,
+// taller than it is long, was read as an accent of the chords on both
+// sides of it (1.4 to 2.3 w).
+constexpr double kAccentMaxOpening = 1.2;
+
+// Whether the wedge found opens no wider than an accent.
+bool OpensLikeAnAccent(const SRect& found, int w)
+{
+    return found.bottom - found.top <= kAccentMaxOpening * w;
+}
 
 } // namespace
 
@@ -45,10 +56,12 @@ std::uint32_t FindAccentsA(const CRecognitionPage& page, const SRect& group, int
     std::uint32_t bits = 0;
     SRect window{};
     SetSRect(window, group.left, std::min<int>(group.top, yTop) - kAccentReach * a, group.right, group.top);
-    if (ClipToPage(page, window) && IsWedgeAt(page, window, a, w, rows, edges, above) != 0)
+    if (ClipToPage(page, window) && IsWedgeAt(page, window, a, w, rows, edges, above) != 0 &&
+        OpensLikeAnAccent(above, w))
         bits |= kMarkAccentAbove;
     SetSRect(window, group.left, group.bottom, group.right, std::max<int>(group.bottom, yBottom) + kAccentReach * a);
-    if (ClipToPage(page, window) && IsWedgeAt(page, window, a, w, rows, edges, below) != 0)
+    if (ClipToPage(page, window) && IsWedgeAt(page, window, a, w, rows, edges, below) != 0 &&
+        OpensLikeAnAccent(below, w))
         bits |= kMarkAccentBelow;
     return bits;
 }
