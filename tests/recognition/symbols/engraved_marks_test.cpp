@@ -104,18 +104,24 @@ TEST(EngravedMarks, MarksOfTheSymbolsPagesAgainstTheirTruth)
     }
 }
 
-// Pages with no scripts, scanned: a dynamic letter between two staves,
-// taller than it is long, was taken for an accent of the chord above it
-// and of the chord below it; an accent opens less than a head is wide.
-TEST(EngravedMarks, NoAccentOnPagesWithoutScripts)
+// Pages with no scripts, scanned or speckled. A dynamic letter between two
+// staves, taller than it is long, was taken for an accent of the chord
+// above it and of the chord below it (an accent opens less than a head is
+// wide); a staff line under a head, broken by white specks, was a tenuto,
+// and so was the bottom of a speckled half note whose head box ended two
+// rows short of its ink.
+TEST(EngravedMarks, NoAccentOrTenutoOnPagesWithoutScripts)
 {
-    for (const char* name : {"dynamics_20_scan300-1", "chords_20_scan300-1", "piano_noisy-1"}) {
+    for (const char* name : {"dynamics_20_scan300-1", "chords_20_scan300-1", "piano_noisy-1", "orchestra_noisy-1"}) {
         CEngravedStaves pages(name);
         int accents = 0;
+        int tenutos = 0;
         ForEachMarkedStem(pages, [&](const CLocStem& stem) {
             accents += std::popcount(stem.m_dwMarks & (kMarkAccentAbove | kMarkAccentBelow));
+            tenutos += std::popcount(stem.m_dwMarks & (kMarkTenutoAbove | kMarkTenutoBelow));
         });
         EXPECT_EQ(accents, 0) << name;
+        EXPECT_EQ(tenutos, 0) << name;
     }
 }
 
