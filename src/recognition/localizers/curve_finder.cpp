@@ -18,12 +18,22 @@ namespace
 constexpr double kMinBend = 0.6;
 // A curve spans at most half the page unless both ends bend by T (divisor of width).
 constexpr int kPageSpanDivisor = 2;
-// A curved tuplet's run is at most 2 U long (factor of U) ...
+// A curved tuplet's run is at most 2 U long (factor of U), or a third of
+// the curve's width: a bracket drawn over three notes is flat on top for
+// longer than 2 U, and its numeral still stands under its middle ...
 constexpr int kTupletRun = 2;
-// ... its numeral within 2 S of the curve (factor of S) ...
+constexpr int kTupletRunShareDivisor = 3;
+// ... its numeral within 2 S beyond the curve's stroke (factor of S) ...
 constexpr int kTupletReach = 2;
-// ... and its area at most 10 U wide (factor of U).
-constexpr int kTupletArea = 10;
+// ... and its area at most 20 U wide (factor of U; 10 U lost the brackets
+// over three quarter notes, 15 U and more on engraved pages).
+constexpr int kTupletArea = 20;
+// The curve's stroke lies within 2 T of its run's row at the numeral's
+// columns (factor of T); the numeral box begins beyond it.
+constexpr int kStrokeRows = 2;
+// The numeral box is 2 U wide about the curve's middle (factor of U): the
+// run of a tilted bracket lies off its middle, where the numeral stands.
+constexpr int kTupletBoxWidth = 2;
 // The hooks of a curved tuplet reach 2.5 U beyond a curve ending near the run (factor of U).
 constexpr double kTupletWideHook = 2.5;
 // A curve refused outside the staff is traced as one in it when its run
@@ -144,14 +154,54 @@ bool CLineSymbolSet::TryCurveOutside(const LRect& run, bool downward)
     return true;
 }
 
+namespace
+{
+
+// Whether row y holds black between columns left and right (exclusive).
+bool RowHasInk(const CRecognitionPage& page, int left, int right, int y)
+{
+    if (y < 0 || y >= page.Height())
+        return false;
+    for (int x = std::max(0, left); x < std::min(right, page.Width());) {
+        const PageRun r = RowRunAt(page, x, y);
+        if (r.black)
+            return true;
+        x = std::max(x + 1, r.end);
+    }
+    return false;
+}
+
+} // namespace
+
+int CLineSymbolSet::PastCurveStroke(const LRect& columns, int from, int step) const
+{
+    const int limit = kStrokeRows * Units().T;
+    bool stroke = false;
+    for (int k = 0, y = from; k < limit; ++k, y += step) {
+        const bool ink = RowHasInk(Page(), columns.left, columns.right, y);
+        if (stroke && !ink)
+            return y;
+        stroke = stroke || ink;
+    }
+    return -1;
+}
+
 bool CLineSymbolSet::TupletFromCurve(const CLineSymbol& c, const LRect& run)
 {
     const LineUnits& u = Units();
-    if (run.Width() > kTupletRun * u.U)
+    if (run.Width() > std::max(kTupletRun * u.U, c.m_area.Width() / kTupletRunShareDivisor))
         return false;
     const int side = c.m_bOpensUpwards != 0 ? 1 : -1;
-    LRect box = side > 0 ? LRect{run.left, c.m_rect.top - kTupletReach * u.S, run.right, c.m_rect.top}
-                         : LRect{run.left, c.m_rect.bottom, run.right, c.m_rect.bottom + kTupletReach * u.S};
+    // The numeral stands over (under) the curve's middle. The rect's inner
+    // edge is the stroke's at the run's ends; at the numeral's columns the
+    // stroke may be thicker or off the run's rows, and a box that starts on
+    // it reads the stroke as the numeral's top bar.
+    const int xm = (c.m_area.left + c.m_area.right) / 2;
+    const LRect columns{xm - kTupletBoxWidth * u.U / 2, 0, xm + kTupletBoxWidth * u.U / 2, 0};
+    const int past = PastCurveStroke(columns, side > 0 ? c.m_rect.bottom : c.m_rect.top, -side);
+    const int edge = past >= 0 ? past : side > 0 ? c.m_rect.top - 1 : c.m_rect.bottom;
+    LRect box = side > 0 ? LRect{columns.left, edge - kTupletReach * u.S + 1, columns.right, edge + 1}
+                         : LRect{columns.left, edge, columns.right, edge + kTupletReach * u.S};
     if (!IsDigitThree(box, side, &m_Params, true))
         return false;
     const int bx = (box.left + box.right) / 2;

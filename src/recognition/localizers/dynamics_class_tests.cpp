@@ -24,7 +24,12 @@ constexpr double kFWidthPerHeight = 1.5; // f: w below 1.5 h
 constexpr double kFfMinWidth = 2.0;
 constexpr double kFfMinHeight = 2.1;
 constexpr double kFfWidthPerHeight = 1.5; // ff: w at most 1.5 h
-constexpr double kSfzMinSize = 2.8;
+// sfz: 2.8 wide and high in the original marks; LilyPond's is 2.7 to 3.2
+// wide and 2.5 to 2.6 high, so the limits take 2.5 and 2.3. A pedal mark
+// "Ped." of 2.25 is lower, and at 4 wider than any sfz (at most 3.6).
+constexpr double kSfzMinWidth = 2.5;
+constexpr double kSfzMaxWidth = 3.6;
+constexpr double kSfzMinHeight = 2.3;
 
 } // namespace
 
@@ -53,7 +58,7 @@ bool CLocDynamicsList::FitsSize(const LRect& t, int staff, const ShapeFeatures& 
         return w >= kFfMinWidth * s && h >= kFfMinHeight * s && kFfWidthPerHeight * h >= w &&
                DynamicsFortissimoInk(*m_pPage, t, features.area);
     case DynamicsClass::Sforzando:
-        return w >= kSfzMinSize * s && h >= kSfzMinSize * s;
+        return w >= kSfzMinWidth * s && w <= kSfzMaxWidth * s && h >= kSfzMinHeight * s;
     case DynamicsClass::None:
         return false;
     }

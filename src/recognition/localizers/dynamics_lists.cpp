@@ -7,25 +7,31 @@
 
 namespace {
 
+using Prototype = std::array<std::int32_t, 6>;
+
 struct DynamicsClassRow {
     DynamicsClass cls;
     int radius; // feature units
-    std::array<std::int32_t, 6> prototype;
-    std::array<std::int32_t, 6> second; // all 0: none
+    // The prototypes, the first the class's own; all 0: none.
+    std::array<Prototype, 3> prototypes;
 };
 
 // The prototypes of the recognised classes (features times 1000) and the
 // radius each accepts around them.
 constexpr std::array<DynamicsClassRow, kRecognisedDynamics> kClassRows = {{
-    {DynamicsClass::Pianissimo, 60, {290, 163, 21, 8, 0, 1}, {}},
-    {DynamicsClass::Piano, 60, {265, 136, 66, 21, 0, 7}, {}},
-    {DynamicsClass::Mezzopiano, 50, {287, 178, 59, 12, 0, 1}, {}},
-    {DynamicsClass::Fortepiano, 55, {257, 85, 64, 27, 1, 7}, {}},
-    {DynamicsClass::Mezzoforte, 62, {253, 137, 88, 28, 1, 6}, {}},
-    {DynamicsClass::Forte, 50, {297, 259, 23, 24, 0, 12}, {}},
-    {DynamicsClass::Fortissimo, 25, {265, 156, 11, 12, 0, 4}, {250, 164, 11, 10, 0, 0}},
-    {DynamicsClass::Sforzato, 60, {262, 170, 59, 17, 0, 6}, {}},
-    {DynamicsClass::Sforzando, 20, {285, 158, 34, 11, 0, 2}, {}},
+    {DynamicsClass::Pianissimo, 60, {{{290, 163, 21, 8, 0, 1}}}},
+    {DynamicsClass::Piano, 60, {{{265, 136, 66, 21, 0, 7}}}},
+    {DynamicsClass::Mezzopiano, 50, {{{287, 178, 59, 12, 0, 1}}}},
+    {DynamicsClass::Fortepiano, 55, {{{257, 85, 64, 27, 1, 7}}}},
+    {DynamicsClass::Mezzoforte, 62, {{{253, 137, 88, 28, 1, 6}}}},
+    {DynamicsClass::Forte, 50, {{{297, 259, 23, 24, 0, 12}}}},
+    {DynamicsClass::Fortissimo, 25, {{{265, 156, 11, 12, 0, 4}, {250, 164, 11, 10, 0, 0}}}},
+    {DynamicsClass::Sforzato, 60, {{{262, 170, 59, 17, 0, 6}}}},
+    // sfz also as LilyPond prints it, measured at 16, 20 and 25 points and
+    // on a 300 dpi scan: the whole mark, and the mark as the page's
+    // candidates offer it, without the bowl of its s; the first prototype
+    // lies 68 to 73 from them, beyond the radius.
+    {DynamicsClass::Sforzando, 20, {{{285, 158, 34, 11, 0, 2}, {250, 97, 38, 12, 0, 3}, {270, 95, 59, 18, 0, 5}}}},
 }};
 
 // The thirteen lists: the palette tool id of each mark and its class, in
@@ -54,9 +60,9 @@ CLocDynamicsList::CLocDynamicsList(int symbolId, DynamicsClass cls)
         if (row.cls != cls)
             continue;
         m_nRadius = row.radius;
-        m_Prototypes.push_back(row.prototype);
-        if (row.second != std::array<std::int32_t, 6>{})
-            m_Prototypes.push_back(row.second);
+        for (const Prototype& p : row.prototypes)
+            if (p != Prototype{})
+                m_Prototypes.push_back(p);
     }
 }
 

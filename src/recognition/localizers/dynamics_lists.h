@@ -1,10 +1,11 @@
 #pragma once
 // The localizer's thirteen dynamics lists, one per printed dynamics mark of
 // the dynamics kind table but the two hairpin words (pppp, ppp, pp, p, mp,
-// fp, mf, f, ff, fff, ffff, sf, sfz). Nine carry a prototype of the six
-// shape features with a radius, size limits relative to the line spacing
-// and letter checks; pppp, ppp, fff and ffff have none and never take an
-// item. A list writes its marks as "dyns" records of its kind.
+// fp, mf, f, ff, fff, ffff, sf, sfz). Nine carry prototypes of the six
+// shape features (ff and sfz more than one) with a radius, size limits
+// relative to the line spacing and letter checks; pppp, ppp, fff and ffff
+// have none and never take an item. A list writes its marks as "dyns"
+// records of its kind.
 
 #include "platform/vov_document_tables.h"
 #include "recognition/localizers/recognizer_list.h"

@@ -26,6 +26,11 @@ constexpr std::uint32_t kToolModes = 0x30bff8;
 constexpr std::uint32_t kInsertMode = 0x10;
 // A curve within 10 pixels of a complete bracket belongs to it (pixels).
 constexpr int kBracketSlack = 10;
+// The rect a bracket is written through reaches a staff height towards its
+// notes (staff heights; half a height missed the notes whose stems point
+// away from the bracket, their heads beyond the other stems' ends, so a
+// triplet was written over two of its notes).
+constexpr int kBracketReachStaffHeights = 1;
 // The bends the curve writer knows: a cup and an arch.
 constexpr int kCupBend = 2;
 constexpr int kArchBend = 1;
@@ -166,8 +171,8 @@ void CTupletBracket::WriteToScore(ScoreContext* context, int cursor, CScore& sco
         return;
     if (SelectStaveByPageIndex(context, cursor, m_nStave) == 0)
         return;
-    const int h = set.StaveParams(m_nStave).m_nStaffHeight;
-    const LRect rect = m_nSide > 0 ? LRect{m_rect.left, m_rect.bottom, m_rect.right, m_rect.top - h / 2}
-                                   : LRect{m_rect.left, m_rect.top, m_rect.right, m_rect.bottom + h / 2};
+    const int h = kBracketReachStaffHeights * set.StaveParams(m_nStave).m_nStaffHeight;
+    const LRect rect = m_nSide > 0 ? LRect{m_rect.left, m_rect.bottom, m_rect.right, m_rect.top - h}
+                                   : LRect{m_rect.left, m_rect.top, m_rect.right, m_rect.bottom + h};
     ApplyTupletRect(score, kTupletSymbolId, rect);
 }

@@ -222,6 +222,10 @@ public:
     bool TryCurveInStave(const LRect& run, bool downward);
     bool TryCurveOutside(const LRect& run, bool downward);
     bool TupletFromCurve(const CLineSymbol& c, const LRect& run);
+    // Walking from row from by step over the given columns: the first row
+    // with no ink after rows with ink (the far side of a curve's stroke),
+    // within 2 T rows; -1 when there is none.
+    int PastCurveStroke(const LRect& columns, int from, int step) const;
     void RemoveDuplicates();
     void CompleteBrackets();
     void FindBeamTriplets();

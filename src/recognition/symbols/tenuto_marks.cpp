@@ -16,8 +16,13 @@ namespace
 
 // The tenuto's window reaches 3a from the chord.
 constexpr int kTenutoReach = 3;
-// Rows black but for 2 pixels are staff lines.
+// Rows black but for 2 pixels, or but for an eighth of the window, are
+// staff lines (pixels; divisor of the width): white specks break a staff
+// line on a noisy page, and one under a head was taken for a tenuto. A
+// tenuto covers at most 2w of a window at least 2w wide, and LilyPond's
+// under half of it.
 constexpr int kStaffLineGaps = 2;
+constexpr int kStaffLineHoleDivisor = 8;
 // A band is 2 to 2a/3 rows thick.
 constexpr int kThinnestBand = 2;
 constexpr int kBandNumerator = 2;
@@ -158,7 +163,8 @@ int TestTenutoLine(const CRecognitionPage& page, const SRect& window, const SRec
     const int height = wide.bottom - wide.top;
     int least = 0, most = 0, mean = 0;
     ProjectRectRows(page, wide, least, most, mean, rows, PageRowRuns(page));
-    const auto count = [&](int i) { return rows[i] >= width - kStaffLineGaps ? 0 : static_cast<int>(rows[i]); };
+    const int holes = std::max(kStaffLineGaps, width / kStaffLineHoleDivisor);
+    const auto count = [&](int i) { return rows[i] >= width - holes ? 0 : static_cast<int>(rows[i]); };
     const int step = direction == 1 ? 1 : -1;
     const int thickest = kBandNumerator * a / kBandDenominator;
     for (int i = direction == 1 ? 0 : height - 1; i >= 0 && i < height;) {
@@ -174,6 +180,11 @@ int TestTenutoLine(const CRecognitionPage& page, const SRect& window, const SRec
         i = j + step;
         const int thickness = last - first + 1;
         if (thickness < kThinnestBand || thickness > thickest)
+            continue;
+        // A band that touches the chord's rectangle is the chord's own ink
+        // (a head whose box ends short of its outline); a tenuto stands
+        // apart from its chord.
+        if ((direction == 1 && first == 0) || (direction != 1 && last == height - 1))
             continue;
         // The band's own rows on either side of the chord: a band below
         // taken one row higher (from the row above it to its last row,

@@ -466,3 +466,29 @@ TEST(AccuracyScoring, AHeadDrawnOnTheStaveBelowStandsOnThatStavesLines)
     }
     EXPECT_EQ(heads, 1);
 }
+
+// The truth's scripts are articulations by family; an ornament the
+// recognition does not read is left out, and a found mark of another family
+// at a script's place is no pair. Articulations were not scored at all.
+TEST(AccuracyScoring, ArticulationsPairByFamily)
+{
+    nlohmann::json truth = oneStaffTruth();
+    nlohmann::json scripts = nlohmann::json::array();
+    scripts.push_back({{"box", {200, 70, 210, 80}}, {"staff", 0}, {"glyph", "staccato"}});
+    scripts.push_back({{"box", {300, 70, 320, 80}}, {"staff", 0}, {"glyph", "sforzato"}});
+    scripts.push_back({{"box", {400, 60, 420, 80}}, {"staff", 0}, {"glyph", "trill"}});
+    truth["symbols"] = {{"Script", scripts}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    ASSERT_EQ(read.symbols.size(), 2U);
+    EXPECT_EQ(read.symbols[0].kind, SymbolKind::Articulation);
+    EXPECT_EQ(read.symbols[0].identity, static_cast<int>(ArticulationFamily::Staccato));
+    EXPECT_EQ(read.symbols[1].identity, static_cast<int>(ArticulationFamily::Accent));
+
+    const int accent = static_cast<int>(ArticulationFamily::Accent);
+    const std::vector<PlacedSymbol> found = {At(SymbolKind::Articulation, 205, 75, accent),
+                                             At(SymbolKind::Articulation, 310, 100, accent)};
+    const PageTally tally = TallyPlaced(read.symbols, found);
+    EXPECT_EQ(tally.Of(SymbolKind::Articulation).truth, 2);
+    EXPECT_EQ(tally.Of(SymbolKind::Articulation).found, 2);
+    EXPECT_EQ(tally.Of(SymbolKind::Articulation).matched, 1);
+}

@@ -229,6 +229,20 @@ private:
                                                      : kAnyIdentity);
             }
         readTuplets(symbols);
+        readArticulations(symbols);
+    }
+
+    // The scripts the recognition reads as a chord's marks; ornaments
+    // (trills, turns, mordents) are not among them.
+    void readArticulations(const nlohmann::json& symbols)
+    {
+        if (!symbols.contains("Script"))
+            return;
+        for (const auto& entry : symbols["Script"]) {
+            const int family = ArticulationFamilyOfGlyph(entry.value("glyph", ""));
+            if (family != kAnyIdentity)
+                add(SymbolKind::Articulation, entry, {}, family);
+        }
     }
 
     // A tuplet is its bracket, or its number where it has none.
@@ -490,6 +504,21 @@ private:
 EngravedTruth ReadEngravedTruth(const nlohmann::json& truth)
 {
     return CTruthReader(truth).Take();
+}
+
+int ArticulationFamilyOfGlyph(const std::string& glyph)
+{
+    const std::pair<const char*, ArticulationFamily> families[] = {
+        {"staccato", ArticulationFamily::Staccato},   {"staccatissimo", ArticulationFamily::Staccato},
+        {"tenuto", ArticulationFamily::Tenuto},       {"sforzato", ArticulationFamily::Accent},
+        {"marcato", ArticulationFamily::Accent},      {"ufermata", ArticulationFamily::Fermata},
+        {"dfermata", ArticulationFamily::Fermata},    {"upbow", ArticulationFamily::Bowing},
+        {"downbow", ArticulationFamily::Bowing},
+    };
+    for (const auto& [name, family] : families)
+        if (glyph == name)
+            return static_cast<int>(family);
+    return kAnyIdentity;
 }
 
 int ClefFamilyOfGlyph(const std::string& glyph)

@@ -33,3 +33,6 @@ EngravedTruth ReadEngravedTruth(const nlohmann::json& truth);
 // kAnyIdentity for another.
 int ClefFamilyOfGlyph(const std::string& glyph);
 int ClefFamilyOfCode(int code);
+// The articulation family of a script's glyph (ArticulationFamily);
+// kAnyIdentity for an ornament or another mark the recognition does not read.
+int ArticulationFamilyOfGlyph(const std::string& glyph);

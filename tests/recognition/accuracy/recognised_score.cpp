@@ -41,6 +41,27 @@ constexpr int kSharpsKind = 16;
 // A recognised stave lies along the truth staff whose middle line is
 // within this many spaces of its own.
 constexpr double kStaffReach = 2.0;
+// A chord's mark stands about a space beyond its chord's box, above or below
+// (staff spaces); the score lays out its height.
+constexpr double kMarkGap = 1.0;
+
+// The marks of a "stem" record: the byte, its bit that says the mark is
+// there, the bit that puts it below the chord (0: always above), its family.
+struct MarkBit {
+    std::uint8_t StemRecord::*byte;
+    std::uint8_t present;
+    std::uint8_t below;
+    ArticulationFamily family;
+};
+constexpr MarkBit kMarkBits[] = {
+    {&StemRecord::m_bArticulations, 0x80, 0x40, ArticulationFamily::Staccato},
+    {&StemRecord::m_bArticulations, 0x20, 0x10, ArticulationFamily::Tenuto},
+    {&StemRecord::m_bArticulations, 0x08, 0x04, ArticulationFamily::Accent},
+    {&StemRecord::m_bArticulations, 0x02, 0x01, ArticulationFamily::Accent},
+    {&StemRecord::m_bFermataBowing, 0x02, 0x01, ArticulationFamily::Fermata},
+    {&StemRecord::m_bFermataBowing, 0x80, 0x00, ArticulationFamily::Bowing},
+    {&StemRecord::m_bFermataBowing, 0x40, 0x00, ArticulationFamily::Bowing},
+};
 
 int TimeIdentity(const TimeSignatureRecord& time)
 {
@@ -224,6 +245,8 @@ private:
         m_Stem.x = stem.m_Header.m_nAnchorDx != 0 ? m_Stem.box.left + stem.m_Header.m_nAnchorDx
                    : m_Stem.up                    ? m_Stem.box.left + headWidth
                                                   : m_Stem.box.left;
+        readMarks(stem, StemNoteCount(stem) == 0 ? (m_Stem.box.left + m_Stem.box.right) / 2.0
+                                                 : m_Stem.box.left + headWidth / 2);
         if (StemNoteCount(stem) == 0) {
             const int rest = add(SymbolKind::Rest, m_Stem.box);
             StaveSymbol& r = m_Score.symbols[static_cast<std::size_t>(rest)];
@@ -248,6 +271,24 @@ private:
         }
         m_Stem.whole = value <= kWholeValue;
         m_Stem.hasHeads = true;
+    }
+
+    // Each mark of a chord or rest, over the head column (a rest's middle)
+    // at x, a space beyond the chord's box.
+    void readMarks(const StemRecord& stem, double x)
+    {
+        const double half = kMarkGap * m_dSpace / 2;
+        for (const MarkBit& mark : kMarkBits) {
+            const std::uint8_t bits = stem.*mark.byte;
+            if ((bits & mark.present) == 0)
+                continue;
+            const bool below = (bits & mark.below) != 0;
+            const double y = below ? stem.m_Header.m_rcBox.bottom + kMarkGap * m_dSpace
+                                   : stem.m_Header.m_rcBox.top - kMarkGap * m_dSpace;
+            const SRect box{static_cast<std::int16_t>(x - half), static_cast<std::int16_t>(y - half),
+                            static_cast<std::int16_t>(x + half), static_cast<std::int16_t>(y + half)};
+            add(SymbolKind::Articulation, box, static_cast<int>(mark.family));
+        }
     }
 
     void readHead(const NoteRecord& head)

@@ -23,7 +23,8 @@ constexpr KindRow kKindRows[kSymbolKinds] = {
     {"slurs", "slur", true, false, true},           {"hairpins", "hairp", true, false, true},
     {"dynamics", "dyn", false, false, false},       {"tuplets", "tupl", true, false, true},
     {"arpeggios", "arpg", true, false, false},      {"pedals", "pedal", true, false, false},
-    {"chord diagrams", "diag", true, false, false}, {"barlines", "bar", true, false, true},
+    {"chord diagrams", "diag", true, false, false}, {"articulations", "artic", false, false, true},
+    {"barlines", "bar", true, false, true},
 };
 
 // Tolerances in staff spaces.

@@ -28,9 +28,21 @@ enum class SymbolKind : int {
     Arpeggio,
     Pedal,
     ChordDiagram,
+    Articulation, // staccato, tenuto, accent, fermata, bowing marks of a chord or rest
     Barline,
 };
-inline constexpr std::size_t kSymbolKinds = 22;
+inline constexpr std::size_t kSymbolKinds = 23;
+
+// What an articulation says, its identity when paired: a staccato is no
+// accent. Both accents the recognition knows are one family, as are the
+// two bowings.
+enum class ArticulationFamily : int {
+    Staccato = 1,
+    Tenuto,
+    Accent,
+    Fermata,
+    Bowing,
+};
 
 // Every kind, in the report's order.
 std::array<SymbolKind, kSymbolKinds> AllSymbolKinds();
@@ -51,9 +63,10 @@ const char* KindHeading(SymbolKind kind);
 // boxes two engravers draw less alike.
 double KindTolerance(SymbolKind kind);
 // Whether only the kind's place along the staff is held to its tolerance:
-// the score lays out the height of stems, beams, ties, slurs, hairpins and
-// tuplet brackets itself (stem lengths, beam slopes, the tools' heights),
-// so across the staff such a symbol need only lie within
+// the score lays out the height of stems, beams, ties, slurs, hairpins,
+// tuplet brackets and articulations itself (stem lengths, beam slopes, the
+// tools' heights, a mark over or under its chord), so across the staff
+// such a symbol need only lie within
 // kAcrossTolerance spaces of the truth's.
 bool KindPlacedAlongOnly(SymbolKind kind);
 inline constexpr double kAcrossTolerance = 3.0;

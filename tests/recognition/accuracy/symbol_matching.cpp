@@ -46,11 +46,21 @@ std::string ValueText(SymbolKind kind, const WrittenNote& note)
     return ", 1/" + std::to_string(1 << note.log) + std::string(std::max(note.dots, 0), '.');
 }
 
+// An articulation's family, which must agree for a pair: " (accent)".
+std::string FamilyText(const PlacedSymbol& s)
+{
+    constexpr const char* kFamilies[] = {"staccato", "tenuto", "accent", "fermata", "bowing"};
+    const int family = s.identity - static_cast<int>(ArticulationFamily::Staccato);
+    if (s.kind != SymbolKind::Articulation || family < 0 || family >= static_cast<int>(std::size(kFamilies)))
+        return {};
+    return std::string(" (") + kFamilies[family] + ")";
+}
+
 std::string PlaceText(const PlacedSymbol& s)
 {
     char text[64];
     std::snprintf(text, sizeof text, "x %.0f y %.0f", s.x, s.y);
-    return text + ValueText(s.kind, s.note);
+    return text + ValueText(s.kind, s.note) + FamilyText(s);
 }
 
 std::string PlaceText(const MusicalSymbol& s)

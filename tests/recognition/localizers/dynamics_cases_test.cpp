@@ -77,9 +77,9 @@ TEST_F(DynamicsCases, ARegionInsideAnExaminedOneIsNotMeasuredAgain)
 {
     CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
     int staff = 0;
-    // sfz is refused on this page (beyond its radius), but examined.
-    const LRect sfz = Mark("sfz", staff);
-    EXPECT_FALSE(recognizer.Recognize(sfz, staff));
+    // The first f is refused on this page (its trimming fails), but examined.
+    const LRect f = Mark("f", staff);
+    EXPECT_FALSE(recognizer.Recognize(f, staff));
     const int examined = recognizer.GetCount();
     ASSERT_GE(examined, 1);
     const LRect& trimmed = recognizer.GetItem(examined - 1).m_rc;

@@ -34,14 +34,15 @@ constexpr double kDynamicsPrecisionFloor = 1.0;
 constexpr double kPedalRecallFloor = 0.85;
 constexpr double kPedalPrecisionFloor = 1.0;
 
-// Marks read right per class and page, as measured. Missed: sfz always (its
-// features lie 68..73 from the prototype, radius 20, and it is 2.6 line
-// spacings high, under the 2.8 asked); one f and one mf at 16 and 20, one
-// mf at 25 (trimming).
+// Marks read right per class and page, as measured. sfz was always missed
+// (its features lay 68..73 from the only prototype, radius 20, and it is
+// 2.5 line spacings high, under the 2.8 asked) until LilyPond's sfz became
+// its second prototype. Missed: one f and one mf at 16 and 20, one mf at
+// 25 (trimming).
 const std::map<std::string, std::map<std::string, int>> kReadPerClass = {
-    {"dynamics_16-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 2}, {"sfz", 0}}},
-    {"dynamics_20-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 2}, {"sfz", 0}}},
-    {"dynamics_25-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 3}, {"ff", 2}, {"sf", 2}, {"sfz", 0}}},
+    {"dynamics_16-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 2}, {"sfz", 2}}},
+    {"dynamics_20-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 2}, {"sfz", 2}}},
+    {"dynamics_25-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 3}, {"ff", 2}, {"sf", 2}, {"sfz", 2}}},
 };
 
 // The mark kind's text, by the palette symbol of its list.

@@ -124,14 +124,20 @@ TEST(EngravedLineSymbols, Endings)
         EXPECT_TRUE(v->m_bStartHook != 0 || v->m_bEndHook != 0);
 }
 
-// Bracketed triplets above and below, and curved ones. Recall pinned: the
-// curved brackets LilyPond draws span their three notes, longer than the
-// 2 U run a curved tuplet is looked for in; they are kept as ties.
+// Bracketed triplets above and below, and curved ones. The curved brackets
+// LilyPond draws span their three notes: their flat tops are longer than
+// 2 U, they are wider than 10 U, and the numeral box began on the curve's
+// own stroke, so they were kept as ties and slurs (recall 0.6).
 TEST(EngravedLineSymbols, TupletBrackets)
 {
     LinePage page("line_symbols-3", kEndingsAndTriplets);
     const CLineSymbolSet& set = page.Find();
-    ExpectSymbolMatch(page.Match("TupletBracket", Brackets(set)), 0.6, 1.0, "tuplet brackets");
+    ExpectSymbolMatch(page.Match("TupletBracket", Brackets(set)), 1.0, 1.0, "tuplet brackets");
+    for (const auto& t : TruthSymbols(page.staves.Truth(), "TupletBracket"))
+        for (const auto& c : set.m_Curves)
+            EXPECT_FALSE(c->m_rect.left <= t.right && t.left <= c->m_rect.right && c->m_rect.top <= t.bottom &&
+                         t.top <= c->m_rect.bottom)
+                << "a tuplet kept as a curve at " << c->m_rect.left << "," << c->m_rect.top;
 }
 
 // Ties and slurs together. "c2~ c4" arches over the top line with its ends

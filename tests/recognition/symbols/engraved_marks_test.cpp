@@ -42,6 +42,33 @@ struct KindFigures {
     int matched = 0;
 };
 
+// Each valid stem's marks on the page's staves, the stems loaded from the
+// truth and localized first: `take` (stem) for each stem with a mark.
+template <typename Take> void ForEachMarkedStem(CEngravedStaves& pages, Take take)
+{
+    const nlohmann::json& truth = pages.Truth();
+    for (int s = 0; s < pages.StaffCount(); ++s) {
+        const auto stave = pages.MakeStave(s);
+        std::vector<std::int16_t> candidates{0};
+        for (const auto& stem : truth["symbols"]["Stem"]) {
+            if (stem["staff"].get<int>() != s)
+                continue;
+            const LRect r = CEngravedStaves::StemThroughInk(pages.Page(), CEngravedStaves::Box(stem));
+            candidates.insert(candidates.end(), {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                                                 static_cast<std::int16_t>(r.right),
+                                                 static_cast<std::int16_t>(r.bottom)});
+            ++candidates[0];
+        }
+        stave->AddStemCandidates(pages.Page(), pages.Buffers(), candidates);
+        stave->LocalizeStems(pages.Page(), false);
+        for (int i = 0; i < stave->GetStemCount(); ++i) {
+            CLocStem& stem = stave->GetStem(i);
+            if (stem.m_bValid != 0 && stem.FindNoteMarks(pages.Page(), stave->m_Params, false) != 0)
+                take(stem);
+        }
+    }
+}
+
 TEST(EngravedMarks, MarksOfTheSymbolsPagesAgainstTheirTruth)
 {
     KindFigures all[std::size(kMarkKinds)]{};
@@ -50,33 +77,15 @@ TEST(EngravedMarks, MarksOfTheSymbolsPagesAgainstTheirTruth)
         const nlohmann::json& truth = pages.Truth();
         const double spacing = TruthLineSpacing(truth["staves"][0]["lines"]);
         std::vector<std::vector<SRect>> found(std::size(kMarkKinds));
-        for (int s = 0; s < pages.StaffCount(); ++s) {
-            const auto stave = pages.MakeStave(s);
-            std::vector<std::int16_t> candidates{0};
-            for (const auto& stem : truth["symbols"]["Stem"]) {
-                if (stem["staff"].get<int>() != s)
-                    continue;
-                const LRect r = CEngravedStaves::StemThroughInk(pages.Page(), CEngravedStaves::Box(stem));
-                candidates.insert(candidates.end(), {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
-                                                     static_cast<std::int16_t>(r.right),
-                                                     static_cast<std::int16_t>(r.bottom)});
-                ++candidates[0];
-            }
-            stave->AddStemCandidates(pages.Page(), pages.Buffers(), candidates);
-            stave->LocalizeStems(pages.Page(), false);
-            for (int i = 0; i < stave->GetStemCount(); ++i) {
-                CLocStem& stem = stave->GetStem(i);
-                if (stem.m_bValid == 0 || stem.FindNoteMarks(pages.Page(), stave->m_Params, false) == 0)
-                    continue;
-                for (std::size_t k = 0; k < std::size(kMarkKinds); ++k)
-                    for (std::uint32_t rest = stem.m_dwMarks & kMarkKinds[k].bits; rest != 0; rest &= rest - 1) {
-                        const LRect& r = stem.m_rcMark[static_cast<std::size_t>(std::countr_zero(rest))];
-                        SRect box{};
-                        SetSRect(box, r.left, r.top, r.right, r.bottom);
-                        found[k].push_back(box);
-                    }
-            }
-        }
+        ForEachMarkedStem(pages, [&](const CLocStem& stem) {
+            for (std::size_t k = 0; k < std::size(kMarkKinds); ++k)
+                for (std::uint32_t rest = stem.m_dwMarks & kMarkKinds[k].bits; rest != 0; rest &= rest - 1) {
+                    const LRect& r = stem.m_rcMark[static_cast<std::size_t>(std::countr_zero(rest))];
+                    SRect box{};
+                    SetSRect(box, r.left, r.top, r.right, r.bottom);
+                    found[k].push_back(box);
+                }
+        });
         for (std::size_t k = 0; k < std::size(kMarkKinds); ++k) {
             const SymbolMatch match = MatchSymbols(TruthSymbols(truth, "Script", kMarkKinds[k].glyph), found[k], spacing);
             std::cout << name << " " << kMarkKinds[k].glyph << ": " << match.matched << " of " << match.truths << " ("
@@ -92,6 +101,27 @@ TEST(EngravedMarks, MarksOfTheSymbolsPagesAgainstTheirTruth)
                   << "/" << f.found << "\n";
         EXPECT_GE(f.matched, kMarkKinds[k].recall * f.truths) << kMarkKinds[k].glyph;
         EXPECT_GE(f.matched, kMarkKinds[k].precision * f.found) << kMarkKinds[k].glyph;
+    }
+}
+
+// Pages with no scripts, scanned or speckled. A dynamic letter between two
+// staves, taller than it is long, was taken for an accent of the chord
+// above it and of the chord below it (an accent opens less than a head is
+// wide); a staff line under a head, broken by white specks, was a tenuto,
+// and so was the bottom of a speckled half note whose head box ended two
+// rows short of its ink.
+TEST(EngravedMarks, NoAccentOrTenutoOnPagesWithoutScripts)
+{
+    for (const char* name : {"dynamics_20_scan300-1", "chords_20_scan300-1", "piano_noisy-1", "orchestra_noisy-1"}) {
+        CEngravedStaves pages(name);
+        int accents = 0;
+        int tenutos = 0;
+        ForEachMarkedStem(pages, [&](const CLocStem& stem) {
+            accents += std::popcount(stem.m_dwMarks & (kMarkAccentAbove | kMarkAccentBelow));
+            tenutos += std::popcount(stem.m_dwMarks & (kMarkTenutoAbove | kMarkTenutoBelow));
+        });
+        EXPECT_EQ(accents, 0) << name;
+        EXPECT_EQ(tenutos, 0) << name;
     }
 }
 

@@ -3,6 +3,7 @@
 // outside the expected one; the reach of strokes.
 
 #include "drawn_shapes.h"
+#include "recognition/symbols/chord_marks.h"
 #include "recognition/symbols/dot_finder.h"
 #include "recognition/symbols/stroke_extents.h"
 #include "recognition/symbols/wedge_finder.h"
@@ -100,6 +101,27 @@ TEST(FindDotInRect, SeveralDotsOneWindowAfterTheOther)
     EXPECT_NEAR(lefts[0], 40, 1);
     EXPECT_NEAR(lefts[1], 64, 1);
     EXPECT_NEAR(lefts[2], 88, 1);
+}
+
+// A staccato stands alone: the ball at the end of a numeral's stroke (a
+// tuplet's 3 over a chord) was taken for one. A disc above a chord is a
+// staccato; the same disc ending a stroke that leaves the window is not.
+TEST(FindStaccatos, ADotJoinedToOtherInkIsNoStaccato)
+{
+    const SRect group{90, 60, 112, 100};
+    for (const bool joined : {false, true}) {
+        CTestPage page(200, 120, 0);
+        DrawDisc(page, 98, 48, 6);
+        if (joined)
+            DrawStroke(page, 103, 51, 124, 30, 3);
+        CBuiltPage built(page);
+        std::vector<std::int16_t> rows(1000);
+        std::vector<std::int16_t> edges(2000);
+        SRect above{}, below{};
+        EXPECT_EQ(FindStaccatos(built.Page(), group, 10, rows.data(), edges.data(), above, below),
+                  joined ? 0u : kMarkStaccatoAbove)
+            << (joined ? "joined" : "alone");
+    }
 }
 
 struct WedgeSearch {
