@@ -169,7 +169,7 @@ const std::vector<PageFloors> kPageFloors = {
      {
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
-         {SymbolKind::KeyChange, 0.45, 0.95},
+         {SymbolKind::KeyChange, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Accidental, 0.95, 0.95},
      }},

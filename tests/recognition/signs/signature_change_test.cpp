@@ -21,12 +21,10 @@ namespace
 
 constexpr int kNone = -100; // the second search is not expected
 // Engraved changes read as engraved (the key-change walk asks no check of
-// its boxes): 7 of 8 (0.875; 0.9 asked). The one lost is two flats
-// cancelled to C: the measure-start scan joins a column to the one before
-// it within a line spacing, so the first natural's second stroke and the
-// second natural become one box of list 0, and the naturals' search finds
-// no stroke pair there. Pinned as measured.
-constexpr int kChangesRight = 7;
+// its boxes): all 8, among them two flats cancelled to C, whose naturals
+// stand a unit apart: the measure-start scan keeps the first natural's
+// second stroke and the second natural's first stroke two boxes of list 0.
+constexpr int kChangesRight = 8;
 
 struct DecisionCase {
     const char* name;
