@@ -405,7 +405,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Rest, 0.80, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
-         {SymbolKind::KeyChange, 0.45, 0.95},
+         {SymbolKind::KeyChange, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"chula",
