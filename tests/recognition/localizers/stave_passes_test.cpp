@@ -271,10 +271,10 @@ TEST_F(TwoStaves, AClefChangeOverAChordsHeadLeavesTheList)
         const char* name;
         int code;
         int stave;
-        int left;       // the clef's box from here, 40 wide, 80 to 200 over the first staff
-        int stemTop;    // the chord's stem, at x 520
+        int left;    // the clef's box from here, 40 wide, 80 to 200 over the first staff
+        int stemTop; // the chord's stem, at x 520
         int stemBottom;
-        int clefs;      // clefs left
+        int clefs; // clefs left
     };
     const Case cases[] = {
         {"over the heads", 129, 0, 490, 40, 138, 0},
