@@ -43,6 +43,15 @@ constexpr FuzzyFeature kBassTable[kBassFeatures + 1] = {
     {1.0, 0, 1, 0, 1, 0, 0},            // the result
 };
 
+// Feature 11 in collecting mode: the gap's middle lies more than height /
+// this right of the row's first ink (a quarter at a staff's start; an
+// eighth for a clef change: the engraved clef's first gap under its top,
+// inside the arc, starts 0.17 of its height right of the arc's left end,
+// and with a quarter the feature was never measured, so no bass clef
+// change reached the collecting threshold). At a staff's start the
+// quarter stays: there the three scores compete, and a noisy C clef's
+// bumps measured as a descent read as a bass clef.
+constexpr int kDescentGapLeftDivisor = 8;
 // Feature 4's value when the lower half is empty.
 constexpr double kEmptyLowerHalf = 6.0;
 // A row of at least this many pixels (and below W - 2) counts as clef ink.
@@ -352,7 +361,7 @@ double CentroidDrift(const CRecognitionPage& page, const SRect& rect,
     return (forClef - againstClef - kEmptyRowWeight * empty) / std::max(height, 1);
 }
 
-double Descent(const CRecognitionPage& page, const SRect& rect, BassSymbol s, int w)
+double Descent(const CRecognitionPage& page, const SRect& rect, BassSymbol s, int w, int mode)
 {
     const int height = s.bottom - s.top;
     const int steps = (height + 3) / 5;
@@ -372,7 +381,13 @@ double Descent(const CRecognitionPage& page, const SRect& rect, BassSymbol s, in
         if (!InkRunFrom(page, y, b, rect.right, c2, d2))
             continue;
         const int gapMiddle = (b + c2) / 2;
-        if (gapMiddle - a <= height / 4 || rect.right - gapMiddle > height / 3 ||
+        // Collecting mode measures the gap's right end from the ink that
+        // closes it in this row, not from the candidate's right edge: a
+        // clef change's candidate holds its dots, which stand further right
+        // than a third of the height from the gap.
+        const int gapLeft = mode == kClefCollecting ? height / kDescentGapLeftDivisor : height / 4;
+        const int rightEdge = mode == kClefCollecting ? d2 : rect.right;
+        if (gapMiddle - a <= gapLeft || rightEdge - gapMiddle > height / 3 ||
             c2 - b <= (w + 8) / 16)
             continue;
         if (r > s.top + 4) {
@@ -455,7 +470,7 @@ double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::i
         belowMiddle == 0 ? kBassTable[6].low : double(RoundedMean(p, c - q, c + 1)) / belowMiddle;
     f[7].value = ContourSweep(page, rect, raw, s, w);
     f[9].value = CentroidDrift(page, rect, raw, s, w);
-    f[10].value = Descent(page, rect, s, w);
+    f[10].value = Descent(page, rect, s, w, mode);
     f[8].value = Dots(page, rect, scratch.subspan(static_cast<std::size_t>(2 * h)), s, h, w);
     const double score = FuzzyMembership(f.data(), kBassFeatures + 1);
     if (values != nullptr)

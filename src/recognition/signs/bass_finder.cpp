@@ -7,12 +7,17 @@
 // of them. After a fall the first rising column ends the segment there,
 // and a flat stretch of more than two columns ends it two columns back
 // unless the level changed by less than a third of a pixel a column over
-// the stretch (then the fall is forgotten). A segment narrower than h / 8
-// is scanned on over the next. Candidates: each segment; the segment joined
-// back to the previous candidate's start when it begins within h / 8 + 1
-// of the previous segment's scan start (a joined candidate ends at the
-// segment's end); the last three segments joined when their gaps are at
-// most (h + 8) / 16 (the body and its two dots).
+// the stretch (then the fall is forgotten), but not within a step of the
+// level of a column holding the staff lines alone: that is a white gap
+// between two symbols, and forgetting the fall there joined a bass clef
+// change to the note before it, so the clef was never a candidate of its
+// own. A segment narrower than h / 8 is scanned on over the next.
+// Candidates: each segment; the segment joined back to the previous
+// candidate's start when it begins within h / 8 + 1 of the previous
+// segment's scan start (a joined candidate ends at the segment's end); the
+// last three segments joined when their gaps are at most (h + 8) / 16 (the
+// body and its two dots). Each candidate loses the columns at its edges
+// that hold the staff lines alone.
 
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/signs/clef_candidates.h"
@@ -32,6 +37,9 @@ constexpr int kFlatColumns = 2;
 // A flat stretch whose level changes by less than this per column forgets
 // the fall.
 constexpr double kForgetSlope = 1.0 / 3.0;
+// A smoothed column at most this many pixels over the blank level holds
+// the staff lines alone.
+constexpr int kBlankMargin = 1;
 constexpr int kBassCode = kClefInsideStaff | kClefBass;
 
 struct Segment {
@@ -49,8 +57,9 @@ void Smooth(std::span<std::int16_t> p, int n)
                 4);
 }
 
-// The end (exclusive) of the segment starting at `start`.
-int SegmentEnd(std::span<const std::int16_t> p, int start, int n)
+// The end (exclusive) of the segment starting at `start`. `blank` is the
+// level of a column with no ink but the staff lines'.
+int SegmentEnd(std::span<const std::int16_t> p, int start, int n, int blank)
 {
     const auto at = [&](int i) { return int{p[static_cast<std::size_t>(i)]}; };
     bool fell = false;
@@ -69,7 +78,7 @@ int SegmentEnd(std::span<const std::int16_t> p, int start, int n)
                 return i;
             flat = 0;
         } else if (fell && ++flat > kFlatColumns) {
-            if (std::abs(at(i) - at(i - flat)) < kForgetSlope * flat) {
+            if (std::abs(at(i) - at(i - flat)) < kForgetSlope * flat && at(i) > blank + kStep) {
                 fell = false;
                 flat = 0;
             } else {
@@ -90,6 +99,7 @@ void FindBassClefs(const ClefFinderInput& in, int h, ClefBest* best)
         return;
     const int mode = best != nullptr ? kClefBest : kClefCollecting;
     Smooth(in.profile, n);
+    const int blank = *std::min_element(in.profile.begin(), in.profile.begin() + n);
     int start = 0;
     if (best != nullptr)
         while (start < std::min(n, hw / 3) &&
@@ -97,6 +107,12 @@ void FindBassClefs(const ClefFinderInput& in, int h, ClefBest* best)
             ++start;
     CClefCollector collector(in);
     const auto tryRange = [&](int s, int e) {
+        // A candidate's edge columns holding the staff lines alone are a
+        // gap beside the symbol, not its ink.
+        while (s < e && in.profile[static_cast<std::size_t>(s)] <= blank + kBlankMargin)
+            ++s;
+        while (e > s && in.profile[static_cast<std::size_t>(e)] <= blank + kBlankMargin)
+            --e;
         if (e <= s)
             return;
         SRect rect = CandidateRect(in, s, e, h);
@@ -112,9 +128,9 @@ void FindBassClefs(const ClefFinderInput& in, int h, ClefBest* best)
     int previousScanStart = -1;
     int segStart = start;
     while (segStart < n) {
-        int end = SegmentEnd(in.profile, segStart, n);
+        int end = SegmentEnd(in.profile, segStart, n, blank);
         while (end - segStart < h / 8 && end < n)
-            end = SegmentEnd(in.profile, end, n);
+            end = SegmentEnd(in.profile, end, n, blank);
         if (end <= segStart + 1 && end >= n - 1)
             break;
         const Segment seg{segStart, std::min(end, n) - 1};

@@ -50,9 +50,25 @@ SRect ColumnRect(const Column& column, const SRect& span, const RectList& diagra
     return rect;
 }
 
+// Whether the stretch where two columns overlap holds a column at the
+// threshold. The merged columns carry a margin of half a unit either side
+// of their ink, so two strokes less than a unit apart (a natural's stroke
+// beside the next natural) overlap on white columns only: they are two
+// symbols, not one reaching into the other.
+bool InkWhereTheyMeet(const Column& previous, const Column& next,
+                      std::span<const std::int16_t> counts, int width, int threshold, int x0)
+{
+    const int from = std::clamp(std::max(previous.left, next.left) - x0, 0, width);
+    const int to = std::clamp(std::min(previous.right, next.right) - x0, 0, width);
+    for (int i = from; i < to; ++i)
+        if (counts[static_cast<std::size_t>(i)] >= threshold)
+            return true;
+    return false;
+}
+
 // Widens each column while the projection stays at or above the threshold
 // and joins a column that begins inside the previous one, or reaches into
-// it, to the previous one. Returns the columns kept.
+// it with ink, to the previous one. Returns the columns kept.
 int WidenColumns(std::span<Column> columns, int n, std::span<const std::int16_t> counts, int width,
                  int threshold, int x0, int spacing)
 {
@@ -68,7 +84,8 @@ int WidenColumns(std::span<Column> columns, int n, std::span<const std::int16_t>
         const Column widened{x0 + l, x0 + r};
         if (kept > 0) {
             Column& previous = columns[static_cast<std::size_t>(kept - 1)];
-            if (widened.left < previous.right && widened.right > previous.left) {
+            if (widened.left < previous.right && widened.right > previous.left &&
+                InkWhereTheyMeet(previous, widened, counts, width, threshold, x0)) {
                 previous.left = std::min(previous.left, widened.left);
                 previous.right = std::max(previous.right, widened.left + spacing);
                 continue;

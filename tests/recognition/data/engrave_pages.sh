@@ -38,7 +38,9 @@
 # the notes in the order of their stems). The time signatures page (the
 # numeric ones the digit reader knows, common and cut time, a double barline
 # and time changes) is engraved at 16, 20 and 26 points, at 300 and 600 dpi;
-# the key and time changes page at 300 dpi. Their truth gives each time
+# the key and time changes page at 300 dpi, and so is the clef changes page
+# (treble, bass and alto clefs changing at barlines, on single staves and
+# in the lower staff of piano systems). Their truth gives each time
 # signature's fraction and style. The chords page (chords with
 # seconds, ledger lines, dots, accidentals of every kind and flags, up and
 # down, on piano systems and single staves, each head, stem, accidental and
@@ -110,7 +112,7 @@ sources=(systems groups keys key_changes staves bar_types piano piano_dense orch
          symbols_16 symbols_20 symbols_25 rests key_time_changes
          time_signatures_16 time_signatures_20 time_signatures_26
          chords_16 chords_20 chords_26 beam_links arpeggios dynamics_16 dynamics_20 dynamics_25
-         line_symbols chord_diagrams)
+         line_symbols chord_diagrams clef_changes)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -165,6 +167,7 @@ for spacing in 16 20 25; do
 done
 rasterise rests 300 & jobs+=($!)
 rasterise key_time_changes 300 & jobs+=($!)
+rasterise clef_changes 300 & jobs+=($!)
 rasterise beam_links 300 600 & jobs+=($!)
 rasterise arpeggios 300 600 & jobs+=($!)
 rasterise line_symbols 300 & jobs+=($!)

@@ -261,28 +261,36 @@ TEST_F(TwoStaves, AKeySignatureAStemHoldsLeavesTheList)
 
 // A clef change whose box holds the middle of a chord's head (an
 // arpeggiated chord read as a treble clef) leaves the clef list; one beside
-// the chord, one over a stem of another stave, and a start clef stay.
+// the chord, one over a stem of another stave, and a start clef stay. A
+// stem within the clef's box (to a quarter space, 5 pixels, past its top
+// and bottom) is the clef's own stroke with a head read in its loop: the
+// clef stays.
 TEST_F(TwoStaves, AClefChangeOverAChordsHeadLeavesTheList)
 {
     struct Case {
         const char* name;
         int code;
         int stave;
-        int left;  // the clef's box from here, 40 wide, over the first staff
+        int left;    // the clef's box from here, 40 wide, 80 to 200 over the first staff
+        int stemTop; // the chord's stem, at x 520
+        int stemBottom;
         int clefs; // clefs left
     };
     const Case cases[] = {
-        {"over the heads", 129, 0, 490, 0},
-        {"beside them", 129, 0, 440, 1},
-        {"on the other stave", 129, 1, 490, 1},
-        {"a start clef", 1, 0, 490, 1},
+        {"over the heads", 129, 0, 490, 40, 138, 0},
+        {"beside them", 129, 0, 440, 40, 138, 1},
+        {"on the other stave", 129, 1, 490, 40, 138, 1},
+        {"a start clef", 1, 0, 490, 40, 138, 1},
+        {"the clef's own stroke", 129, 0, 490, 90, 205, 1},
+        {"a stem reaching below the clef", 129, 0, 490, 90, 206, 0},
+        {"a stem reaching above the clef", 129, 0, 490, 74, 190, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_pLocalizer = std::make_unique<CLocalizer>();
         for (int s = 0; s < 2; ++s)
             LocSetStaveParams(*m_pLocalizer, s, &m_staves[s], &m_page, 22, 22);
-        CLocStem& stem = AddStem(0, 520, 40, 138);
+        CLocStem& stem = AddStem(0, 520, c.stemTop, c.stemBottom);
         stem.m_Note[0].m_rcHead = LRect{500, 100, 520, 118};
         stem.m_Note[1].m_rcHead = LRect{500, 120, 520, 138};
         stem.m_nNotes = 2;

@@ -2,8 +2,8 @@
 // staff 0, a bass clef on staff 1, an alto clef on staff 3; candidate =
 // the truth box's columns between the staff's top and bottom line): the
 // values of the walks left to this program, pinned; the size tests that
-// give 0; a barline touching a treble clef cut away; the bass score's
-// floor in collecting mode; and collecting mode's one pending candidate.
+// give 0; a barline touching a treble clef cut away; the bass score in
+// collecting mode; and collecting mode's one pending candidate.
 
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/recognition_page.h"
@@ -139,11 +139,12 @@ TEST(ClefScores, ALongRunBesideABassClefIsNoDot)
     EXPECT_LE(rect.right - rect.left, h) << "a clef is at most a staff height wide";
 }
 
-// The losing rules of the bass score in collecting mode: feature 11 finds
-// no row on LilyPond's F clef and feature 9 no second dot, so its best
-// candidate stays near 0.80, below the collecting threshold of 0.86; a
-// bass clef change is not handed over. Pinned, not tuned.
-TEST(ClefScores, TheBassScoreStaysBelowTheCollectingThreshold)
+// The bass score on LilyPond's F clefs: the start clef's best candidate
+// is enough for a start clef, and in collecting mode (the truth box's
+// columns, the dots among them) feature 11 finds its row inside the arc
+// and measures the descent, so a bass clef change scores above the
+// collecting threshold of 0.86 and is handed over.
+TEST(ClefScores, TheBassScorePassesTheCollectingThreshold)
 {
     CSignPage page("systems-1");
     CSignWorkLists lists(page.Page().Width(), page.Page().Height());
@@ -168,7 +169,14 @@ TEST(ClefScores, TheBassScoreStaysBelowTheCollectingThreshold)
         ClefBest best;
         FindBassClefs(in, h, &best);
         EXPECT_GT(best.score, 0.66) << "staff " << s << ": enough for the start clef";
-        EXPECT_LT(best.score, kClefCollectScore) << "staff " << s;
+
+        SRect bass = TruthCandidate(page, s);
+        ClefFeatureValues v;
+        EXPECT_GT(
+            ScoreBassClef(page.Page(), bass, lists.Buffers().m_Projection, kClefCollecting, &v),
+            kClefCollectScore)
+            << "staff " << s;
+        EXPECT_GT(v.value[10], 0.11) << "staff " << s << ": 11, descent, in its core";
     }
 }
 

@@ -113,8 +113,8 @@ TEST(DrawnClefs, TheWalksMeasureBravurasClefs)
         double value;
     };
     const Pin pins[] = {
-        {"bass 8: contour sweep", 1, 8, 0.1111},
-        {"bass 10: centroid drift", 1, 10, 0.0357},
+        {"bass 8: contour sweep", 1, 8, 1.0},
+        {"bass 10: centroid drift", 1, 10, 0.2162},
         {"bass 11: descent (unmeasured)", 1, 11, -1.0},
         {"treble 7: channel", 0, 7, 0.1806},
         {"treble 8: slant", 0, 8, 0.4062},
@@ -167,8 +167,9 @@ SRect GlyphBox(char32_t glyph, int height, int x, int y)
 // heights, every gap searched as the sign driver searches it: the clefs
 // handed to the localizer held against the drawn ones with the symbol
 // match of the recognition tests. The treble and C clefs reach the floors;
-// the bass clef stays below the collecting threshold (feature 11 and the
-// second dot, see ClefScores) and is pinned apart.
+// the bass clefs are scored apart: Bravura's F clef keeps its dots within
+// a unit of its arc, so the candidate holds them and the dots' feature
+// finds one; 4 of 12 pass the collecting threshold, none elsewhere.
 TEST(DrawnClefs, ClefChangesBeforeBarlinesAreHandedOver)
 {
     constexpr int kMeasure = 240;
@@ -226,7 +227,7 @@ TEST(DrawnClefs, ClefChangesBeforeBarlinesAreHandedOver)
         }
         const SymbolMatch match = MatchSymbols(truth, found, 12);
         if (bass) {
-            EXPECT_EQ(match.matched, 0) << "the bass clef change's floor";
+            ExpectSymbolMatch(match, 0.30, 0.95, "drawn bass clef changes");
         } else {
             ExpectSymbolMatch(match, 0.9, 0.95, "drawn clef changes");
             EXPECT_EQ(wrongCodes, 0);

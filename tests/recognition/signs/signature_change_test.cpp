@@ -13,6 +13,7 @@
 #include "recognition/signs/time_signatures.h"
 #include "sign_pages.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -21,12 +22,10 @@ namespace
 
 constexpr int kNone = -100; // the second search is not expected
 // Engraved changes read as engraved (the key-change walk asks no check of
-// its boxes): 7 of 8 (0.875; 0.9 asked). The one lost is two flats
-// cancelled to C: the measure-start scan joins a column to the one before
-// it within a line spacing, so the first natural's second stroke and the
-// second natural become one box of list 0, and the naturals' search finds
-// no stroke pair there. Pinned as measured.
-constexpr int kChangesRight = 7;
+// its boxes): all 8, among them two flats cancelled to C, whose naturals
+// stand a unit apart: the measure-start scan keeps the first natural's
+// second stroke and the second natural's first stroke two boxes of list 0.
+constexpr int kChangesRight = 8;
 
 struct DecisionCase {
     const char* name;
@@ -190,6 +189,54 @@ TEST(EngravedSignatureChanges, AChangeStandsWhereItsNaturalsBegin)
     ASSERT_GT(naturalsLeft, 0);
     ASSERT_EQ(localizer.KeySignatures().GetCount(), 1);
     EXPECT_NEAR(localizer.KeySignatures().Get(0).m_rc.left, naturalsLeft, 3.0);
+}
+
+} // namespace
+
+namespace
+{
+
+// Ink over the barline above the staff (a volta's number, a text) stands
+// in list 0 before the naturals that cancel the key: key_changes-1, staff
+// 0 (four sharps to C), with a box two spaces above the top line put
+// between the barline and the first natural. The naturals still cancel the
+// four sharps; a box as far below the staff is passed over the same way.
+TEST(EngravedSignatureChanges, InkClearOfTheStaffIsNoNaturalsStroke)
+{
+    constexpr int kStaff = 0;
+    for (const int side : {-1, 1}) {
+        CSignPage page("key_changes-1");
+        CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+        const StaffRowSet rows = page.Rows(kStaff);
+        StaffLineSample samples[2];
+        MeasureBands bands{};
+        ASSERT_EQ(GetMeasureBands(page.Page(), 2, rows, samples, bands, page.Bars(kStaff)), 1);
+        ASSERT_EQ(ScanMeasureBands(page.Page(), rows, lists.Buffers(), bands), 1);
+        const StaffBreakpoint& lines = rows.m_pStaff->Breaks[0];
+        const int space = lines.y[1] - lines.y[0];
+        const int barline = page.Bars(kStaff).rows[1].right;
+        // The list's items after the barline move up by one, the clear box
+        // (a narrow stroke a space high) taking the first place after it.
+        RectList list(lists.Buffers().m_Strokes);
+        int at = kRectListHeader;
+        while (at < list.End() && list.At(at)[0] <= barline)
+            at += kRectListItem;
+        ASSERT_LT(at, list.End());
+        const int middle = side < 0 ? lines.y[0] - 2 * space : lines.y[4] + 2 * space;
+        const std::int16_t clear[kRectListItem] = {static_cast<std::int16_t>(barline + 4), 4,
+                                                   static_cast<std::int16_t>(space),
+                                                   static_cast<std::int16_t>(middle)};
+        const int end = list.End();
+        ASSERT_TRUE(list.Append(0, 0, 0, 0));
+        std::copy_backward(list.At(at), list.At(end), list.At(end + kRectListItem));
+        std::copy(clear, clear + kRectListItem, list.At(at));
+        CLocalizer localizer;
+        SignatureRects rects{};
+        BarlineSigns signs{kStaff, barline, kClefTreble, 4 | kKeySharps};
+        RecognizeSignatureChange(page.Page(), localizer, signs, rects, rows, lists.Buffers());
+        EXPECT_EQ(signs.keyCode, -4) << (side < 0 ? "above" : "below");
+        EXPECT_TRUE(lists.GuardsHold());
+    }
 }
 
 } // namespace

@@ -11,6 +11,10 @@
 namespace
 {
 
+// How far, in staff spaces, a cancelling natural's stroke may stand clear
+// of the staff's top or bottom line and still be one.
+constexpr int kNaturalReachSpaces = 1;
+
 struct StrokeBox {
     int left = 0;
     int top = 0;
@@ -118,17 +122,34 @@ int FindCancellingNaturals(const CRecognitionPage& page, int clefType, int keyCo
     if (!list.Valid())
         return fail();
     const int used = list.SafeEnd();
+    const int space = y2 - y1;
+    // A box that stands clear of the staff by more than a space above its
+    // top line or below its bottom line is no stroke of a cancelling
+    // natural (the highest and lowest a space beyond the staff still reach
+    // into it): a volta's number or a text over the barline.
+    const auto nearStaff = [&](int i) {
+        const SRect r = list.CandidateBoxAt(i);
+        return r.bottom >= y1 - kNaturalReachSpaces * space &&
+               r.top <= y5 + kNaturalReachSpaces * space;
+    };
+    const auto nextStroke = [&](int from) {
+        while (from + kRectListItem <= used && !nearStaff(from))
+            from += kRectListItem;
+        return from;
+    };
     int at = kRectListHeader;
     while (at + kRectListItem <= used && list.At(at)[0] <= x)
         at += kRectListItem;
-    if (at + 2 * kRectListItem > used)
+    at = nextStroke(at);
+    const int second = nextStroke(at + kRectListItem);
+    if (second + kRectListItem > used)
         return fail();
     const auto box = [&](int i) {
         const SRect r = list.CandidateBoxAt(i);
         return StrokeBox{r.left, r.top, r.right, r.bottom};
     };
     const StrokeBox s1 = box(at);
-    const StrokeBox s2 = box(at + kRectListItem);
+    const StrokeBox s2 = box(second);
     if (s1.left - x > 2 * (y5 - y2))
         return fail();
     entry = SRect{static_cast<std::int16_t>(s1.left), static_cast<std::int16_t>(s1.top),

@@ -18,6 +18,12 @@ constexpr int kRetryDownFrom = 134; // a code at least this retries an octave lo
 // The seventh flat of treble and bass stands on either F (136 or 129, 134 or
 // 127): engravers differ, so it alone of their fixed places retries an octave.
 constexpr int kSeventhAccidental = 6;
+// The walk at a barline reaches this many units further for each next
+// accidental than a space and an eighth of the staff: a scan's sharps
+// stand a little wider than engraved ones, and a window ending on the
+// next sharp's right stem loses it (a key change after a natural read
+// one sharp of two).
+constexpr int kChangeWalkSlackUnits = 1;
 
 // Cutting a search window in front of a column the staff fills.
 constexpr int kFullColumnMargin = 3;    // a column of more than h - 3 black fills the staff
@@ -370,7 +376,8 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
     int previousLeft = first.left;
     SRect* entry = &first;
     for (int i = 0; i < kKeyAccidentals; ++i) {
-        entry->right = clip(entry->right + c + (h + 4) / 8);
+        entry->right = clip(entry->right + c + (h + 4) / 8 +
+                            (strict ? 0 : kChangeWalkSlackUnits * page.RecUnit()));
         if (!findAt(*entry, i))
             return i;
         if (strict && entry->left - previousLeft > h / 4 &&
