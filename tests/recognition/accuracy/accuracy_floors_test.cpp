@@ -364,7 +364,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::NoteHead, 0.90, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Flag, 0.90, 0.95},
-         {SymbolKind::Rest, 0.80, 0.95},
+         {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Accidental, 0.90, 0.95},
