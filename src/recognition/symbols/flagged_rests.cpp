@@ -98,7 +98,11 @@ template <std::size_t N> double MeanRating(const double (&values)[N], const Rest
 
 void CRestRecognizer::TrimRestBottom(LRect& rect)
 {
-    while (rect.Height() > 1 && ProjectRows(rect)) {
+    // Cutting the bottom row leaves the other rows' counts as they were: one
+    // projection serves the whole trim.
+    if (rect.Height() <= 1 || !ProjectRows(rect))
+        return;
+    while (rect.Height() > 1) {
         const int h = rect.Height();
         bool full = false;
         for (int k = 1; k <= kTrimRows && k <= h; ++k)
