@@ -21,6 +21,11 @@ constexpr double kLowerBand = 0.6;
 // A head's row run may end at most 2 columns further right than the row
 // before (pixels).
 constexpr int kHeadRunStep = 2;
+// ... once it is 0.29 spacings wide, the narrowest head any flagged rest
+// allows: a scan's ragged top rows jump further than that step as the
+// blob widens, and the walk stopped there measured heads 2 to 3 pixels
+// wide (spacings).
+constexpr double kHeadRunBeforeStep = 0.29;
 // A head shorter than 0.47 spacings grows over rows whose middle run is
 // wider than a spacing (spacings).
 constexpr double kHeadShort = 0.47;
@@ -71,7 +76,9 @@ int CRestRecognizer::HeadRightEdge(int left, const LRect& band, int limit, int t
             continue;
         right = std::min(run.end, limit);
         const PageRun next = m_runs.Row(left, y + 1);
-        if (y + 1 >= band.bottom || !next.black || next.end > right + kHeadRunStep)
+        if (y + 1 >= band.bottom || !next.black)
+            break;
+        if (next.end > right + kHeadRunStep && right - left >= kHeadRunBeforeStep * m_nSpacing)
             break;
     }
     if (right - left < m_nSpacing)

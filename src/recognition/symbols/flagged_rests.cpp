@@ -98,7 +98,11 @@ template <std::size_t N> double MeanRating(const double (&values)[N], const Rest
 
 void CRestRecognizer::TrimRestBottom(LRect& rect)
 {
-    while (rect.Height() > 1 && ProjectRows(rect)) {
+    // Cutting the bottom row leaves the other rows' counts as they were: one
+    // projection serves the whole trim.
+    if (rect.Height() <= 1 || !ProjectRows(rect))
+        return;
+    while (rect.Height() > 1) {
         const int h = rect.Height();
         bool full = false;
         for (int k = 1; k <= kTrimRows && k <= h; ++k)
@@ -222,6 +226,11 @@ bool CRestRecognizer::Test32ndRest(LRect& rect, int& score)
     m_Upper = FindUpperHead(r, true);
     m_Middle = FindLowerHead(r, m_Upper, 1, 3);
     m_Lowest = FindLowerHead(r, m_Middle, 2, 3);
+    // A refused lowest head rates its three features 0, which keeps the
+    // score under the threshold; and the gap's walk would start from its
+    // empty box at the page's top row.
+    if (m_Lowest.box.IsEmpty())
+        return false;
     TraceRestStem(r);
     if (StemGapPastLines(r) > k32ndStemGap * sp)
         return false;
@@ -272,6 +281,11 @@ bool CRestRecognizer::Test64thRest(LRect& rect, int& score)
     m_Middle = FindLowerHead(r, m_Upper, 1, 4);
     m_Third = FindLowerHead(r, m_Middle, 2, 4);
     m_Lowest = FindLowerHead(r, m_Third, 3, 4);
+    // A refused lowest head rates its three features 0, which keeps the
+    // score under the threshold; and the gap's walk would start from its
+    // empty box at the page's top row.
+    if (m_Lowest.box.IsEmpty())
+        return false;
     TraceRestStem(r);
     if (StemGapPastLines(r) > k64thStemGap * sp)
         return false;

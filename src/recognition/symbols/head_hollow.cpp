@@ -215,6 +215,22 @@ int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams
     const auto firstHole = std::find_if(holes.begin(), holes.end(), [](const HoleColumn& c) { return c.found; });
     if (firstHole != holes.end() && firstHole - holes.begin() >= half)
         std::fill(holes.begin(), holes.end(), HoleColumn{});
+    // A head rectangle cut a column or two past the rim away from the stem
+    // (a scan's rim is ragged and its width is measured wide) ends in
+    // columns whose white is the page around the head, reaching far beyond
+    // it: they are no part of the hole. Counted, the jump to them was a
+    // fall of the upper rim on top of their penalty, and half notes on a
+    // line rated 0.13 of the height for 0.26 there.
+    const int far = (3 * h + 4) / 8;
+    const auto outside = [&](const HoleColumn& c) {
+        return c.found && (r.top - c.top > far || c.bottom - r.bottom > far);
+    };
+    if (m_bLeft != 0)
+        for (auto c = holes.begin(); c != holes.end() && outside(*c); ++c)
+            *c = HoleColumn{};
+    else
+        for (auto c = holes.rbegin(); c != holes.rend() && outside(*c); ++c)
+            *c = HoleColumn{};
 
     double cover = 0.0;
     std::vector<int> tops;
@@ -231,7 +247,6 @@ int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams
         f[4].value = std::min(kHollowLineCoverCap, f[4].value + 1.0 / kHollowLineCoverDivisor);
 
     const int turn = std::min(std::max(w / kHollowRimTurnDivisor, 1), kHollowRimTurnMost);
-    const int far = (3 * h + 4) / 8;
     f[5].value = RimScore(tops, true, turn, onLine, r.top, false, far) / h;
     // The lower rim of a slanted hole mirrors the upper: it turns at its start.
     f[6].value = RimScore(bottoms, false, turn, onLine, r.bottom - 1, true, far) / h;

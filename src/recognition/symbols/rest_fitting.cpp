@@ -64,9 +64,15 @@ void CRestRecognizer::FitRestRows(LRect& rect, int fromColumn, int toColumn) con
 
 LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRow) const
 {
+    // A column black at the band's first row is no white column, which
+    // that row's record tells from its last read as the walks step a
+    // column at a time; only the others need their column's run.
+    const RecordRuns firstRow(m_runs.RowRecordAt(fromRow), m_page.Width());
     const auto white = [&](int x) {
         if (x < 0 || x >= m_page.Width())
             return true;
+        if (firstRow.At(x).black)
+            return false;
         const PageRun run = m_runs.Column(x, fromRow);
         return !run.black && run.end >= toRow;
     };

@@ -68,7 +68,13 @@ void CLedgerNoteRecognizer::FitHeadColumns(LRect& box) const
     if (box.IsEmpty())
         return;
     const int row = (box.top + box.bottom) / 2;
+    // A column white at the middle row has no run there, which the row's
+    // record tells from its last read as the walks step a column at a time,
+    // without a search of the column's record.
+    const RecordRuns rowRuns(m_runs.RowRecordAt(row), m_page.Width());
     const auto runLength = [&](int x) {
+        if (!rowRuns.At(x).black)
+            return 0;
         const PageRun run = m_runs.Column(x, row);
         return run.black ? run.Width() : 0;
     };

@@ -107,8 +107,10 @@ private:
 //   fourth column, finds the hole only in the right half, where a hole
 //   may not start; right of the stem the mean width reaches one white
 //   column past the far rim, whose staff space the walk takes for hole,
-//   and the rim features fall below their core (9 more);
-// - whole heads (49 of 162): a whole head is wider than the trial
+//   and the rim features fall below their core (9 more; such edge columns,
+//   whose white reaches far beyond the head, are now left out of the
+//   hole: half heads 140 before, 142 now; whole heads 49 before, 59 now);
+// - whole heads (59 of 162): a whole head is wider than the trial
 //   (9 Wf / 8) and its hole slants the other way, so the upper rim feature,
 //   which expects a hole top that rises to the right and turns in the last
 //   columns, scores it below 0.1. A stem's head is never a whole head.
@@ -120,8 +122,8 @@ struct DrawnHead {
 };
 constexpr DrawnHead kHeads[] = {
     {"black", kGlyphNoteheadBlack, 1, 162},
-    {"half", kGlyphNoteheadHalf, 0, 140},
-    {"whole", kGlyphNoteheadWhole, 0, 49},
+    {"half", kGlyphNoteheadHalf, 0, 142},
+    {"whole", kGlyphNoteheadWhole, 0, 59},
 };
 // Lines, spaces and ledger lines: a space and a line below the staff,
 // the bottom line, a space, the middle line, the top space, and a line and
