@@ -3,6 +3,8 @@
 #include "images/recognition_options.h"
 #include "recognition/localizers/localizer.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -65,12 +67,9 @@ CDynamicsRecognizer::~CDynamicsRecognizer()
 
 bool CDynamicsRecognizer::InsideExamined(const LRect& rect, int staff) const
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        const CLocItem& item = GetItem(i);
-        if (item.m_nStave == staff && Inside(rect, item.m_rc))
-            return true;
-    }
-    return false;
+    return std::any_of(m_aExamined.begin(), m_aExamined.end(), [&](const std::pair<int, LRect>& examined) {
+        return examined.first == staff && Inside(rect, examined.second);
+    });
 }
 
 bool CDynamicsRecognizer::OverlapsAccepted(const LRect& rect) const
@@ -96,11 +95,13 @@ bool CDynamicsRecognizer::Recognize(const LRect& rect, int staff)
     examined->m_nStave = staff;
     examined->m_rc = t;
     if (!trimmed) {
+        m_aExamined.emplace_back(staff, t);
         Append(std::move(examined));
         return false;
     }
     if (OverlapsAccepted(t))
         return false;
+    m_aExamined.emplace_back(staff, t);
     Append(std::move(examined));
     ComputeFeatures(t);
 

@@ -18,6 +18,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
 
 class CLocalizer;
 class CRecognitionPage;
@@ -74,6 +76,10 @@ private:
     std::array<CLocRecognizerList::Binding, kDynamicsSlots> m_aPreviousBindings{};
     ShapeFeatures m_Features;
     std::int32_t m_nLimit = kDynamicsAcceptLimit;
+    // The stave and rectangle of each examined candidate appended to the
+    // list, in its order: each candidate is held against all of them, and
+    // the list's items lie each in its own allocation.
+    std::vector<std::pair<int, LRect>> m_aExamined;
 };
 
 // The recogniser's slots: the nine dynamics lists with a prototype, then the

@@ -8,6 +8,7 @@
 
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/symbols/run_reads.h"
+#include "recognition/symbols/run_walk.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -65,15 +66,19 @@ void CRestRecognizer::FitRestRows(LRect& rect, int fromColumn, int toColumn) con
 LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRow) const
 {
     // A column black at the band's first row is no white column, which
-    // that row's record tells from its last read as the walks step a
-    // column at a time; only the others need their column's run.
-    const RecordRuns firstRow(m_runs.RowRecordAt(fromRow), m_page.Width());
+    // that row's run read last tells as the walks step a column at a
+    // time; only the others need their column's run, each read
+    // from where the column before found the band's first row.
+    RecordRunWalk firstRow(m_runs.RowRecordAt(fromRow), m_page.Width());
+    int columnHint = -1;
     const auto white = [&](int x) {
         if (x < 0 || x >= m_page.Width())
             return true;
         if (firstRow.At(x).black)
             return false;
-        const PageRun run = m_runs.Column(x, fromRow);
+        const RecordRuns column(ColumnRecord(m_page, x, PageColumnRuns(m_page)), m_page.Height(), columnHint);
+        const PageRun run = column.At(fromRow);
+        columnHint = column.Hint();
         return !run.black && run.end >= toRow;
     };
     // Walked out from the middle column, so that a candidate with white
@@ -88,8 +93,12 @@ LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRo
         // nearest ink on either side.
         int nearest = middle;
         int distance = rect.Width();
+        // Each row's read starts where the row above found the middle.
+        int rowHint = -1;
         for (int y = std::max(fromRow, 0); y < std::min(toRow, m_page.Height()); ++y) {
-            const PageRun run = m_runs.Row(middle, y);
+            const RecordRuns row(m_runs.RowRecordAt(y), m_page.Width(), rowHint);
+            const PageRun run = row.At(middle);
+            rowHint = row.Hint();
             for (const int x : {run.start - 1, run.end})
                 if (x >= rect.left && x < rect.right && std::abs(x - middle) < distance) {
                     nearest = x;

@@ -7,6 +7,7 @@
 
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/symbols/run_reads.h"
+#include "recognition/symbols/run_walk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +37,12 @@ constexpr double kFitMinSize = 0.5;
 void CLedgerNoteRecognizer::TrimHeadRows(LRect& box) const
 {
     const int half = box.Width() / 2;
+    // Each row's read starts where the row read before found the left edge.
+    int rowHint = -1;
     const auto whiteLeft = [&](int y) {
-        const PageRun run = m_runs.Row(box.left, y);
+        const RecordRuns row(m_runs.RowRecordAt(y), m_page.Width(), rowHint);
+        const PageRun run = row.At(box.left);
+        rowHint = row.Hint();
         return !run.black && std::min(run.end, box.right) - box.left > half;
     };
     // The white row nearest the middle on each side decides, so each walk
@@ -69,13 +74,17 @@ void CLedgerNoteRecognizer::FitHeadColumns(LRect& box) const
         return;
     const int row = (box.top + box.bottom) / 2;
     // A column white at the middle row has no run there, which the row's
-    // record tells from its last read as the walks step a column at a time,
-    // without a search of the column's record.
-    const RecordRuns rowRuns(m_runs.RowRecordAt(row), m_page.Width());
+    // run read last tells as the walks step a column at a time,
+    // without a search of the column's record; a black one reads its
+    // column from where the column read before found the row.
+    RecordRunWalk rowRuns(m_runs.RowRecordAt(row), m_page.Width());
+    int columnHint = -1;
     const auto runLength = [&](int x) {
         if (!rowRuns.At(x).black)
             return 0;
-        const PageRun run = m_runs.Column(x, row);
+        const RecordRuns column(ColumnRecord(m_page, x, PageColumnRuns(m_page)), m_page.Height(), columnHint);
+        const PageRun run = column.At(row);
+        columnHint = column.Hint();
         return run.black ? run.Width() : 0;
     };
     const int ledger = static_cast<int>(std::ceil(kFitLedgerRun * m_nSpacing));

@@ -9,15 +9,19 @@ namespace
 {
 
 // Counts [from, to) of `lines` consecutive records from `record` on,
-// walking the records by their lengths, with no index lookups.
+// walking the records by their lengths, with no index lookups. Neighbouring
+// lines mostly cross the same runs before `from`, so each count starts its
+// search at the pair where the line before found `from`: the rest and
+// symbol tests project the same small rectangles many times a candidate.
 int ProjectRecords(const std::int16_t* record, int lines, int from, int to, int& min, int& max,
                    int& mean, std::int16_t* counts)
 {
     long long sum = 0;
     min = 0x7FFF;
     max = 0;
+    int hint = -1;
     for (int i = 0; i < lines; ++i) {
-        const int count = CountBlackInRecord(from, to, record);
+        const int count = CountBlackInRecordNear(from, to, record, hint);
         counts[i] = static_cast<std::int16_t>(count);
         sum += count;
         min = std::min(min, count);
