@@ -222,6 +222,7 @@ struct StoreCase {
     int right;
     int squeeze;
     bool stored;
+    int spacing = 20;
 };
 
 TEST(DrawnStaffStore, ShortStavesAndCloseLinesAreNotStored)
@@ -235,12 +236,16 @@ TEST(DrawnStaffStore, ShortStavesAndCloseLinesAreNotStored)
         // = 8 rows.
         {"lines 8 rows apart", 100, 1100, 8, true},
         {"lines 7 rows apart", 100, 1100, 7, false},
+        // Eight spacings of 12 rows are less than W / 8: a staff as short as
+        // a clef, a signature and a note is stored.
+        {"eight spacings, shorter than an eighth", 500, 596, 0, true, 12},
+        {"shorter than eight spacings", 500, 595, 0, false, 12},
     };
     for (const StoreCase& c : cases) {
         SCOPED_TRACE(c.name);
         CDrawnDetection detection(DrawnPage(600, {}));
         std::vector<std::int16_t> counts(2000);
-        LineSet set = LevelSet(detection.Page(), c.left, c.right, 200, 20, c.squeeze);
+        LineSet set = LevelSet(detection.Page(), c.left, c.right, 200, c.spacing, c.squeeze);
         EXPECT_EQ(StoreStaff(detection.Page(), detection.Table(), set, counts), c.stored);
         EXPECT_EQ(detection.Table().Count, c.stored ? 1 : 0);
         if (!c.stored)
@@ -248,7 +253,7 @@ TEST(DrawnStaffStore, ShortStavesAndCloseLinesAreNotStored)
         const StaffRecord& staff = detection.Staff(0);
         EXPECT_EQ(staff.XStart, c.left);
         EXPECT_EQ(staff.XEnd, c.right);
-        EXPECT_EQ(staff.LineSpacing, 20);
+        EXPECT_EQ(staff.LineSpacing, c.spacing);
         // Four points, eight point words a line: two halvings, five
         // breakpoints.
         EXPECT_EQ(staff.BreakCount, 5);
@@ -256,6 +261,32 @@ TEST(DrawnStaffStore, ShortStavesAndCloseLinesAreNotStored)
         EXPECT_EQ(staff.Breaks[1].x, c.left + step);
         EXPECT_EQ(staff.Breaks[2].x, (c.left + c.right) / 2);
         EXPECT_EQ(staff.Breaks[3].x, c.right - step);
+    }
+}
+
+// Staves no wider than the scan's band (4 RecSixth, 200 pixels): the
+// lines' ends are found where the ink ends, not RecSixth beyond on white
+// page (which put a staff's start 35 pixels left of its lines and made it
+// long enough to pass as a wider one), and a staff of some ten spacings,
+// shorter than an eighth of the page, is stored.
+TEST(DrawnStaffStore, ShortStavesEndWhereTheirLinesEnd)
+{
+    struct ShortCase {
+        const char* name;
+        RasterStaff staff;
+    };
+    for (const ShortCase& c : {ShortCase{"ten spacings of 13", RasterStaff{100, 230, 200, 13, 2}},
+                               ShortCase{"ten spacings of 17", RasterStaff{100, 270, 200, 17, 2}},
+                               ShortCase{"longer than an eighth", RasterStaff{100, 300, 200, 20, 2}}}) {
+        SCOPED_TRACE(c.name);
+        CDrawnDetection detection(DrawnPage(600, {c.staff}));
+        ASSERT_EQ(FindStaves(detection.Page()), 1);
+        ASSERT_EQ(detection.Table().Count, 1);
+        const StaffRecord& staff = detection.Staff(0);
+        const int unit = detection.Page().RecUnit();
+        EXPECT_NEAR(staff.XStart, c.staff.left, unit);
+        EXPECT_NEAR(staff.XEnd, c.staff.right, unit);
+        EXPECT_EQ(staff.LineSpacing, c.staff.spacing);
     }
 }
 
