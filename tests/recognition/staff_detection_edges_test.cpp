@@ -33,6 +33,9 @@ struct SystemCase {
     bool leftStroke;
     std::vector<int> flags;
     std::vector<int> links;
+    // The two bars of a C clef, a thick and a thin one from the top line to
+    // the bottom line, 0.8 spacings right of where the lines begin.
+    bool clefBars = false;
 };
 
 TEST(DrawnSystems, JoinsAtTheLeftEnd)
@@ -45,6 +48,11 @@ TEST(DrawnSystems, JoinsAtTheLeftEnd)
         // A brace stroke joins the two staves, and both start at it.
         {"brace stroke", 2, true, {kStaffLeftStroke | kStaffJoinBelow, kStaffLeftStroke | kStaffJoinAbove},
          {kLinkCheckDue | kStaffJoinBelow, kLinkCheckDue | kStaffJoinAbove}},
+        // Strokes that the lines run into stand on the staff: a C clef
+        // opening it is no connector, and the staff starts where its lines
+        // do, not at the clef's thin bar.
+        {"C clef at the start", 1, false, {0}, {0}, true},
+        {"C clef on two staves", 2, false, {0, 0}, {0, 0}, true},
     };
     for (const SystemCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,6 +63,11 @@ TEST(DrawnSystems, JoinsAtTheLeftEnd)
         constexpr int kStrokeRight = 100;
         if (c.leftStroke)
             FillBlack(page, kStrokeRight - 8, staves.front().top, kStrokeRight, staves.back().Bottom() + 2);
+        if (c.clefBars)
+            for (const RasterStaff& staff : staves) {
+                FillBlack(page, 116, staff.top, 128, staff.Bottom() + 2);
+                FillBlack(page, 131, staff.top, 134, staff.Bottom() + 2);
+            }
         CDrawnDetection detection(page);
         ASSERT_EQ(FindStaves(detection.Page()), 1);
         ASSERT_EQ(detection.Table().Count, c.staves);
