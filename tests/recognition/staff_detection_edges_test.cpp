@@ -36,6 +36,9 @@ struct SystemCase {
     // The two bars of a C clef, a thick and a thin one from the top line to
     // the bottom line, 0.8 spacings right of where the lines begin.
     bool clefBars = false;
+    // White columns between the left stroke and the lines: a brace before
+    // a lone staff.
+    int strokeGap = 0;
 };
 
 TEST(DrawnSystems, JoinsAtTheLeftEnd)
@@ -53,6 +56,9 @@ TEST(DrawnSystems, JoinsAtTheLeftEnd)
         // do, not at the clef's thin bar.
         {"C clef at the start", 1, false, {0}, {0}, true},
         {"C clef on two staves", 2, false, {0, 0}, {0, 0}, true},
+        // A stroke standing apart from the lines: the staff starts where
+        // its lines do, after the gap, not a unit left of the stroke's edge.
+        {"brace before a lone staff", 1, true, {kStaffLeftStroke}, {0}, false, 12},
     };
     for (const SystemCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,7 +68,8 @@ TEST(DrawnSystems, JoinsAtTheLeftEnd)
         CTestPage page = DrawnPage(900, staves);
         constexpr int kStrokeRight = 100;
         if (c.leftStroke)
-            FillBlack(page, kStrokeRight - 8, staves.front().top, kStrokeRight, staves.back().Bottom() + 2);
+            FillBlack(page, kStrokeRight - c.strokeGap - 8, staves.front().top, kStrokeRight - c.strokeGap,
+                      staves.back().Bottom() + 2);
         if (c.clefBars)
             for (const RasterStaff& staff : staves) {
                 FillBlack(page, 116, staff.top, 128, staff.Bottom() + 2);
@@ -75,8 +82,9 @@ TEST(DrawnSystems, JoinsAtTheLeftEnd)
             SCOPED_TRACE("staff " + std::to_string(s));
             EXPECT_EQ(detection.Staff(s).Flags, c.flags[static_cast<std::size_t>(s)]);
             EXPECT_EQ(detection.Staff(s).Links, c.links[static_cast<std::size_t>(s)]);
-            // The start lies where the lines begin, or on the stroke.
-            EXPECT_NEAR(detection.Staff(s).XStart, c.leftStroke ? kStrokeRight - kDrawnUnit : 100, 2 * kDrawnUnit);
+            // The start lies where the lines begin, or on a stroke they reach.
+            EXPECT_NEAR(detection.Staff(s).XStart, c.leftStroke && c.strokeGap == 0 ? kStrokeRight - kDrawnUnit : 100,
+                        2 * kDrawnUnit);
             EXPECT_EQ(detection.Staff(s).Breaks[0].x, detection.Staff(s).XStart);
         }
     }

@@ -229,6 +229,17 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
+    // A lone staff under a brace.
+    {"groups-2",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
     {"orchestra_noisy-1",
      0.90,
      0.90,

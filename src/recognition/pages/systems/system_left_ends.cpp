@@ -45,6 +45,21 @@ bool LinesRunIntoStroke(const WindowCounts& a, std::span<const std::int16_t> cou
     return true;
 }
 
+// Where the staff's lines begin right of a stroke that stands apart from
+// them (white columns between): a brace before a lone staff, whose lines
+// begin after a gap rather than on it. -1 when the lines reach the stroke.
+int LinesAfterGap(const WindowCounts& a, std::span<const std::int16_t> counts, int strokeRight)
+{
+    int x = strokeRight + 1;
+    while (x < a.window.right && counts[static_cast<std::size_t>(x - a.window.left)] > 0)
+        ++x;
+    if (x >= a.window.right)
+        return -1;
+    while (x < a.window.right && counts[static_cast<std::size_t>(x - a.window.left)] == 0)
+        ++x;
+    return x < a.window.right ? x : -1;
+}
+
 } // namespace
 
 void FindLeftConnectors(const CRecognitionPage& page, PageStaffTable& table,
@@ -73,7 +88,9 @@ void FindLeftConnectors(const CRecognitionPage& page, PageStaffTable& table,
                 }
         } else {
             staff.Flags = a.max > kJoiningSpacings * s ? kStaffLeftStroke | kStaffJoinAbove : kStaffLeftStroke;
-            staff.XStart = RightmostColumnAtLeast(stroke, a.window, counts) - u;
+            const int strokeRight = RightmostColumnAtLeast(stroke, a.window, counts);
+            const int lines = LinesAfterGap(a, counts, strokeRight);
+            staff.XStart = lines >= 0 ? lines : strokeRight - u;
             first.x = staff.XStart;
         }
         const WindowCounts b =
