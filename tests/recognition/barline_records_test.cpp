@@ -41,34 +41,36 @@ struct Record {
     int ending;
 };
 
-StaffRecord PianoStaff(int top, int flags)
+StaffRecord PianoStaff(int top, int flags, int xEnd = kXEnd)
 {
     StaffRecord staff{};
     staff.Flags = flags;
     staff.XStart = kXStart;
-    staff.XEnd = kXEnd;
+    staff.XEnd = xEnd;
+    staff.LineSpacing = 10;
     staff.BreakCount = 3;
     for (int b = 0; b < 3; ++b) {
-        staff.Breaks[b].x = kXStart + b * (kXEnd - kXStart) / 2;
+        staff.Breaks[b].x = kXStart + b * (xEnd - kXStart) / 2;
         for (int l = 0; l < kStaffLineCount; ++l)
             staff.Breaks[b].y[l] = top + 10 * l;
     }
     return staff;
 }
 
-// A page of one piano system (staves at 300 and 420, 40 high, joined),
-// made in the score; the rows are the same at both staves.
+// A page of one piano system (staves at 300 and 420, 40 high, lines 10
+// apart, joined, ending at `xEnd`), made in the score; the rows are the
+// same at both staves.
 class CPianoPage
 {
 public:
-    CPianoPage()
+    explicit CPianoPage(int xEnd = kXEnd)
     {
         recognised.SetResolution(300);
         EXPECT_EQ(SelectScorePart(score.context, 0, 0), SL_SCOREPART);
         EXPECT_EQ(SelectPage(score.context, 0, 0), SL_PAGE);
         *table = {};
-        table->Staves[0] = PianoStaff(300, kStaffJoinBelow);
-        table->Staves[1] = PianoStaff(420, kStaffJoinAbove);
+        table->Staves[0] = PianoStaff(300, kStaffJoinBelow, xEnd);
+        table->Staves[1] = PianoStaff(420, kStaffJoinAbove, xEnd);
         table->Count = 2;
         *buffer = {};
         EXPECT_EQ(
@@ -265,6 +267,38 @@ TEST(BarlineRecords, ALastRowJustShortOfTheStaffEndIsMovedToEndThere)
     inside.Fill({kStart, {400, 4, kThin}, {kXEnd - kXStart - 40, 4, kThin}});
     ASSERT_EQ(inside.Write(), 1);
     EXPECT_LT(inside.Records(0).back().box.right, kXEnd - kXStart - 30) << "a row well inside the staff stays";
+}
+
+// A system narrower than an eighth of the page's height still gets its
+// barlines when it is eight spacings wide (a short staff of a clef, a
+// signature and a note or two lost them all); a narrower one gets none.
+TEST(BarlineRecords, ShortSystemsOfEightSpacingsGetTheirBarlines)
+{
+    struct Case {
+        const char* name;
+        int width;
+        std::size_t records;
+    };
+    // Lines 10 apart: eight spacings are 80 pixels, far less than an
+    // eighth of the page's height.
+    for (const Case& c : {Case{"wide", kXEnd - kXStart, 2}, Case{"eight spacings", 80, 2},
+                          Case{"a hundred pixels", 100, 2}, Case{"narrower", 79, 0}}) {
+        SCOPED_TRACE(c.name);
+        CPianoPage page(kXStart + c.width);
+        SelectSystem(page.score.context, 0, 0);
+        const SRect layout = *GetSystemRect(page.score.context, 0);
+        const PageFormat* format = GetEffectivePageFormat(page.score.context, 0);
+        UnselectSystem(page.score.context, 0);
+        ASSERT_NE(format, nullptr);
+        ASSERT_EQ(layout.right - layout.left, c.width);
+        if (c.width != kXEnd - kXStart) {
+            ASSERT_LT(c.width, format->Height() / 8);
+        }
+        page.Fill({kStart, {c.width - 4, 4, kThin}});
+        ASSERT_EQ(page.Write(), 1);
+        EXPECT_EQ(page.Records(0).size(), c.records);
+        EXPECT_EQ(page.Records(1).size(), c.records);
+    }
 }
 
 // Every record is announced with its repeat answers and its stave's place,

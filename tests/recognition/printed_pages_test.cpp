@@ -4,6 +4,8 @@
 // beams and a last measure of arpeggiated whole notes under a fermata; an
 // orchestral page of bracketed and braced groups with a repeat in each
 // system. Each clean, at 600 dpi, turned by 0.7 degrees and with noise.
+// And short single staves of a clef, a signature and a note or two, some
+// opening with a C clef.
 
 #include "barline_truth.h"
 #include "engraved_pages.h"
@@ -131,14 +133,17 @@ std::string PrintedPageName(const ::testing::TestParamInfo<PrintedPage>& info)
 // staves' lines were followed onto beams, and one staff kept only its
 // first, third and fifth lines; on the noisy orchestral page the specks
 // beside each bracket widened its segment past a bracket's width, and every
-// bracket was missed.
+// bracket was missed. Of the short staves, half were not stored and the
+// others began 35 pixels left of their lines; those opening with a C clef
+// began on the clef's thin bar.
 INSTANTIATE_TEST_SUITE_P(
     Pages, PrintedPages,
     ::testing::Values(PrintedPage{"piano-1"}, PrintedPage{"piano_600-1", 2, 6},
                       PrintedPage{"piano_rotated-1", 2, 6}, PrintedPage{"piano_noisy-1", 2, 6},
                       PrintedPage{"orchestra-1"}, PrintedPage{"orchestra_600-1", 2, 6},
                       PrintedPage{"orchestra_rotated-1", 2, 6},
-                      PrintedPage{"orchestra_noisy-1", 2, 6}),
+                      PrintedPage{"orchestra_noisy-1", 2, 6}, PrintedPage{"time_signatures_16-1"},
+                      PrintedPage{"keys-4"}),
     PrintedPageName);
 
 } // namespace

@@ -33,6 +33,12 @@ struct SystemCase {
     bool leftStroke;
     std::vector<int> flags;
     std::vector<int> links;
+    // The two bars of a C clef, a thick and a thin one from the top line to
+    // the bottom line, 0.8 spacings right of where the lines begin.
+    bool clefBars = false;
+    // White columns between the left stroke and the lines: a brace before
+    // a lone staff.
+    int strokeGap = 0;
 };
 
 TEST(DrawnSystems, JoinsAtTheLeftEnd)
@@ -45,6 +51,14 @@ TEST(DrawnSystems, JoinsAtTheLeftEnd)
         // A brace stroke joins the two staves, and both start at it.
         {"brace stroke", 2, true, {kStaffLeftStroke | kStaffJoinBelow, kStaffLeftStroke | kStaffJoinAbove},
          {kLinkCheckDue | kStaffJoinBelow, kLinkCheckDue | kStaffJoinAbove}},
+        // Strokes that the lines run into stand on the staff: a C clef
+        // opening it is no connector, and the staff starts where its lines
+        // do, not at the clef's thin bar.
+        {"C clef at the start", 1, false, {0}, {0}, true},
+        {"C clef on two staves", 2, false, {0, 0}, {0, 0}, true},
+        // A stroke standing apart from the lines: the staff starts where
+        // its lines do, after the gap, not a unit left of the stroke's edge.
+        {"brace before a lone staff", 1, true, {kStaffLeftStroke}, {0}, false, 12},
     };
     for (const SystemCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,7 +68,13 @@ TEST(DrawnSystems, JoinsAtTheLeftEnd)
         CTestPage page = DrawnPage(900, staves);
         constexpr int kStrokeRight = 100;
         if (c.leftStroke)
-            FillBlack(page, kStrokeRight - 8, staves.front().top, kStrokeRight, staves.back().Bottom() + 2);
+            FillBlack(page, kStrokeRight - c.strokeGap - 8, staves.front().top, kStrokeRight - c.strokeGap,
+                      staves.back().Bottom() + 2);
+        if (c.clefBars)
+            for (const RasterStaff& staff : staves) {
+                FillBlack(page, 116, staff.top, 128, staff.Bottom() + 2);
+                FillBlack(page, 131, staff.top, 134, staff.Bottom() + 2);
+            }
         CDrawnDetection detection(page);
         ASSERT_EQ(FindStaves(detection.Page()), 1);
         ASSERT_EQ(detection.Table().Count, c.staves);
@@ -62,8 +82,9 @@ TEST(DrawnSystems, JoinsAtTheLeftEnd)
             SCOPED_TRACE("staff " + std::to_string(s));
             EXPECT_EQ(detection.Staff(s).Flags, c.flags[static_cast<std::size_t>(s)]);
             EXPECT_EQ(detection.Staff(s).Links, c.links[static_cast<std::size_t>(s)]);
-            // The start lies where the lines begin, or on the stroke.
-            EXPECT_NEAR(detection.Staff(s).XStart, c.leftStroke ? kStrokeRight - kDrawnUnit : 100, 2 * kDrawnUnit);
+            // The start lies where the lines begin, or on a stroke they reach.
+            EXPECT_NEAR(detection.Staff(s).XStart, c.leftStroke && c.strokeGap == 0 ? kStrokeRight - kDrawnUnit : 100,
+                        2 * kDrawnUnit);
             EXPECT_EQ(detection.Staff(s).Breaks[0].x, detection.Staff(s).XStart);
         }
     }
@@ -222,6 +243,7 @@ struct StoreCase {
     int right;
     int squeeze;
     bool stored;
+    int spacing = 20;
 };
 
 TEST(DrawnStaffStore, ShortStavesAndCloseLinesAreNotStored)
@@ -235,12 +257,16 @@ TEST(DrawnStaffStore, ShortStavesAndCloseLinesAreNotStored)
         // = 8 rows.
         {"lines 8 rows apart", 100, 1100, 8, true},
         {"lines 7 rows apart", 100, 1100, 7, false},
+        // Eight spacings of 12 rows are less than W / 8: a staff as short as
+        // a clef, a signature and a note is stored.
+        {"eight spacings, shorter than an eighth", 500, 596, 0, true, 12},
+        {"shorter than eight spacings", 500, 595, 0, false, 12},
     };
     for (const StoreCase& c : cases) {
         SCOPED_TRACE(c.name);
         CDrawnDetection detection(DrawnPage(600, {}));
         std::vector<std::int16_t> counts(2000);
-        LineSet set = LevelSet(detection.Page(), c.left, c.right, 200, 20, c.squeeze);
+        LineSet set = LevelSet(detection.Page(), c.left, c.right, 200, c.spacing, c.squeeze);
         EXPECT_EQ(StoreStaff(detection.Page(), detection.Table(), set, counts), c.stored);
         EXPECT_EQ(detection.Table().Count, c.stored ? 1 : 0);
         if (!c.stored)
@@ -248,7 +274,7 @@ TEST(DrawnStaffStore, ShortStavesAndCloseLinesAreNotStored)
         const StaffRecord& staff = detection.Staff(0);
         EXPECT_EQ(staff.XStart, c.left);
         EXPECT_EQ(staff.XEnd, c.right);
-        EXPECT_EQ(staff.LineSpacing, 20);
+        EXPECT_EQ(staff.LineSpacing, c.spacing);
         // Four points, eight point words a line: two halvings, five
         // breakpoints.
         EXPECT_EQ(staff.BreakCount, 5);
@@ -256,6 +282,32 @@ TEST(DrawnStaffStore, ShortStavesAndCloseLinesAreNotStored)
         EXPECT_EQ(staff.Breaks[1].x, c.left + step);
         EXPECT_EQ(staff.Breaks[2].x, (c.left + c.right) / 2);
         EXPECT_EQ(staff.Breaks[3].x, c.right - step);
+    }
+}
+
+// Staves no wider than the scan's band (4 RecSixth, 200 pixels): the
+// lines' ends are found where the ink ends, not RecSixth beyond on white
+// page (which put a staff's start 35 pixels left of its lines and made it
+// long enough to pass as a wider one), and a staff of some ten spacings,
+// shorter than an eighth of the page, is stored.
+TEST(DrawnStaffStore, ShortStavesEndWhereTheirLinesEnd)
+{
+    struct ShortCase {
+        const char* name;
+        RasterStaff staff;
+    };
+    for (const ShortCase& c : {ShortCase{"ten spacings of 13", RasterStaff{100, 230, 200, 13, 2}},
+                               ShortCase{"ten spacings of 17", RasterStaff{100, 270, 200, 17, 2}},
+                               ShortCase{"longer than an eighth", RasterStaff{100, 300, 200, 20, 2}}}) {
+        SCOPED_TRACE(c.name);
+        CDrawnDetection detection(DrawnPage(600, {c.staff}));
+        ASSERT_EQ(FindStaves(detection.Page()), 1);
+        ASSERT_EQ(detection.Table().Count, 1);
+        const StaffRecord& staff = detection.Staff(0);
+        const int unit = detection.Page().RecUnit();
+        EXPECT_NEAR(staff.XStart, c.staff.left, unit);
+        EXPECT_NEAR(staff.XEnd, c.staff.right, unit);
+        EXPECT_EQ(staff.LineSpacing, c.staff.spacing);
     }
 }
 

@@ -85,7 +85,15 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedStaffDetection,
                                            EngravedStaffPage{"staves_600-1", 3},
                                            EngravedStaffPage{"staves_600-2", 3},
                                            EngravedStaffPage{"staves_600-3", 3},
-                                           EngravedStaffPage{"systems_border-1", 2}),
+                                           EngravedStaffPage{"systems_border-1", 2},
+                                           EngravedStaffPage{"time_signatures_16-1", 2},
+                                           EngravedStaffPage{"time_signatures_16-2", 2},
+                                           EngravedStaffPage{"time_signatures_20-1", 2},
+                                           EngravedStaffPage{"time_signatures_16_600-1", 3},
+                                           EngravedStaffPage{"keys-4", 2},
+                                           EngravedStaffPage{"keys-6", 2},
+                                           // Its truth lies 2.5 rows below the lines.
+                                           EngravedStaffPage{"groups-2", 3}),
                          StaffPageName);
 
 // The engraved page turned by `degrees` (clockwise on screen, so that

@@ -205,6 +205,41 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
+    // Short single staves: before staff detection kept them, half their
+    // staves were lost and the others began left of their lines.
+    {"time_signatures_16-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.80},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.85, 0.95},
+         {SymbolKind::Dot, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    // Short staves opening with a C clef.
+    {"keys-4",
+     0.45,
+     0.45,
+     {
+         {SymbolKind::NoteHead, 0.45, 0.45},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::KeySignature, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    // A lone staff under a brace.
+    {"groups-2",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
     {"orchestra_noisy-1",
      0.90,
      0.90,

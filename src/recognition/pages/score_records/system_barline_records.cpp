@@ -20,8 +20,13 @@
 namespace
 {
 
-// A system narrower than this part of the page's height gets no records.
+// A system narrower than this part of the page's height gets no records,
+// or narrower than this many spacings of its first staff when that is
+// less: staff detection keeps a staff of eight spacings, and the barlines
+// of a short staff (a clef, a signature and a note or two, 203 to 300
+// pixels against the page height's eighth of 438) were all lost.
 constexpr int kNarrowSystemDivisor = 8;
+constexpr int kNarrowSystemSpacings = 8;
 // A first row closer than this, in RecUnit, to the staff start is its start
 // barline.
 constexpr int kStartBarlineUnits = 4;
@@ -312,7 +317,11 @@ int WriteSystemBarlines(const CRecognitionPage& page, ScoreContext* context, Pag
         SystemPass pass{page, context, table,   buffer, first, n, *GetSystemRect(context, 0),
                         {},   {},      endings, 0};
         first += n;
-        if (n <= 0 || pass.layout.right - pass.layout.left < pageHeight / kNarrowSystemDivisor) {
+        const int narrow =
+            n <= 0 ? 0
+                   : std::min(pageHeight / kNarrowSystemDivisor,
+                              kNarrowSystemSpacings * pass.Staff(0).LineSpacing);
+        if (n <= 0 || pass.layout.right - pass.layout.left < narrow) {
             UnselectSystem(context, 0);
             continue;
         }

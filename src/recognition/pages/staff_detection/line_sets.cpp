@@ -1,6 +1,7 @@
 #include "recognition/pages/staff_detection/line_sets.h"
 
 #include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/run_lookup.h"
 
 #include <algorithm>
 #include <cassert>
@@ -27,6 +28,34 @@ int LineYAt(const LineEntry& line, int x)
     return line[end - 1];
 }
 
+namespace
+{
+
+// Rows either side of an end's row in which the line may go on: a line a
+// row or two thick, on a page turned by a degree or two (RecSixth at the
+// steepest slope a line set takes, 63 / 1024, drifts 3 rows at 300 dpi).
+constexpr int kEndRowsAround = 3;
+
+// Whether the page has black in columns [from, to) of the rows around
+// `row`, within the page.
+bool InkAlongLine(const CRecognitionPage& page, int from, int to, int row)
+{
+    const std::int16_t* base = PageRowRuns(page);
+    if (base == nullptr)
+        return true;
+    from = std::max(from, 0);
+    to = std::min(to, page.Width());
+    if (from >= to)
+        return false;
+    for (int r = std::max(row - kEndRowsAround, 0);
+         r <= std::min(row + kEndRowsAround, page.Height() - 1); ++r)
+        if (CountBlackInRecord(from, to, RowRecord(page, r, base)) > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void LineFromLongRun(const CRecognitionPage& page, LineEntry& line, const LongRun& run,
                      int runIndex)
 {
@@ -36,13 +65,17 @@ void LineFromLongRun(const CRecognitionPage& page, LineEntry& line, const LongRu
     line[kLineRun] = static_cast<std::int16_t>(runIndex);
     line[kLineSlope] = run[kRunSlope];
     // An end found no farther out than RecSixth / 2 from the densest row's
-    // interval was not followed: it is put RecSixth outside.
+    // interval was not followed: it is put RecSixth outside, unless the
+    // page is white there (the line ends where the scan's band began, on
+    // a staff as short as the band is wide).
     const int near = page.RecSixth() / 2;
     int left = run[kRunLeftX];
-    if (run[kRunDenseStart] - left <= near)
+    if (run[kRunDenseStart] - left <= near &&
+        InkAlongLine(page, left - page.RecSixth(), left, run[kRunLeftRow]))
         left = std::max(left - page.RecSixth(), 0);
     int right = run[kRunRightX];
-    if (right - run[kRunDenseEnd] <= near)
+    if (right - run[kRunDenseEnd] <= near &&
+        InkAlongLine(page, right, right + page.RecSixth(), run[kRunRightRow]))
         right = std::min(right + page.RecSixth(), page.Width());
     SetPoint(line, kLineNewFirst, left, run[kRunLeftRow]);
     SetPoint(line, kLineDenseStartWord, run[kRunDenseStart], run[kRunRow]);

@@ -104,8 +104,9 @@ int LineYAt(const LineEntry& line, int x);
 
 // A line taken from a long run: its four points, the left end moved
 // RecSixth further left when it lies no more than RecSixth / 2 before the
-// densest row's start, the right end RecSixth further right likewise
-// (within the page).
+// densest row's start and the page has black in the RecSixth beyond it
+// (near its row), the right end RecSixth further right likewise (within
+// the page).
 void LineFromLongRun(const CRecognitionPage& page, LineEntry& line, const LongRun& run,
                      int runIndex);
 

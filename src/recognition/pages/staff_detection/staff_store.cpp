@@ -12,8 +12,12 @@ namespace
 // each end, L being the most point words of its lines.
 constexpr int kPointWordsPerHalving = 4;
 constexpr int kMostHalvings = 4;
-// A staff is at least an eighth of the page wide.
+// A staff is at least an eighth of the page wide, or this many spacings
+// when that is less: a staff of a clef, a signature and a note or two
+// (a single measure, an example line) is some 12 spacings wide, two
+// thirds of the page's eighth at 16 points, and was lost to the eighth alone.
 constexpr int kLeastWidthDivisor = 8;
+constexpr int kLeastStaffSpacings = 8;
 // Adjacent lines at a breakpoint of the left half lie at least
 // min((spacing + 1) / 2, 2 RecUnit) apart.
 constexpr int kCloseLinesUnits = 2;
@@ -74,7 +78,9 @@ bool StoreStaff(const CRecognitionPage& page, PageStaffTable& table, LineSet& se
     staff.XStart = nextStart ? header[kSetNextStartX] : header[kSetStartX];
     const bool nextEnd = header[kSetNextEndLines] > 0 && header[kSetNextEndLines] >= header[kSetEndLines];
     staff.XEnd = nextEnd ? header[kSetNextEndX] : header[kSetEndX];
-    if (staff.XEnd - staff.XStart < page.Width() / kLeastWidthDivisor)
+    const int leastWidth =
+        std::min(page.Width() / kLeastWidthDivisor, kLeastStaffSpacings * staff.LineSpacing);
+    if (staff.XEnd - staff.XStart < leastWidth)
         return false;
 
     const int first = header[kSetFirst];

@@ -20,6 +20,45 @@ constexpr int kJoiningSpacings = 4;
 // Without a stroke the left end is the first column from the right with
 // fewer than max(RecUnit, 2) black.
 constexpr int kLeastLineCount = 2;
+// A stroke that the staff's lines run into from the left over half a
+// spacing stands on the staff, not at its end: the bars of a C clef
+// opening a staff some 0.8 spacings in (taken for a connector, they moved
+// the staff's start 15 pixels into the clef, and every symbol with it).
+constexpr int kLinesBeforeStrokeDivisor = 2;
+
+// Whether the staff's lines run on for s / 2 columns left of the first
+// column of window A that reaches `stroke`: every one of those columns is
+// black and lower than a stroke, all within the window.
+bool LinesRunIntoStroke(const WindowCounts& a, std::span<const std::int16_t> counts, int stroke,
+                        int s)
+{
+    const int width = a.Width();
+    int first = 0;
+    while (first < width && counts[static_cast<std::size_t>(first)] < stroke)
+        ++first;
+    const int from = first - s / kLinesBeforeStrokeDivisor;
+    if (first >= width || from < 0 || from == first)
+        return false;
+    for (int i = from; i < first; ++i)
+        if (counts[static_cast<std::size_t>(i)] == 0)
+            return false;
+    return true;
+}
+
+// Where the staff's lines begin right of a stroke that stands apart from
+// them (white columns between): a brace before a lone staff, whose lines
+// begin after a gap rather than on it. -1 when the lines reach the stroke.
+int LinesAfterGap(const WindowCounts& a, std::span<const std::int16_t> counts, int strokeRight)
+{
+    int x = strokeRight + 1;
+    while (x < a.window.right && counts[static_cast<std::size_t>(x - a.window.left)] > 0)
+        ++x;
+    if (x >= a.window.right)
+        return -1;
+    while (x < a.window.right && counts[static_cast<std::size_t>(x - a.window.left)] == 0)
+        ++x;
+    return x < a.window.right ? x : -1;
+}
 
 } // namespace
 
@@ -40,7 +79,7 @@ void FindLeftConnectors(const CRecognitionPage& page, PageStaffTable& table,
             page,
             BarWindow{first.x - s, first.y[0] - kBeyondLinesSpacings * s, first.x + s, first.y[3]},
             counts);
-        if (a.max < stroke) {
+        if (a.max < stroke || LinesRunIntoStroke(a, counts, stroke, s)) {
             const int least = std::max(u, kLeastLineCount);
             for (int x = a.window.right - 1; x >= a.window.left; --x)
                 if (counts[x - a.window.left] < least) {
@@ -49,7 +88,9 @@ void FindLeftConnectors(const CRecognitionPage& page, PageStaffTable& table,
                 }
         } else {
             staff.Flags = a.max > kJoiningSpacings * s ? kStaffLeftStroke | kStaffJoinAbove : kStaffLeftStroke;
-            staff.XStart = RightmostColumnAtLeast(stroke, a.window, counts) - u;
+            const int strokeRight = RightmostColumnAtLeast(stroke, a.window, counts);
+            const int lines = LinesAfterGap(a, counts, strokeRight);
+            staff.XStart = lines >= 0 ? lines : strokeRight - u;
             first.x = staff.XStart;
         }
         const WindowCounts b =
