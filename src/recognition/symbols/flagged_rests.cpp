@@ -8,6 +8,9 @@
 #include "recognition/pages/page/recognition_page.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <span>
 #include <cmath>
 
 namespace
@@ -86,13 +89,31 @@ constexpr RestFeature k64thFeatures[] = {
     {0.732, 1.01, 0.865},  {0.79, 1.31, 0.9},    {0.09, 0.41, 0.21},
 };
 
-template <std::size_t N> double MeanRating(const double (&values)[N], const RestFeature (&table)[N])
+double MeanRating(std::span<const double> values, std::span<const RestFeature> table)
 {
     double sum = 0.0;
-    for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t i = 0; i < values.size(); ++i)
         sum += RateRestFeature(values[i], table[i]);
-    return sum / N;
+    return sum / static_cast<double>(values.size());
 }
+
+template <std::size_t N> double MeanRating(const double (&values)[N], const RestFeature (&table)[N])
+{
+    return MeanRating(std::span<const double>(values), std::span<const RestFeature>(table));
+}
+
+// A table's features besides the heads' three each: relative height,
+// aspect, full columns, full rows, stem length and width.
+constexpr std::size_t kFeaturesBesideHeads = 6;
+constexpr std::size_t kFeaturesOfAHead = 3;
+
+constexpr std::size_t HeadsOfTable(std::size_t features)
+{
+    return (features - kFeaturesBesideHeads) / kFeaturesOfAHead;
+}
+
+static_assert(HeadsOfTable(std::size(k32ndFeatures)) == 3);
+static_assert(HeadsOfTable(std::size(k64thFeatures)) == 4);
 
 } // namespace
 
@@ -220,41 +241,50 @@ bool CRestRecognizer::Test16thRest(LRect& rect, int& score)
 
 bool CRestRecognizer::Test32ndRest(LRect& rect, int& score)
 {
+    return TestStackedFlagRest(rect, score, {k32ndHeightUnit, k32ndStemGap, k32ndAccept, k32ndFeatures});
+}
+
+bool CRestRecognizer::Test64thRest(LRect& rect, int& score)
+{
+    return TestStackedFlagRest(rect, score, {k64thHeightUnit, k64thStemGap, k64thAccept, k64thFeatures});
+}
+
+bool CRestRecognizer::TestStackedFlagRest(LRect& rect, int& score, const StackedFlagRest& kind)
+{
     const double sp = m_nSpacing;
     LRect r = rect;
     TrimRestBottom(r);
-    m_Upper = FindUpperHead(r, true);
-    m_Middle = FindLowerHead(r, m_Upper, 1, 3);
-    m_Lowest = FindLowerHead(r, m_Middle, 2, 3);
+    const int heads = static_cast<int>(HeadsOfTable(kind.features.size()));
+    std::array<FlagHead, kMostFlagHeads> found{};
+    found[0] = FindUpperHead(r, true);
+    for (int i = 1; i < heads; ++i)
+        found[static_cast<std::size_t>(i)] = FindLowerHead(r, found[static_cast<std::size_t>(i - 1)], i, heads);
+    m_Upper = found[0];
+    m_Middle = found[1];
+    m_Lowest = found[static_cast<std::size_t>(heads - 1)];
     // A refused lowest head rates its three features 0, which keeps the
     // score under the threshold; and the gap's walk would start from its
     // empty box at the page's top row.
     if (m_Lowest.box.IsEmpty())
         return false;
     TraceRestStem(r);
-    if (StemGapPastLines(r) > k32ndStemGap * sp)
+    if (StemGapPastLines(r) > kind.stemGap * sp)
         return false;
 
-    const double values[] = {
-        r.Height() / (k32ndHeightUnit * sp),
-        Aspect(r),
-        FullColumnFeature(r),
-        FullRowFeature(r),
-        m_Upper.height,
-        m_Upper.width,
-        m_Upper.fill,
-        m_Middle.height,
-        m_Middle.width,
-        m_Middle.fill,
-        m_Lowest.height,
-        m_Lowest.width,
-        m_Lowest.fill,
-        m_dStemLength,
-        m_dStemWidth,
-    };
-    const double value = MeanRating(values, k32ndFeatures);
+    std::array<double, kFeaturesBesideHeads + kFeaturesOfAHead * kMostFlagHeads> values{};
+    std::size_t n = 0;
+    for (const double v : {r.Height() / (kind.heightUnit * sp), Aspect(r), FullColumnFeature(r), FullRowFeature(r)})
+        values[n++] = v;
+    for (int i = 0; i < heads; ++i) {
+        const FlagHead& head = found[static_cast<std::size_t>(i)];
+        for (const double v : {head.height, head.width, head.fill})
+            values[n++] = v;
+    }
+    values[n++] = m_dStemLength;
+    values[n++] = m_dStemWidth;
+    const double value = MeanRating(std::span<const double>(values.data(), n), kind.features);
     score = static_cast<int>(100.0 * value);
-    if (value < k32ndAccept)
+    if (value < kind.accept)
         return false;
     rect = r;
     return true;
@@ -272,48 +302,3 @@ int CRestRecognizer::StemGapPastLines(const LRect& rect) const
     return gap;
 }
 
-bool CRestRecognizer::Test64thRest(LRect& rect, int& score)
-{
-    const double sp = m_nSpacing;
-    LRect r = rect;
-    TrimRestBottom(r);
-    m_Upper = FindUpperHead(r, true);
-    m_Middle = FindLowerHead(r, m_Upper, 1, 4);
-    m_Third = FindLowerHead(r, m_Middle, 2, 4);
-    m_Lowest = FindLowerHead(r, m_Third, 3, 4);
-    // A refused lowest head rates its three features 0, which keeps the
-    // score under the threshold; and the gap's walk would start from its
-    // empty box at the page's top row.
-    if (m_Lowest.box.IsEmpty())
-        return false;
-    TraceRestStem(r);
-    if (StemGapPastLines(r) > k64thStemGap * sp)
-        return false;
-
-    const double values[] = {
-        r.Height() / (k64thHeightUnit * sp),
-        Aspect(r),
-        FullColumnFeature(r),
-        FullRowFeature(r),
-        m_Upper.height,
-        m_Upper.width,
-        m_Upper.fill,
-        m_Middle.height,
-        m_Middle.width,
-        m_Middle.fill,
-        m_Third.height,
-        m_Third.width,
-        m_Third.fill,
-        m_Lowest.height,
-        m_Lowest.width,
-        m_Lowest.fill,
-        m_dStemLength,
-        m_dStemWidth,
-    };
-    const double value = MeanRating(values, k64thFeatures);
-    score = static_cast<int>(100.0 * value);
-    if (value < k64thAccept)
-        return false;
-    rect = r;
-    return true;
-}

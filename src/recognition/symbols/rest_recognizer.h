@@ -71,6 +71,19 @@ public:
     bool HasQuarterStroke(const LRect& rect) const;
 
 private:
+    // A rest of flag heads stacked over its stem (32nd, 64th): its height
+    // unit in spacings, its stem's largest gap under the lowest head in
+    // spacings, its threshold, and its feature table (a head's three
+    // features for each head).
+    struct StackedFlagRest {
+        double heightUnit;
+        double stemGap;
+        double accept;
+        std::span<const RestFeature> features;
+    };
+    // The most heads a stacked rest has: the 64th rest's four.
+    static constexpr int kMostFlagHeads = 4;
+    bool TestStackedFlagRest(LRect& rect, int& score, const StackedFlagRest& kind);
     bool BindRestStaff(int staff, const LRect& rect);
     StaffBreakpoint LinesAt(int x) const;
 
@@ -142,7 +155,6 @@ private:
     LRect m_rcStem{};
     FlagHead m_Lowest;
     FlagHead m_Middle;
-    FlagHead m_Third; // the third of a 64th rest's four heads
     FlagHead m_Upper;
     double m_dStemLength = 0.0;
     double m_dStemWidth = 0.0;
