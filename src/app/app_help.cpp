@@ -54,6 +54,10 @@ constexpr int IDS_WEB_PAGE_NOT_OPENED = 46108; // "The web page %1 could not be 
 constexpr int IDS_NO_WEB_OPENER = 46115;
 constexpr int IDS_NO_WEB_BROWSER = 46116;
 constexpr int IDS_WEB_BROWSER_FAILED = 46117;
+// What became of a help file handed to the desktop.
+constexpr int IDS_HELP_FILE_NOT_SHOWN = 46126; // "The help file %1 could not be shown:\n%2. ..."
+constexpr int IDS_NO_FILE_VIEWER = 46127;
+constexpr int IDS_FILE_VIEWER_FAILED = 46128;
 // The MIDI writer's kind of a Standard MIDI File of format 1.
 constexpr int kMidiFormat1 = 2;
 
@@ -68,11 +72,30 @@ bool fileExists(const std::string& path)
     return std::filesystem::exists(path, error);
 }
 
+// Hands a help file to the desktop's program for its kind, and says so when
+// none took it: with no viewer set up the desktop still answers at once
+// that it will open the file, and nothing would come.
+void showHelpFile(const std::string& path)
+{
+    platform::OpenWithDesktop(path, [path](platform::OpenResult result) {
+        if (result == platform::OpenResult::Opened)
+            return;
+        const int reason =
+            result == platform::OpenResult::Failed ? IDS_FILE_VIEWER_FAILED : IDS_NO_FILE_VIEWER;
+        platform::Message message;
+        message.textId = IDS_HELP_FILE_NOT_SHOWN;
+        message.captionId = IDS_HELP_CAPTION;
+        message.icon = platform::MsgIcon::Information;
+        message.args = {path, std::string{platform::LoadString(reason)}};
+        platform::ShowMessage(message);
+    });
+}
+
 // Opens a help file with the desktop, or says that it is not installed.
 void openHelpFile(const std::string& path)
 {
     if (fileExists(path)) {
-        platform::RunWithShell(path);
+        showHelpFile(path);
         return;
     }
     platform::Message message;
@@ -199,7 +222,7 @@ int CApp::CdWriterConvertCallback(const std::string& inputPath, const std::strin
 void CApp::OnManual()
 {
     if (m_bManualPresent)
-        platform::RunWithShell(programFile(platform::LoadString(IDS_MANUAL_FILE)));
+        showHelpFile(programFile(platform::LoadString(IDS_MANUAL_FILE)));
     else
         showWebPage(std::string{platform::LoadString(IDS_MANUAL_ONLINE)});
 }
@@ -208,7 +231,7 @@ void CApp::OnManualOnComputer()
 {
     const std::string manual = programFile(platform::LoadString(IDS_MANUAL_FILE));
     if (fileExists(manual)) {
-        platform::RunWithShell(manual);
+        showHelpFile(manual);
         return;
     }
     FileDialogRequest request;
@@ -226,7 +249,7 @@ void CApp::OnManualOnComputer()
     if (!answer || answer->files.empty())
         return;
     g_strDirManual = answer->files.front();
-    platform::RunWithShell(g_strDirManual);
+    showHelpFile(g_strDirManual);
 }
 
 void CApp::showWebPage(const std::string& address)
@@ -236,11 +259,11 @@ void CApp::showWebPage(const std::string& address)
     if (m_pMainFrame != nullptr)
         m_pMainFrame->statusBar()->showMessage(
             QString::fromStdString(platform::FormatString(IDS_OPENING_WEB_PAGE, {address})));
-    platform::OpenWebPage(address, [address](platform::WebPageResult result) {
-        if (result == platform::WebPageResult::Opened)
+    platform::OpenWithDesktop(address, [address](platform::OpenResult result) {
+        if (result == platform::OpenResult::Opened)
             return;
-        const int reason = result == platform::WebPageResult::NoOpener    ? IDS_NO_WEB_OPENER
-                           : result == platform::WebPageResult::NoBrowser ? IDS_NO_WEB_BROWSER
+        const int reason = result == platform::OpenResult::NoOpener    ? IDS_NO_WEB_OPENER
+                           : result == platform::OpenResult::NoProgram ? IDS_NO_WEB_BROWSER
                                                                           : IDS_WEB_BROWSER_FAILED;
         platform::Message message;
         message.textId = IDS_WEB_PAGE_NOT_OPENED;

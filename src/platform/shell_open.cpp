@@ -15,7 +15,7 @@ namespace
 {
 
 // The freedesktop opener of files and addresses, and its exit code for "a
-// required tool could not be found": no browser is set up.
+// required tool could not be found": no browser or viewer is set up.
 constexpr const char* kWebOpener = "xdg-open";
 constexpr int kOpenerFoundNoTool = 3;
 
@@ -34,36 +34,36 @@ bool RunWithShell(const std::string& fileOrAddress)
     return QDesktopServices::openUrl(url);
 }
 
-void OpenWebPage(const std::string& address, std::function<void(WebPageResult)> done)
+void OpenWithDesktop(const std::string& fileOrAddress, std::function<void(OpenResult)> done)
 {
     const QString opener = QStandardPaths::findExecutable(QString::fromLatin1(kWebOpener));
     if (opener.isEmpty()) {
-        done(RunWithShell(address) ? WebPageResult::Opened : WebPageResult::NoOpener);
+        done(RunWithShell(fileOrAddress) ? OpenResult::Opened : OpenResult::NoOpener);
         return;
     }
     // The process object lives until the opener ends; one still running
     // when the program ends goes with the application.
     auto* process = new QProcess(QCoreApplication::instance());
     process->setProgram(opener);
-    process->setArguments({QString::fromStdString(address)});
+    process->setArguments({QString::fromStdString(fileOrAddress)});
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    auto report = std::make_shared<std::function<void(WebPageResult)>>(std::move(done));
+    auto report = std::make_shared<std::function<void(OpenResult)>>(std::move(done));
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, report](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart || !*report)
                              return;
-                         std::exchange(*report, nullptr)(WebPageResult::Failed);
+                         std::exchange(*report, nullptr)(OpenResult::Failed);
                          process->deleteLater();
                      });
     QObject::connect(process, &QProcess::finished, process,
                      [process, report](int code, QProcess::ExitStatus status) {
                          if (*report) {
-                             const WebPageResult result =
-                                 status == QProcess::NormalExit && code == 0 ? WebPageResult::Opened
+                             const OpenResult result =
+                                 status == QProcess::NormalExit && code == 0 ? OpenResult::Opened
                                  : status == QProcess::NormalExit && code == kOpenerFoundNoTool
-                                     ? WebPageResult::NoBrowser
-                                     : WebPageResult::Failed;
+                                     ? OpenResult::NoProgram
+                                     : OpenResult::Failed;
                              std::exchange(*report, nullptr)(result);
                          }
                          process->deleteLater();

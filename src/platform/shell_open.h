@@ -11,20 +11,20 @@ namespace platform
 // under a wait cursor; false when the desktop could not open it.
 bool RunWithShell(const std::string& fileOrAddress);
 
-// How a web page handed to the desktop fared.
-enum class WebPageResult {
-    Opened,    // a web browser took the page
-    NoOpener,  // the desktop has no program that opens web pages
-    NoBrowser, // the opener found no web browser to give the page to
-    Failed,    // the opener could not be started, or its browser failed
+// How a web page or a file handed to the desktop fared.
+enum class OpenResult {
+    Opened,    // a browser (or the file's viewer) took it
+    NoOpener,  // the desktop has no program that opens web pages and files
+    NoProgram, // the opener found no browser, or no viewer for the file's kind
+    Failed,    // the opener could not be started, or the program it ran failed
 };
 
-// Hands the web address to the desktop's opener of web pages (xdg-open)
-// without waiting for the browser: `done` hears how it went, once, on the
-// calling thread's event loop, when the opener has ended (a browser it
-// started in the foreground keeps it running until the browser is closed).
-// Without that opener Qt's own choice of browser is tried, and `done` hears
+// Hands the web address or file path to the desktop's opener (xdg-open)
+// without waiting for the browser or viewer: `done` hears how it went, once,
+// on the calling thread's event loop, when the opener has ended (a program
+// it started in the foreground keeps it running until that program is
+// closed). Without that opener Qt's own choice is tried, and `done` hears
 // before the call returns.
-void OpenWebPage(const std::string& address, std::function<void(WebPageResult)> done);
+void OpenWithDesktop(const std::string& fileOrAddress, std::function<void(OpenResult)> done);
 
 } // namespace platform

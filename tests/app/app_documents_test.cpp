@@ -33,11 +33,15 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -439,6 +443,35 @@ TEST_F(Documents, TheManualIsLookedForAmongTheUsersFiles)
     EXPECT_NE(request.folder, g_strProgramFolder);
     EXPECT_EQ(request.folder, platform::UserDocumentsFolder());
     EXPECT_EQ(request.defaultExtension, "pdf");
+}
+
+// A manual the desktop has no viewer for is said so: the desktop's opener
+// (here one of the test's own, first on the path) answers code 3, "no
+// program for it", after the menu command has returned; before, nothing
+// came and nothing was said.
+TEST_F(Documents, AManualNoViewerTakesIsSaidSo)
+{
+    const std::string manual = PathOf("Manual.pdf");
+    std::ofstream(manual) << "%PDF-1.4\n";
+    const std::string opener = PathOf("xdg-open");
+    std::ofstream(opener) << "#!/bin/sh\nexit 3\n";
+    ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", (PathOf("") + ":" + path).c_str(), 1);
+    m_Dialogs.ChooseNext({manual});
+    App().OnManualOnComputer();
+    // The opener runs as a child of the application; its end is told as
+    // it is waited for.
+    for (QProcess* started : QCoreApplication::instance()->findChildren<QProcess*>())
+        started->waitForFinished(-1);
+    QCoreApplication::processEvents();
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(m_Box.m_aShown.size(), 1u);
+    EXPECT_EQ(m_Box.m_aShown[0].textId, 46126);
+    ASSERT_EQ(m_Box.m_aShown[0].args.size(), 2u);
+    EXPECT_EQ(m_Box.m_aShown[0].args[0], manual);
+    EXPECT_NE(m_Box.m_aShown[0].args[1].find("no program"), std::string::npos)
+        << m_Box.m_aShown[0].args[1];
 }
 
 // Kinds the program cannot open yet (here without the MIDI and image

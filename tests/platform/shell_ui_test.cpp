@@ -85,12 +85,12 @@ TEST(ShellOpen, AWebPageSaysWhetherABrowserTookIt)
     struct Row {
         const char* name;
         int exitCode;
-        platform::WebPageResult result;
+        platform::OpenResult result;
     };
     const Row rows[] = {
-        {"a browser took it", 0, platform::WebPageResult::Opened},
-        {"no browser is set up", 3, platform::WebPageResult::NoBrowser},
-        {"the browser failed", 4, platform::WebPageResult::Failed},
+        {"a browser took it", 0, platform::OpenResult::Opened},
+        {"no browser is set up", 3, platform::OpenResult::NoProgram},
+        {"the browser failed", 4, platform::OpenResult::Failed},
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -103,9 +103,9 @@ TEST(ShellOpen, AWebPageSaysWhetherABrowserTookIt)
         std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << asked << "'\nexit "
                               << row.exitCode << "\n";
         ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
-        std::optional<platform::WebPageResult> result;
+        std::optional<platform::OpenResult> result;
         QEventLoop loop;
-        platform::OpenWebPage("https://example.org/help/", [&](platform::WebPageResult answer) {
+        platform::OpenWithDesktop("https://example.org/help/", [&](platform::OpenResult answer) {
             result = answer;
             loop.quit();
         });
