@@ -652,8 +652,9 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
         RecordView<VovObject>(record).m_rcBox = head.box;
     const std::span<const std::uint8_t> bodyAhead =
         fromAhead.Complete() ? fromAhead.Rest() : std::span<const std::uint8_t>{};
-    if (const auto taken = ReadObjectFieldsAhead(bodyAhead, record, type, m_v, oldPedalPart)) {
-        m_file.Skip(*taken, "record field");
+    const std::size_t taken = ReadObjectFieldsAhead(bodyAhead, record, type, m_v, oldPedalPart);
+    if (taken != kFieldsIncomplete) {
+        m_file.Skip(taken, "record field");
     } else {
         // The bytes ahead may have filled part of the body before they ran
         // out; the file's reading starts from the zeroed body it expects.
