@@ -57,7 +57,11 @@ struct StoredRecordHead {
 template <class Source> StoredRecordHead readRecordHead(Source& in, int version)
 {
     StoredRecordHead head;
-    in.Raw(head.tag, 4, "record tag");
+    // The tag is looked at where it was read, not again from the head just
+    // written: that load would wait on the store at every record.
+    char tag[4] = {};
+    in.Raw(tag, 4, "record tag");
+    std::memcpy(head.tag, tag, 4);
     if (version >= 285) {
         head.size = in.Byte("record size");
         head.flags = in.Byte("record flags") & ~kObjSelected;
@@ -66,7 +70,7 @@ template <class Source> StoredRecordHead readRecordHead(Source& in, int version)
         head.size = in.Byte("record size") & 0x7F;
         head.anchor = in.Byte("record anchor");
     }
-    if (!IsPartTag(head.tag))
+    if (!IsPartTag(tag))
         head.box = in.Rect("record box");
     return head;
 }
