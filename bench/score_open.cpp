@@ -22,7 +22,10 @@
 // which the file leaves out: the least the peak can be), and the load
 // average.
 // Targets on one core: the open at most 1.15 times the bound, its peak
-// memory at most 1.3 times the file.
+// memory at most 1.3 times the file. About half of the bound is the faults
+// of the fresh small blocks it copies into, where the open's stave slabs
+// take few: on a machine whose fresh memory is slow the ratio falls, on
+// one whose fresh memory is cheap it rises.
 //
 //   taskset -c 2 bench_score_open --benchmark_filter=/256/
 

@@ -1,6 +1,9 @@
 #include "vov_object.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 constexpr VovObjTypeRow g_VovObjTypes[OT_COUNT] = {
     {"arpg", 24}, {"barl", 32}, {"beam", 24}, {"bea~", 12}, {"clef", 18}, {"grcn", 24},
@@ -58,7 +61,15 @@ constexpr TagIndex kTagIndex;
 
 int GetObjectTypeOfTag(const char* tag)
 {
-    return kTagIndex.find(TagValue(tag));
+    // TagValue's number in one load where the machine's order allows it:
+    // the lookup heads every record a score file reads.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t value;
+        std::memcpy(&value, tag, sizeof value);
+        return kTagIndex.find(value);
+    } else {
+        return kTagIndex.find(TagValue(tag));
+    }
 }
 
 int GetObjectType(const void* object)

@@ -16,6 +16,7 @@
 #include "vovdoc/drum_pattern_list.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_field_sources.h"
+#include "vovdoc/vov_file_ahead.h"
 #include "vovdoc/vov_format.h"
 #include "vovdoc/vov_io.h"
 #include "vovdoc/vov_old_lyrics.h"
@@ -56,7 +57,11 @@ struct StoredRecordHead {
 template <class Source> StoredRecordHead readRecordHead(Source& in, int version)
 {
     StoredRecordHead head;
-    in.Raw(head.tag, 4, "record tag");
+    // The tag is looked at where it was read, not again from the head just
+    // written: that load would wait on the store at every record.
+    char tag[4] = {};
+    in.Raw(tag, 4, "record tag");
+    std::memcpy(head.tag, tag, 4);
     if (version >= 285) {
         head.size = in.Byte("record size");
         head.flags = in.Byte("record flags") & ~kObjSelected;
@@ -65,7 +70,7 @@ template <class Source> StoredRecordHead readRecordHead(Source& in, int version)
         head.size = in.Byte("record size") & 0x7F;
         head.anchor = in.Byte("record anchor");
     }
-    if (!IsPartTag(head.tag))
+    if (!IsPartTag(tag))
         head.box = in.Rect("record box");
     return head;
 }
@@ -104,12 +109,23 @@ private:
     int readObject(std::vector<std::uint8_t>& block, int offset, int& used, int& free, int& last);
     void raiseTextStyles(std::vector<std::uint8_t>& block, int used, int textLength);
 
-    [[noreturn]] void corrupted(const char* what) { m_file.Fail(VovError::Corrupted, what); }
+    // Each moves the file past the records taken first, so that the error
+    // gives the place where reading stopped.
+    [[noreturn]] void corrupted(const char* what)
+    {
+        m_ahead.Settle();
+        m_file.Fail(VovError::Corrupted, what);
+    }
     [[noreturn]] void corrupted(const char* what, std::int64_t value)
     {
+        m_ahead.Settle();
         m_file.Fail(VovError::Corrupted, what, value);
     }
-    [[noreturn]] void outOfMemory(const char* what) { m_file.Fail(VovError::OutOfMemory, what); }
+    [[noreturn]] void outOfMemory(const char* what)
+    {
+        m_ahead.Settle();
+        m_file.Fail(VovError::OutOfMemory, what);
+    }
     std::uint16_t count(int capacity, const char* what)
     {
         const std::uint16_t n = m_file.ReadWord(what);
@@ -120,6 +136,9 @@ private:
 
     CScore& m_score;
     CVovFile& m_file;
+    // The bytes a stave's records are read from; settled when the stave's
+    // stream ends, before the file is read again.
+    CFileAhead m_ahead{m_file};
     CDrumPatternList* m_pDrums;
     ScoreContext* m_pContext = nullptr;
     int m_v = 0;
@@ -513,6 +532,7 @@ void CVovReader::readStave(ScoreSystem& system, int index)
     int lastRecord = -1;
     while (offset < used) {
         if (free < kRecordReserve) {
+            m_ahead.Settle();
             if (size + kStaveGrowth > kMaxStaveSize)
                 m_file.Fail(VovError::StaveFull, "stave");
             size += kStaveGrowth;
@@ -525,6 +545,7 @@ void CVovReader::readStave(ScoreSystem& system, int index)
             offset += length;
         }
     }
+    m_ahead.Settle();
     // The stream runs from its stave-begin record to its stave-end record.
     if (offset != used || lastRecord != last || lastRecord < 0 ||
         !HasTag(block.data() + kStaveHeaderSize, "sbeg") ||
@@ -592,12 +613,12 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
     // decoded from there without a call per field. One that does not (the
     // file ends in it, or a string in it is refused) is read again from the
     // file, which says what is wrong and where.
-    const std::span<const std::uint8_t> ahead = m_file.Peek(kRecordLookAhead);
-    CBytesAhead fromAhead(ahead);
+    CBytesAhead fromAhead(m_ahead.Bytes(kRecordLookAhead));
     StoredRecordHead head = readRecordHead(fromAhead, m_v);
     if (fromAhead.Complete()) {
-        m_file.Skip(fromAhead.Taken(), "record");
+        m_ahead.Take(fromAhead.Taken());
     } else {
+        m_ahead.Settle();
         CFileFields fromFile(m_file);
         head = readRecordHead(fromFile, m_v);
     }
@@ -615,6 +636,7 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
     if (type < 0) {
         if (storedSize < headerSize || storedSize > used - offset)
             corrupted("unknown record size", storedSize);
+        m_ahead.Settle();
         m_file.Skip(static_cast<std::size_t>(storedSize - headerSize), "unknown record");
         platform::Message question;
         question.textId = IDS_VOV_UNKNOWN_CHUNK_READ;
@@ -652,9 +674,11 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
         RecordView<VovObject>(record).m_rcBox = head.box;
     const std::span<const std::uint8_t> bodyAhead =
         fromAhead.Complete() ? fromAhead.Rest() : std::span<const std::uint8_t>{};
-    if (const auto taken = ReadObjectFieldsAhead(bodyAhead, record, type, m_v, oldPedalPart)) {
-        m_file.Skip(*taken, "record field");
+    const std::size_t taken = ReadObjectFieldsAhead(bodyAhead, record, type, m_v, oldPedalPart);
+    if (taken != kFieldsIncomplete) {
+        m_ahead.Take(taken);
     } else {
+        m_ahead.Settle();
         // The bytes ahead may have filled part of the body before they ran
         // out; the file's reading starts from the zeroed body it expects.
         std::memset(record + headerSize, 0, static_cast<std::size_t>(size - headerSize));

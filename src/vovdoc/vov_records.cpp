@@ -470,16 +470,14 @@ void ReadObjectFields(CFileFields& in, std::uint8_t* record, int type, int versi
 
 // Flattened, so that the place in the bytes stays in registers from field to
 // field: the record's byte stores cannot alias a local source.
-[[gnu::flatten]] std::optional<std::size_t>
-ReadObjectFieldsAhead(std::span<const std::uint8_t> ahead, std::uint8_t* record, int type,
-                      int version, bool oldPedalPart)
+[[gnu::flatten]] std::size_t ReadObjectFieldsAhead(std::span<const std::uint8_t> ahead,
+                                                   std::uint8_t* record, int type, int version,
+                                                   bool oldPedalPart)
 {
     CBytesAhead in(ahead);
     FieldReader<CBytesAhead> io{in, record};
     fields(io, type, version, oldPedalPart);
-    if (!in.Complete())
-        return std::nullopt;
-    return in.Taken();
+    return in.Complete() ? in.Taken() : kFieldsIncomplete;
 }
 
 void WriteObjectFields(CVovFile& file, const std::uint8_t* record, int type)

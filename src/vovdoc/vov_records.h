@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 class CFileFields;
@@ -18,14 +17,18 @@ class CFileFields;
 // selects the form of pedal end parts stored under their former tag.
 void ReadObjectFields(CFileFields& in, std::uint8_t* record, int type, int version,
                       bool oldPedalPart);
+// What ReadObjectFieldsAhead gives for a body the bytes ahead leave
+// incomplete: no body takes that many bytes.
+inline constexpr std::size_t kFieldsIncomplete = SIZE_MAX;
 // The same from `ahead`, bytes of the file from its position on: the bytes
-// the body takes there, or nothing when they leave it incomplete (the file
-// ends in it, or a string in it is one ReadStringField refuses). The record
-// is then not to be trusted: its body is zeroed again and read from the file
-// at the same position, which writes it whole or fails there.
-std::optional<std::size_t> ReadObjectFieldsAhead(std::span<const std::uint8_t> ahead,
-                                                 std::uint8_t* record, int type, int version,
-                                                 bool oldPedalPart);
+// the body takes there, or kFieldsIncomplete when they leave it incomplete
+// (the file ends in it, or a string in it is one ReadStringField refuses).
+// The record is then not to be trusted: its body is zeroed again and read
+// from the file at the same position, which writes it whole or fails there.
+// A plain count rather than an optional one: it comes back in a register,
+// where an optional built on the stack stalls the reader at every record.
+std::size_t ReadObjectFieldsAhead(std::span<const std::uint8_t> ahead, std::uint8_t* record,
+                                  int type, int version, bool oldPedalPart);
 
 // Writes the body of a record of row `type` in the current form.
 void WriteObjectFields(CVovFile& file, const std::uint8_t* record, int type);

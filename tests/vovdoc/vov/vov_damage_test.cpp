@@ -472,12 +472,15 @@ TEST(VovDamage, OnlyARegularFileOfASaneSizeIsOpened)
 // A damaged record among whole ones (the sample's first stave holds one of
 // every kind) is refused with the error, and at the place, the field that
 // breaks gives: the guitar chord's first string, which the file keeps as a
-// length and the bytes "C7" and a zero.
+// length and the bytes "C7" and a zero; a clef (after the stave's first
+// record) whose tag no kind has, with a size below its header's, just after
+// its 16-byte header.
 TEST(VovDamage, ARecordDamagedAmongOthersIsRefusedWhereItBreaks)
 {
     SampleScore sample;
     const Bytes valid = WriteToBytes(sample.score);
     const std::size_t text = find(valid, "C7");
+    const std::size_t clef = find(valid, "clef");
     struct Row {
         const char* name;
         std::function<void(Bytes&)> damage;
@@ -496,6 +499,12 @@ TEST(VovDamage, ARecordDamagedAmongOthersIsRefusedWhereItBreaks)
          VovError::Corrupted, "record string at offset " + std::to_string(text + 4) + ": 4"},
         {"a file that ends inside the string", [text](Bytes& b) { b.resize(text + 1); },
          VovError::Truncated, "record string at offset " + std::to_string(text) + ": 3"},
+        {"an unknown record smaller than its header",
+         [clef](Bytes& b) {
+             std::memcpy(&b[clef], "zzzz", 4);
+             b[clef + 4] = 4;
+         },
+         VovError::Corrupted, "unknown record size at offset " + std::to_string(clef + 16) + ": 4"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

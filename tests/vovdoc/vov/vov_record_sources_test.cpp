@@ -112,15 +112,15 @@ TEST(VovRecordSources, BytesAheadGiveTheRecordTheFileGives)
                                           whole.begin() + static_cast<std::ptrdiff_t>(length));
                         const FromFile file = readFromFile(bytes, type, version, oldPedalPart);
                         RecordBytes record{};
-                        const std::optional<std::size_t> taken = ReadObjectFieldsAhead(
+                        const std::size_t taken = ReadObjectFieldsAhead(
                             bytes, record.data(), type, version, oldPedalPart);
-                        if (!taken) {
+                        if (taken == kFieldsIncomplete) {
                             EXPECT_TRUE(file.error.has_value())
                                 << "the bytes ahead gave up where the file reads on";
                             continue;
                         }
                         ASSERT_FALSE(file.error.has_value()) << file.error->Describe();
-                        EXPECT_EQ(*taken, file.taken);
+                        EXPECT_EQ(taken, file.taken);
                         EXPECT_EQ(record, file.record);
                     }
                 }
