@@ -93,14 +93,14 @@ const std::vector<PageFloors> kPageFloors = {
      }},
     // Bracketed and curved triplets, each written over its three notes, and
     // beamed triplets marked by their numeral alone (the truth lists those
-    // numerals); most of these are missed.
+    // numerals). Missed: a numeral two staff lines run through.
     {"line_symbols-3",
      0.95,
      0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Slur, 1.0, 1.0},
-         {SymbolKind::Tuplet, 0.70, 0.95},
+         {SymbolKind::Tuplet, 0.90, 0.95},
      }},
     {"line_symbols-4",
      0.95,
@@ -405,6 +405,15 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Hairpin, 0.85, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    // The tuplet page scanned: a sloped beam's numeral is looked for clear
+    // of the beam, and one a staff line crosses is measured without it.
+    {"line_symbols_scan300-3",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Tuplet, 0.75, 0.95},
      }},
     {"beam_links_scan200-1",
      0.90,
