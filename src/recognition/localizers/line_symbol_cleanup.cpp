@@ -24,10 +24,11 @@ constexpr int kNumeralReach = 2;
 constexpr int kTripletStems = 3;
 // The numeral box starts at the ends of the group's stems; a sloped beam
 // reaches beyond that row between them, and its ink in the box's first rows
-// would be taken for the numeral's top and widen the box to the whole beam.
-// The box is moved off the beam: past the ink of the column through the
-// line of the stem ends at the box's middle (the beam, or the middle stem
-// ending in it), and past the beam's rise over the box's half width.
+// may be taken for the numeral's top and widen the box to the whole beam.
+// A box that fails is tried again moved off the beam: past the ink of the
+// column through the line of the stem ends at the box's middle (the beam,
+// or the middle stem ending in it), and past the beam's rise over the
+// box's half width.
 void MoveOffBeam(const CRecognitionPage& page, LRect& box, int side, const SPoint& first, const SPoint& second)
 {
     const int xm = (box.left + box.right) / 2;
@@ -129,9 +130,13 @@ void CLineSymbolSet::FindBeamTriplets()
         LRect box = side == 1 ? LRect{xm - u.U / 2, lower, xm + u.U / 2, lower + kNumeralReach * u.S}
                               : LRect{xm - u.U / 2, higher - kNumeralReach * u.S, xm + u.U / 2, higher};
         if (!Option(kRecImplied)) {
-            MoveOffBeam(Page(), box, side, first, second);
             const LRect columns = box;
             bool three = IsDigitThree(box, side, &m_Params, true);
+            if (!three) {
+                box = columns;
+                MoveOffBeam(Page(), box, side, first, second);
+                three = box.top != columns.top && IsDigitThree(box, side, &m_Params, true);
+            }
             const bool intoStave = side == 1 ? columns.top < BottomLineAt(xm) : columns.bottom > TopLineAt(xm);
             if (!three && intoStave) {
                 box = side == 1 ? LRect{columns.left, BottomLineAt(xm), columns.right,

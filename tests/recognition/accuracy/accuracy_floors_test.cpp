@@ -93,14 +93,14 @@ const std::vector<PageFloors> kPageFloors = {
      }},
     // Bracketed and curved triplets, each written over its three notes, and
     // beamed triplets marked by their numeral alone (the truth lists those
-    // numerals). Missed: a numeral two staff lines run through.
+    // numerals), one of them between two staff lines.
     {"line_symbols-3",
      0.95,
      0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Slur, 1.0, 1.0},
-         {SymbolKind::Tuplet, 0.90, 0.95},
+         {SymbolKind::Tuplet, 0.95, 0.95},
      }},
     {"line_symbols-4",
      0.95,
