@@ -7,29 +7,59 @@
 // numbers the README quotes come from a release build of this program
 // (tools/bench runs it after the benchmarks).
 //
-//   recognition_accuracy [--unpaired] [PAGE|GROUP...]
+//   recognition_accuracy [--unpaired] [--pedals] [PAGE|GROUP...]
 //
 // --unpaired lists, page by page and kind by kind, the truth's symbols
-// missed and the found ones that stand for none.
+// missed and the found ones that stand for none. --pedals recognises with
+// the Pedals option of Recognition Options checked, as a user sets it (the
+// program leaves it off, and pedal marks unread, by default).
 
 #include "app/process_services.h"
+#include "images/recognition_options.h"
 #include "midi/conversion/score_midi_link.h"
+#include "platform/vov_document_block.h"
 #include "recognition/accuracy/accuracy_pages.h"
 #include "recognition/accuracy/accuracy_report.h"
 #include "recognition/accuracy/program_recognition.h"
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace
+{
+
+// Whether the switch is among the names; it is taken out of them.
+bool TakeSwitch(std::vector<std::string>& names, const char* name)
+{
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found == names.end())
+        return false;
+    names.erase(found);
+    return true;
+}
+
+// Checks Pedals in the recognition options the program's document block
+// holds, where the Recognition Options dialog keeps them.
+void CheckPedalsOption()
+{
+    std::optional<RecognitionOptions> options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes);
+    if (!options)
+        return;
+    options->m_wFlags = static_cast<std::uint16_t>(options->m_wFlags | kRecPedals);
+    EncodeRecognitionOptions(*options, g_VovDocBlock.m_abBytes);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> names(argv + 1, argv + argc);
-    const auto unpaired = std::find(names.begin(), names.end(), "--unpaired");
-    const bool showUnpaired = unpaired != names.end();
-    if (showUnpaired)
-        names.erase(unpaired);
+    const bool showUnpaired = TakeSwitch(names, "--unpaired");
+    if (TakeSwitch(names, "--pedals"))
+        CheckPedalsOption();
     std::vector<std::string> unknown;
     const std::vector<AccuracyPage> pages =
         ChosenPages(KeptPages(ORVANTA_RECOGNITION_PAGES, ORVANTA_SCANS), names, unknown);

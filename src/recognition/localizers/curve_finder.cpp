@@ -154,24 +154,6 @@ bool CLineSymbolSet::TryCurveOutside(const LRect& run, bool downward)
     return true;
 }
 
-namespace
-{
-
-// Whether row y holds black between columns left and right (exclusive).
-bool RowHasInk(const CRecognitionPage& page, int left, int right, int y)
-{
-    if (y < 0 || y >= page.Height())
-        return false;
-    for (int x = std::max(0, left); x < std::min(right, page.Width());) {
-        const PageRun r = RowRunAt(page, x, y);
-        if (r.black)
-            return true;
-        x = std::max(x + 1, r.end);
-    }
-    return false;
-}
-
-} // namespace
 
 int CLineSymbolSet::PastCurveStroke(const LRect& columns, int from, int step) const
 {

@@ -102,6 +102,25 @@ bool CLineSymbolSet::IsDigitThree(LRect& box, int side, const CLocStaveParams* p
         --last;
     int top = box.top + first;
     int bottom = box.top + last;
+    // A line through the whole box, white between it and the numeral, is
+    // no bar of it: a staff line the box reaches across above a numeral
+    // under a beam (side 1), or below one over a beam (side 0).
+    if (params != nullptr && (side == 1 || side == 0)) {
+        auto ink = [&](int y) { return rows[static_cast<std::size_t>(y - box.top)] != 0; };
+        if (side == 1) {
+            int past = top;
+            while (past < bottom && LineThrough(page, box, past))
+                ++past;
+            if (past > top && past < bottom && !ink(past))
+                top = past;
+        } else {
+            int past = bottom;
+            while (past > top && LineThrough(page, box, past - 1))
+                --past;
+            if (past < bottom && past > top && !ink(past - 1))
+                bottom = past;
+        }
+    }
     // Step 2: a staff line through the numeral is not part of it.
     if (params != nullptr && params->m_pStaff != nullptr && (side == 1 || side == 0)) {
         const int xm = (box.left + box.right) / 2;
@@ -121,11 +140,17 @@ bool CLineSymbolSet::IsDigitThree(LRect& box, int side, const CLocStaveParams* p
     box.top = top;
     box.bottom = bottom;
     const std::vector<int> columns = ColumnProfile(page, box, Profile());
+    // A staff line running through the numeral blackens every column of
+    // the box by its thickness; a column is the numeral's only beyond that.
+    int lineRows = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        lineRows += LineThrough(page, box, y) ? 1 : 0;
+    const int emptyColumn = kEmptyColumn + lineRows;
     int left = 0;
     int right = box.Width();
-    while (left < right && columns[static_cast<std::size_t>(left)] <= kEmptyColumn)
+    while (left < right && columns[static_cast<std::size_t>(left)] <= emptyColumn)
         ++left;
-    while (right > left && columns[static_cast<std::size_t>(right - 1)] <= kEmptyColumn)
+    while (right > left && columns[static_cast<std::size_t>(right - 1)] <= emptyColumn)
         --right;
     int newLeft = box.left + left;
     int newRight = box.left + right;
@@ -135,10 +160,10 @@ bool CLineSymbolSet::IsDigitThree(LRect& box, int side, const CLocStaveParams* p
         return std::max(0, ColumnProfile(page, {x, box.top, x + 1, box.bottom}, Profile())[0]);
     };
     if (refine && left == 0)
-        while (newLeft > 0 && columnBlack(newLeft - 1) > kEmptyColumn)
+        while (newLeft > 0 && columnBlack(newLeft - 1) > emptyColumn)
             --newLeft;
     if (refine && right == box.Width())
-        while (newRight < page.Width() && columnBlack(newRight) > kEmptyColumn)
+        while (newRight < page.Width() && columnBlack(newRight) > emptyColumn)
             ++newRight;
     box.left = newLeft;
     box.right = newRight;

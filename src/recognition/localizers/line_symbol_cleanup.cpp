@@ -7,9 +7,11 @@
 #include "images/recognition_options.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/symbols/loc_exceptions.h"
+#include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -20,6 +22,28 @@ constexpr double kSharedEnd = 10.0;
 constexpr int kNumeralReach = 2;
 // Stems of a beamed triplet.
 constexpr int kTripletStems = 3;
+// The numeral box starts at the ends of the group's stems; a sloped beam
+// reaches beyond that row between them, and its ink in the box's first rows
+// may be taken for the numeral's top and widen the box to the whole beam.
+// A box that fails is tried again moved off the beam: past the ink of the
+// column through the line of the stem ends at the box's middle (the beam,
+// or the middle stem ending in it), and past the beam's rise over the
+// box's half width.
+void MoveOffBeam(const CRecognitionPage& page, LRect& box, int side, const SPoint& first, const SPoint& second)
+{
+    const int xm = (box.left + box.right) / 2;
+    const int dx = std::max(1, second.x - first.x);
+    const int y = first.y + (second.y - first.y) * (xm - first.x) / dx;
+    const PageRun beam = ColumnRunAt(page, xm, y);
+    if (!beam.black)
+        return;
+    const int rise = (std::abs(second.y - first.y) * box.Width() / 2 + dx - 1) / dx;
+    const int shift = side == 1 ? beam.end + rise - box.top : beam.start - rise - box.bottom;
+    if (side == 1 ? shift > 0 : shift < 0) {
+        box.top += shift;
+        box.bottom += shift;
+    }
+}
 
 double Distance(const LinePoint& a, const LinePoint& b)
 {
@@ -108,6 +132,11 @@ void CLineSymbolSet::FindBeamTriplets()
         if (!Option(kRecImplied)) {
             const LRect columns = box;
             bool three = IsDigitThree(box, side, &m_Params, true);
+            if (!three) {
+                box = columns;
+                MoveOffBeam(Page(), box, side, first, second);
+                three = box.top != columns.top && IsDigitThree(box, side, &m_Params, true);
+            }
             const bool intoStave = side == 1 ? columns.top < BottomLineAt(xm) : columns.bottom > TopLineAt(xm);
             if (!three && intoStave) {
                 box = side == 1 ? LRect{columns.left, BottomLineAt(xm), columns.right,

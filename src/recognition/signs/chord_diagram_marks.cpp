@@ -7,6 +7,7 @@
 #include "recognition/pages/barlines/stroke_tracing.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/runs/run_lookup.h"
+#include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,16 +48,6 @@ Segment SegmentIn(const CRecognitionPage& page, const GridLine& string, int top,
     if (bottom <= top || ScanHorizontalSegments(page, band, 0, left, right) == 0)
         return {};
     return {left.x, right.x};
-}
-
-// Whether row y holds ink between x0 and x1.
-bool RowHasInk(const CRecognitionPage& page, int y, int x0, int x1)
-{
-    std::int16_t x = static_cast<std::int16_t>(x0);
-    std::int16_t end = 0;
-    if (FindRunInRow(page, x, end, y) == 0)
-        return true;
-    return end < x1 && end < page.Width();
 }
 
 // The ink runs of row y that meet x0..x1: the outermost extent and the
@@ -173,7 +164,7 @@ std::vector<std::uint16_t> ReadStringMarks(const CRecognitionPage& page, const s
         const int areaTop = std::max(0, fretTop - gap - u);
         int r = fretTop - 1;
         int ink = 0;
-        while (r >= areaTop && RowHasInk(page, r, x0, x1)) {
+        while (r >= areaTop && RowHasInk(page, x0, x1, r)) {
             ++ink;
             --r;
         }
@@ -181,7 +172,7 @@ std::vector<std::uint16_t> ReadStringMarks(const CRecognitionPage& page, const s
             marks[j] = kStringMarked;
             continue;
         }
-        while (r >= areaTop && !RowHasInk(page, r, x0, x1))
+        while (r >= areaTop && !RowHasInk(page, x0, x1, r))
             --r;
         if (r < areaTop || r - areaTop < (fretTop - areaTop + 2) >> kMarkAreaShift)
             continue;

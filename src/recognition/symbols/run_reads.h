@@ -36,6 +36,20 @@ inline PageRun ColumnRunAt(const CRecognitionPage& page, int x, int y)
     return {start, end, white == 0};
 }
 
+// Whether row y holds black between columns left and right (exclusive).
+inline bool RowHasInk(const CRecognitionPage& page, int left, int right, int y)
+{
+    if (y < 0 || y >= page.Height())
+        return false;
+    for (int x = std::max(0, left); x < std::min(right, page.Width());) {
+        const PageRun r = RowRunAt(page, x, y);
+        if (r.black)
+            return true;
+        x = std::max(x + 1, r.end);
+    }
+    return false;
+}
+
 // The runs of one record of a run set, read up to `limit` (the page's
 // Height for a column, its Width for a row): At(pos) is FindRunInRecord
 // with a position outside the page white, as the page readers give it,

@@ -46,8 +46,8 @@ std::string FloorName(const ::testing::TestParamInfo<PageFloors>& info)
 
 // Engraved pages (each kind as LilyPond printed it), their degraded copies,
 // and every real page with its golden notes. Kinds with nothing paired yet
-// (pedal marks, which the default options leave unread; tuplets) have no
-// floor until something is.
+// (pedal marks, which the default options leave unread) have no floor until
+// something is.
 const std::vector<PageFloors> kPageFloors = {
     {"piano-1",
      0.95,
@@ -91,16 +91,16 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Hairpin, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
-    // Bracketed and curved triplets, each written over its three notes;
-    // precision is held low: the truth lists no tuplet number, so the
-    // beamed triplets' numerals found stand for nothing there.
+    // Bracketed and curved triplets, each written over its three notes, and
+    // beamed triplets marked by their numeral alone (the truth lists those
+    // numerals), one of them between two staff lines.
     {"line_symbols-3",
      0.95,
      0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Slur, 1.0, 1.0},
-         {SymbolKind::Tuplet, 0.95, 0.75},
+         {SymbolKind::Tuplet, 0.95, 0.95},
      }},
     {"line_symbols-4",
      0.95,
@@ -405,6 +405,15 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Hairpin, 0.85, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    // The tuplet page scanned: a sloped beam's numeral is looked for clear
+    // of the beam, and one a staff line crosses is measured without it.
+    {"line_symbols_scan300-3",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Tuplet, 0.75, 0.95},
      }},
     {"beam_links_scan200-1",
      0.90,

@@ -13,10 +13,12 @@
 #include "store/score_header.h"
 
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -491,4 +493,44 @@ TEST(AccuracyScoring, ArticulationsPairByFamily)
     EXPECT_EQ(tally.Of(SymbolKind::Articulation).truth, 2);
     EXPECT_EQ(tally.Of(SymbolKind::Articulation).found, 2);
     EXPECT_EQ(tally.Of(SymbolKind::Articulation).matched, 1);
+}
+
+// Every tuplet LilyPond printed is in the kept truth, once: a bracketed one
+// by its bracket (the number inside it is not counted again), a beamed
+// triplet by its number alone. The line-symbol page has six brackets on its
+// first staff, four curved ones on its second and eight beamed triplets on
+// its third; the symbols pages one bracketed triplet on their fourth. Its
+// degraded copy keeps the same truth.
+TEST(AccuracyScoring, EveryPrintedTupletIsInTheKeptTruth)
+{
+    struct Row {
+        const char* page;
+        std::vector<int> perStaff; // tuplets on each staff from the top; none below
+    };
+    const Row rows[] = {
+        {"line_symbols-3", {6, 4, 8}},
+        {"line_symbols_scan300-3", {6, 4, 8}},
+        {"symbols_20-1", {0, 0, 0, 1}},
+        {"symbols_16_scan400-1", {0, 0, 0, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page);
+        std::ifstream in(std::string(ORVANTA_RECOGNITION_PAGES) + "/" + row.page + ".json");
+        const nlohmann::json truth = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(truth.is_discarded());
+        const EngravedTruth read = ReadEngravedTruth(truth);
+        std::vector<int> perStaff(read.staves.size(), 0);
+        for (const PlacedSymbol& s : read.symbols) {
+            if (s.kind != SymbolKind::Tuplet)
+                continue;
+            std::size_t nearest = 0;
+            for (std::size_t i = 1; i < read.staves.size(); ++i)
+                if (std::abs(read.staves[i].y1 - s.y) < std::abs(read.staves[nearest].y1 - s.y))
+                    nearest = i;
+            ++perStaff[nearest];
+        }
+        std::vector<int> expected = row.perStaff;
+        expected.resize(perStaff.size(), 0);
+        EXPECT_EQ(perStaff, expected);
+    }
 }

@@ -46,6 +46,10 @@ SYMBOL_CLASSES = ("NoteHead", "Stem", "Beam", "Flag", "Dots", "Rest", "Accidenta
                   "TimeSignature", "DynamicText", "LyricText", "Hairpin", "Slur", "Tie",
                   "TupletBracket", "TupletNumber", "VoltaBracket", "Arpeggio", "SustainPedal",
                   "ChordDiagram")
+# The classes drawn in a text font, boxed by their texts too. A chord
+# diagram's texts are left out: its box is its grid and dots, and a markup
+# beside it may carry its class.
+TEXT_CLASSES = ("TupletNumber",)
 
 
 def parse_transform(text):
@@ -155,8 +159,27 @@ def path_points(d):
     return points
 
 
-def shapes(element, transform):
-    """(tag, points, stroke) of every drawn shape below `element`, in page units."""
+# The SVG backend writes a text font's glyphs (a tuplet's number, a chord
+# diagram's open and muted strings) as text, not outlines; its box is
+# estimated from the font size: figures and capitals stand this high above
+# the baseline, and a glyph takes this advance on average, in ems.
+TEXT_HEIGHT_EM = 0.72
+TEXT_ADVANCE_EM = 0.55
+
+
+def text_corners(element, t):
+    """The corners of a text element's estimated box, in page units."""
+    size = float(element.get("font-size", "0"))
+    width = TEXT_ADVANCE_EM * size * len("".join(element.itertext()).strip())
+    x = float(element.get("x", "0"))
+    x -= {"middle": width / 2, "end": width}.get(element.get("text-anchor"), 0.0)
+    y = float(element.get("y", "0"))
+    return [apply(t, x, y - TEXT_HEIGHT_EM * size), apply(t, x + width, y)]
+
+
+def shapes(element, transform, text=False):
+    """(tag, points, stroke) of every drawn shape below `element`, in page units;
+    with `text`, the estimated boxes of its texts too."""
     t = compose(transform, parse_transform(element.get("transform")))
     tag = element.tag.split("}")[-1]
     if tag == "line":
@@ -170,13 +193,15 @@ def shapes(element, transform):
     elif tag == "path":
         stroke = float(element.get("stroke-width", "0")) * abs(t[0])
         yield "path", [apply(t, px, py) for px, py in path_points(element.get("d"))], stroke
+    elif tag == "text" and text:
+        yield "text", text_corners(element, t), 0.0
     elif tag == "polygon":
         # A beam: its corners, drawn with a round stroke around them.
         v = [float(n) for n in NUMBER.findall(element.get("points", ""))]
         stroke = float(element.get("stroke-width", "0")) * abs(t[0])
         yield "polygon", [apply(t, v[i], v[i + 1]) for i in range(0, len(v) - 1, 2)], stroke
     for child in element:
-        yield from shapes(child, t)
+        yield from shapes(child, t, text)
 
 
 def box(points, stroke=0.0):
@@ -303,7 +328,7 @@ def read_page(svg, dpi):
     for name in SYMBOL_CLASSES:
         found = []
         for group in classes.get(name, []):
-            parts = [box(p, s) for _, p, s in shapes(group, (1, 1, 0, 0))]
+            parts = [box(p, s) for _, p, s in shapes(group, (1, 1, 0, 0), name in TEXT_CLASSES)]
             if not parts or not staves:
                 continue
             b = [px(v) for v in union(parts)]

@@ -236,4 +236,37 @@ TEST(TupletHalves, JoiningWithoutANumeralEmptiesTheStoredHalf)
     EXPECT_TRUE(CTupletBracket::IsEmptyHook(stored.m_leftHook));
 }
 
+// The numerals of the page's beamed triplets (third staff), each looked for
+// in the box under its beam as the finder forms it: one clear of the staff,
+// one whose box begins on the staff's bottom line, and one whose box
+// reaches across the fourth line above it while the bottom line runs
+// through it. That last was refused: the line above was taken for its top
+// bar and the line through it widened its columns to the whole staff.
+// Each passes, its box narrowed to the numeral.
+TEST(TupletNumerals, BeamedTripletNumeralsAmongTheStaffLines)
+{
+    struct Row {
+        LRect box;
+        LRect numeral; // LilyPond's numeral, within a pixel or two
+    };
+    const Row rows[] = {
+        {{308, 710, 332, 750}, {310, 719, 331, 744}},
+        {{1075, 690, 1099, 730}, {1077, 699, 1098, 724}},
+        {{563, 670, 587, 710}, {565, 679, 586, 704}},
+    };
+    TupletPage page;
+    constexpr int kBeamedStaff = 2;
+    page.Set().LoadStave(kBeamedStaff);
+    const CLocStaveParams& params = page.localizer.GetStave(kBeamedStaff).m_Params;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.box.left);
+        LRect box = row.box;
+        ASSERT_TRUE(page.Set().IsDigitThree(box, 1, &params, true));
+        EXPECT_GE(box.left, row.numeral.left);
+        EXPECT_LE(box.right, row.numeral.right);
+        EXPECT_GE(box.top, row.numeral.top - 5);
+        EXPECT_LE(box.bottom, row.numeral.bottom + 1);
+    }
+}
+
 } // namespace
