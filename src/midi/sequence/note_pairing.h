@@ -17,8 +17,6 @@
 // The track must receive its events only at its tail while the pairing
 // lasts, every note through Add.
 
-#include "midi/sequence/object_pool.h"
-
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -46,10 +44,10 @@ private:
     // The top of each key's stack: a note-on's handle, 0 for none.
     std::array<std::uint16_t, kKeys> m_awTop{};
     // Indexed by a stacked note-on's handle: the handle below it (0: none).
-    // Taken from the song's arrays, beside the track's list, whose memory
-    // is already touched: from the heap each fresh page of it was a page
-    // fault of its own as the handles grew.
-    std::vector<std::uint16_t, CSongArrayAllocator<std::uint16_t>> m_awBelow;
+    // From the heap, not the song's arrays: it lives while one track is
+    // read, and in the song's blocks its 128 kB took a block more of a large
+    // song's peak memory than its lists fill.
+    std::vector<std::uint16_t> m_awBelow;
     // The notes inside the note-off being paired, latest first.
     std::vector<CNoteEvent*> m_aInside;
 };

@@ -129,7 +129,25 @@ void* CObjectPool::AllocateArray(std::size_t bytes)
     const std::size_t sizeClass = ArrayClass(bytes);
     if (void* slot = Pop(m_apFreeArrays[sizeClass]))
         return slot;
-    return Carve(m_Arrays, std::size_t{1} << sizeClass);
+    const std::size_t size = std::size_t{1} << sizeClass;
+    if (static_cast<std::size_t>(m_Arrays.pEnd - m_Arrays.pNext) < size)
+        FreeArrayRoom();
+    return Carve(m_Arrays, size);
+}
+
+void CObjectPool::FreeArrayRoom()
+{
+    // Every array is a power of two of at least kMaxPooledBytes + 1 bytes,
+    // carved from the block's start: the rest of the block is a sum of such
+    // powers, largest first.
+    for (;;) {
+        const auto left = static_cast<std::size_t>(m_Arrays.pEnd - m_Arrays.pNext);
+        if (left <= kMaxPooledBytes)
+            return;
+        const std::size_t piece = std::bit_floor(left);
+        Push(m_apFreeArrays[ArrayClass(piece)], m_Arrays.pNext);
+        m_Arrays.pNext += piece;
+    }
 }
 
 void CObjectPool::FreeArray(void* p, std::size_t bytes)
@@ -214,7 +232,7 @@ namespace
 
 bool arrayIsPooled(std::size_t bytes)
 {
-    return kPooled && bytes > kMaxPooledBytes && bytes <= kMaxPooledArrayBytes;
+    return kPooled && bytes >= kMinPooledArrayBytes && bytes <= kMaxPooledArrayBytes;
 }
 
 } // namespace

@@ -9,9 +9,11 @@
 // object block at the next multiple of kPooledAlignment bytes, with no
 // header: the size that operator delete is given names its size class, and a
 // freed object waits on its class's free list for the next object of that
-// size. An array of up to kMaxPooledArrayBytes takes the next power of two
-// of its size from the current array block, and waits on the free list of
-// that size once freed. Anything larger comes from the heap.
+// size. An array of kMinPooledArrayBytes up to kMaxPooledArrayBytes takes
+// the next power of two of its size from the current array block, and waits
+// on the free list of that size once freed; what is left of an array block
+// too small for the next array waits on the free lists too. Other arrays,
+// and larger objects, come from the heap.
 //
 // Blocks are mapped straight from the system, 2 MB on a 2 MB boundary: the
 // heap's aligned allocation would hold twice that to find the boundary.
@@ -40,6 +42,12 @@ inline constexpr std::size_t kMaxPooledBytes = 256;
 // power of two it held on a free list, where the next list to grow through
 // that size finds it (a megabyte or two in all).
 inline constexpr std::size_t kMaxPooledArrayBytes = std::size_t{1} << 20;
+// The smallest array of the song taken from the pool: a smaller one (a short
+// track's list, the measure table of a short song) comes from the heap, which
+// holds pages for it already. A large song's lists fill their blocks to the
+// byte (512 kB and 256 kB each), and a few kilobytes more in the pool took a
+// block of 2 MB of their own.
+inline constexpr std::size_t kMinPooledArrayBytes = std::size_t{64} << 10;
 // The alignment of everything pooled: enough for the pointers and 32-bit
 // values the song holds.
 inline constexpr std::size_t kPooledAlignment = 8;
@@ -98,6 +106,11 @@ private:
     // `bytes` from `room`, which starts a new block when it has too little
     // left (the rest of the old block stays unused).
     void* Carve(Room& room, std::size_t bytes);
+    // Puts what is left of the array room's block on the free lists, for
+    // the smaller arrays to come, before a larger one starts a new block: a
+    // large song's lists (512 kB and 256 kB, by turns) would otherwise leave
+    // a quarter of every other block unused.
+    void FreeArrayRoom();
 
     // Gives a block back to the system.
     struct BlockUnmap {

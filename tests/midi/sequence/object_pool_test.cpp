@@ -105,6 +105,32 @@ TEST(ObjectPool, BlocksAreAlignedAndCounted)
     EXPECT_EQ(pool.HeldBytes(), 2 * CObjectPool::kBlockBytes);
 }
 
+// A large song's lists take 512 kB and 256 kB by turns, sixteen of each for
+// a million events: the rest of a block too small for the next list serves
+// the smaller ones, so that they fill six blocks to the byte, each array in
+// its own bytes.
+TEST(ObjectPool, ArraysOfALargeSongFillTheirBlocks)
+{
+    constexpr std::size_t kItems = 512 << 10;
+    constexpr std::size_t kLinks = 256 << 10;
+    constexpr int kLists = 16;
+    CObjectPool pool;
+    std::set<std::pair<std::uintptr_t, std::uintptr_t>> ranges;
+    for (int i = 0; i < kLists; ++i) {
+        for (const std::size_t bytes : {kItems, kLinks}) {
+            auto* p = static_cast<std::uint8_t*>(pool.AllocateArray(bytes));
+            ASSERT_NE(p, nullptr);
+            p[0] = 1;
+            p[bytes - 1] = 1;
+            ranges.emplace(slotAddress(p), slotAddress(p) + bytes);
+        }
+    }
+    EXPECT_EQ(pool.HeldBytes(), kLists * (kItems + kLinks));
+    ASSERT_EQ(ranges.size(), 2u * kLists);
+    for (auto it = ranges.begin(); std::next(it) != ranges.end(); ++it)
+        EXPECT_LE(it->second, std::next(it)->first);
+}
+
 std::uint8_t patternByte(std::size_t i)
 {
     return static_cast<std::uint8_t>(i * 7 + 1);
