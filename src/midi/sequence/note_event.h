@@ -4,13 +4,18 @@
 // or, when a file is read, when the note-off finds its note-on. Several pairs
 // of one pitch can form a tie chain (one sounding note), joined at a tick
 // where a tied note-off meets a tied note-on.
+//
+// A file's notes are most of a large song (a million of them), so a note
+// holds only what every note needs: 40 bytes. The notes that the voices of a
+// score make (CVoiceNoteEvent) add their voice, the velocity the score asks
+// for and the accent's percentage.
 
 #include "midi/sequence/channel_events.h"
 
 #include <cstdint>
 #include <span>
 
-class CNoteEvent final : public CMidiCopyable<CNoteEvent, CChannelEvent>
+class CNoteEvent : public CMidiCopyable<CNoteEvent, CChannelEvent>
 {
 public:
     static constexpr std::uint8_t kFlagOn = 0x01;
@@ -18,14 +23,15 @@ public:
     static constexpr std::uint8_t kFlagAccented = 0x04;
     static constexpr std::uint8_t kFlagFixedVelocity = 0x08;
     static constexpr int kFixedVelocity = 110;
+    // The base velocity of a note that no score made: what a velocity ramp
+    // taken back gives it.
+    static constexpr int kDefaultBaseVelocity = 120;
 
     // The reader's note: status 0x90, pitch 60, velocity and base velocity
     // 120, source id 255.
     CNoteEvent();
-    // A note-on or note-off of the conversions; its callers set the velocity
-    // and the base velocity.
-    CNoteEvent(bool on, std::uint8_t sourceId);
-
+    // A note-on or note-off of source 255, velocity 120.
+    explicit CNoteEvent(bool on);
 
     // With a negative flag and a partner, the partner's handle.
     std::uint16_t GetHandle(int flag) const override;
@@ -33,7 +39,6 @@ public:
     // a tie junction pitch 0, so that the chain sounds as one note.
     std::uint32_t GetPlayMessage(CMidiContext& ctx, int direction) const override;
     bool SetFromMessage(std::uint32_t message) override;
-    int GetSourceId() const override { return m_bSourceId; }
     // Selects the note, its partner and the rest of its tie chain.
     void Select(CMidiContext& ctx, bool on, bool notify, const void* view) override;
     int ResetLinks(CMidiContext& ctx) override;
@@ -74,14 +79,9 @@ public:
     int GetPitch() const override { return m_bData1; }
     void SetPitch(int pitch) override { m_bData1 = static_cast<std::uint8_t>(pitch); }
     int GetVelocity() const override { return m_bData2; }
-    // With the accent flag, v + percentage x v / 100 capped at 127; with the
-    // fixed-velocity flag, 110 whatever v was.
+    // With the fixed-velocity flag, 110 whatever v was; v capped to 0..127.
     void SetVelocity(int velocity) override;
-    int GetBaseVelocity() const override { return m_bBaseVelocity; }
-    void SetBaseVelocity(int velocity) override
-    {
-        m_bBaseVelocity = static_cast<std::uint8_t>(velocity);
-    }
+    int GetBaseVelocity() const override { return kDefaultBaseVelocity; }
     // The distance to the partner; INT_MAX without one.
     std::int32_t GetDuration() const override;
     // From the start of the tie chain to the off-event of its last pair.
@@ -125,13 +125,15 @@ public:
     CNoteEvent* TieNeighbour(CMidiContext& ctx, int direction, int pitch = 0,
                              int channel = 16) const;
 
-    void SetAccent(bool accented, int percentage);
     void SetFixedVelocity(bool fixed);
     bool IsFixedVelocity() const { return (m_bFlags & kFlagFixedVelocity) != 0; }
     std::uint8_t GetFlags() const { return m_bFlags; }
-    std::uint8_t GetAccentPercentage() const { return m_bAccentPercentage; }
 
 protected:
+    void SetFlag(std::uint8_t flag, bool on)
+    {
+        m_bFlags = static_cast<std::uint8_t>(on ? m_bFlags | flag : m_bFlags & ~flag);
+    }
     void WriteData(CMidiContext& ctx, CMidiFile& file) const override;
     bool AcceptsStatus(std::uint8_t status) const override { return (status & 0xE0) == 0x80; }
 
@@ -145,9 +147,35 @@ private:
     // both, as the file reader does with notes it drops.
     static void DropNote(CMidiContext& ctx, CMidiTrack& track, CNoteEvent* note);
 
-    std::uint8_t m_bBaseVelocity = 120;
+    // In the last byte of the channel event's fields.
     std::uint8_t m_bFlags = 0;
+    CNoteEvent* m_pPartner = nullptr;
+};
+
+// A note that a voice of a score made (the conversions of notation into the
+// song): it knows its voice (the source id that hairpins and velocity ramps
+// match), the velocity the score asks for before hairpins and ramps change
+// it, and the percentage an accent adds.
+class CVoiceNoteEvent final : public CMidiCopyable<CVoiceNoteEvent, CNoteEvent>
+{
+public:
+    // Its callers set the velocity and the base velocity.
+    CVoiceNoteEvent(bool on, std::uint8_t sourceId);
+
+    int GetSourceId() const override { return m_bSourceId; }
+    // With the accent flag, v + percentage x v / 100 before the note's own
+    // rules (fixed velocity, the range 0..127).
+    void SetVelocity(int velocity) override;
+    int GetBaseVelocity() const override { return m_bBaseVelocity; }
+    void SetBaseVelocity(int velocity) override
+    {
+        m_bBaseVelocity = static_cast<std::uint8_t>(velocity);
+    }
+    void SetAccent(bool accented, int percentage);
+    std::uint8_t GetAccentPercentage() const { return m_bAccentPercentage; }
+
+private:
+    std::uint8_t m_bBaseVelocity = kDefaultBaseVelocity;
     std::uint8_t m_bSourceId = 255;
     std::uint8_t m_bAccentPercentage = 0;
-    CNoteEvent* m_pPartner = nullptr;
 };
