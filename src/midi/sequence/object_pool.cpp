@@ -2,6 +2,7 @@
 
 #include "midi/sequence/midi_object.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -116,7 +117,13 @@ void* CObjectPool::Allocate(std::size_t bytes)
     const std::size_t sizeClass = ObjectClass(bytes);
     if (void* slot = Pop(m_apFreeObjects[sizeClass]))
         return slot;
-    return Carve(m_Objects, sizeClass * kPooledAlignment);
+    const std::size_t size = sizeClass * kPooledAlignment;
+    const bool huge = m_bLargeSong ? m_nExpectedObjectBytes >= kHugeBlockFill
+                                   : m_Objects.pEnd != nullptr;
+    void* slot = Carve(m_Objects, size, huge);
+    if (slot != nullptr)
+        m_nExpectedObjectBytes -= std::min(m_nExpectedObjectBytes, size);
+    return slot;
 }
 
 void CObjectPool::Free(void* p, std::size_t bytes)
@@ -132,7 +139,7 @@ void* CObjectPool::AllocateArray(std::size_t bytes)
     const std::size_t size = std::size_t{1} << sizeClass;
     if (static_cast<std::size_t>(m_Arrays.pEnd - m_Arrays.pNext) < size)
         FreeArrayRoom();
-    return Carve(m_Arrays, size);
+    return Carve(m_Arrays, size, m_bLargeSong || m_Arrays.pEnd != nullptr);
 }
 
 void CObjectPool::FreeArrayRoom()
@@ -155,13 +162,14 @@ void CObjectPool::FreeArray(void* p, std::size_t bytes)
     Push(m_apFreeArrays[ArrayClass(bytes)], p);
 }
 
-void* CObjectPool::Carve(Room& room, std::size_t bytes)
+void* CObjectPool::Carve(Room& room, std::size_t bytes, bool huge)
 {
     if (static_cast<std::size_t>(room.pEnd - room.pNext) < bytes) {
-        // A room's first block is backed page by page: a small song touches
-        // a few pages of it, where a huge page would be cleared whole (2 MB
-        // cleared for a song of a few kB took most of its reading time).
-        Block block = MapBlock(m_bLargeSong || room.pEnd != nullptr);
+        // The callers back a room's first block page by page: a small song
+        // touches a few pages of it, where a huge page would be cleared
+        // whole (2 MB cleared for a song of a few kB took most of its
+        // reading time).
+        Block block = MapBlock(huge);
         if (block == nullptr)
             return nullptr;
         std::byte* start = block.get();

@@ -18,11 +18,12 @@
 // Blocks are mapped straight from the system, 2 MB on a 2 MB boundary: the
 // heap's aligned allocation would hold twice that to find the boundary.
 // Every block but the first of objects and of arrays (every block, once a
-// large song is expected) is asked to be backed by huge pages, so that
-// touching a fresh block costs one page fault rather than 512, and the
-// song's pool keeps them for the rest of the process: the next song takes
-// its memory from what the last one gave back, instead of the system
-// handing out fresh pages one by one. Built with AddressSanitizer, the song
+// large song is expected, but the objects' block after those the expected
+// objects fill) is asked to be backed by huge pages, so that touching a
+// fresh block costs one page fault rather than 512, and the song's pool
+// keeps them for the rest of the process: the next song takes its memory
+// from what the last one gave back, instead of the system handing out fresh
+// pages one by one. Built with AddressSanitizer, the song
 // takes everything from the heap instead, so that the sanitizer still sees
 // each use after free and each object never freed.
 //
@@ -56,6 +57,11 @@ class CObjectPool
 {
 public:
     static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+    // The expected objects that make a new block of them worth a huge page:
+    // the block after the last one a file's objects fill holds a few of
+    // them, and backed page by page it takes only the pages they touch
+    // rather than 2 MB.
+    static constexpr std::size_t kHugeBlockFill = kBlockBytes / 2;
 
     // Its blocks go with it, and with them everything still in them.
     CObjectPool() = default;
@@ -71,12 +77,15 @@ public:
 
     // The bytes of the blocks the pool holds.
     std::size_t HeldBytes() const { return m_aBlocks.size() * kBlockBytes; }
-    // About `bytes` of objects and arrays are about to be made: from a
-    // block's worth on, every block mapped from now on (for the rest of the
-    // process) is backed by huge pages.
+    // About `bytes` of objects are about to be made: from a block's worth
+    // on, every block of arrays mapped from now on (for the rest of the
+    // process) is backed by huge pages, and so is every block of objects
+    // while at least kHugeBlockFill of the expected objects remain to be
+    // made.
     void Expect(std::size_t bytes)
     {
         m_bLargeSong = m_bLargeSong || bytes >= kBlockBytes;
+        m_nExpectedObjectBytes = bytes;
     }
 
     // Room for an array of kMaxPooledBytes + 1..kMaxPooledArrayBytes bytes
@@ -103,9 +112,10 @@ private:
     static std::size_t ArrayClass(std::size_t bytes);
     static void Push(FreeSlot*& list, void* p);
     static void* Pop(FreeSlot*& list);
-    // `bytes` from `room`, which starts a new block when it has too little
-    // left (the rest of the old block stays unused).
-    void* Carve(Room& room, std::size_t bytes);
+    // `bytes` from `room`, which starts a new block (backed by huge pages
+    // when `huge` is set) when it has too little left (the rest of the old
+    // block stays unused).
+    void* Carve(Room& room, std::size_t bytes, bool huge);
     // Puts what is left of the array room's block on the free lists, for
     // the smaller arrays to come, before a larger one starts a new block: a
     // large song's lists (512 kB and 256 kB, by turns) would otherwise leave
@@ -127,6 +137,9 @@ private:
     Room m_Arrays;
     std::vector<Block> m_aBlocks;
     bool m_bLargeSong = false;
+    // What the last expectation said of objects still to come, less the
+    // objects carved since.
+    std::size_t m_nExpectedObjectBytes = 0;
 };
 
 // `bytes` for one object of the song; null when memory runs out (or the
