@@ -34,27 +34,27 @@ public:
     explicit CNoteEvent(bool on);
 
     // With a negative flag and a partner, the partner's handle.
-    std::uint16_t GetHandle(int flag) const override;
+    std::uint16_t GetHandle(int flag) const final;
     // Port << 24 | velocity << 16 | pitch << 8 | status | output channel; at
     // a tie junction pitch 0, so that the chain sounds as one note.
-    std::uint32_t GetPlayMessage(CMidiContext& ctx, int direction) const override;
-    bool SetFromMessage(std::uint32_t message) override;
+    std::uint32_t GetPlayMessage(CMidiContext& ctx, int direction) const final;
+    bool SetFromMessage(std::uint32_t message) final;
     // Selects the note, its partner and the rest of its tie chain.
-    void Select(CMidiContext& ctx, bool on, bool notify, const void* view) override;
-    int ResetLinks(CMidiContext& ctx) override;
-    void NotifyEvent(CMidiContext& ctx, int hint, const void* view, int value) override;
+    void Select(CMidiContext& ctx, bool on, bool notify, const void* view) final;
+    int ResetLinks(CMidiContext& ctx) final;
+    void NotifyEvent(CMidiContext& ctx, int hint, const void* view, int value) final;
     // Deletes the note and then its partner.
     CMidiEventPtr Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
-                         const void* view) override;
-    bool ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta) override;
+                         const void* view) final;
+    bool ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta) final;
     // A tied note writes nothing (the chain's first pair sounds for it).
     bool WriteBody(CMidiContext& ctx, CMidiFile& file, std::uint8_t& lastStatus,
-                   std::int32_t& lastTime, std::int32_t shift, int verse) const override;
+                   std::int32_t& lastTime, std::int32_t shift, int verse) const final;
     // Inserts as a channel event; a note-off then pairs with the latest
     // unpaired note-on of its pitch and channel before it, found by walking
     // back (PairNoteOff).
     std::uint16_t InsertCopy(CMidiContext& ctx, CMidiTrack& track, bool after,
-                             std::uint16_t handle) const override;
+                             std::uint16_t handle) const final;
     // Inserts as a channel event only: the file reader pairs the notes it
     // reads itself (CNotePairing), with PairNoteOff.
     std::uint16_t InsertUnpaired(CMidiContext& ctx, CMidiTrack& track, bool after,
@@ -74,43 +74,43 @@ public:
     // Inserts the note with a partner `extra` ticks away (0: the snap step).
     std::uint16_t InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bool forward, bool replace,
                                 std::uint16_t hint, std::int32_t extra, bool select,
-                                bool notify) override;
+                                bool notify) final;
 
-    int GetPitch() const override { return m_bData1; }
-    void SetPitch(int pitch) override { m_bData1 = static_cast<std::uint8_t>(pitch); }
-    int GetVelocity() const override { return m_bData2; }
+    int GetPitch() const final { return m_bData1; }
+    void SetPitch(int pitch) final { m_bData1 = static_cast<std::uint8_t>(pitch); }
+    int GetVelocity() const final { return m_bData2; }
     // With the fixed-velocity flag, 110 whatever v was; v capped to 0..127.
     void SetVelocity(int velocity) override;
     int GetBaseVelocity() const override { return kDefaultBaseVelocity; }
     // The distance to the partner; INT_MAX without one.
-    std::int32_t GetDuration() const override;
+    std::int32_t GetDuration() const final;
     // From the start of the tie chain to the off-event of its last pair.
-    std::int32_t GetTiedDuration(CMidiContext& ctx) const override;
+    std::int32_t GetTiedDuration(CMidiContext& ctx) const final;
     // Records a change of the partner and moves it `duration` away.
-    void SetDuration(CMidiContext& ctx, std::int32_t duration) override;
-    void SetOn(bool on) override;
-    int IsStatus(CMidiContext& /*ctx*/) const override { return IsTied() ? 0 : 1; }
+    void SetDuration(CMidiContext& ctx, std::int32_t duration) final;
+    void SetOn(bool on) final;
+    int IsStatus(CMidiContext& /*ctx*/) const final { return IsTied() ? 0 : 1; }
 
-    bool IsNote() const override { return true; }
-    bool IsNoteOn() const override { return (m_bFlags & kFlagOn) != 0; }
-    bool IsNoteOff() const override { return (m_bFlags & kFlagOn) == 0; }
-    void SetTied(bool tied) override;
-    bool IsTied() const override { return (m_bFlags & kFlagTied) != 0; }
-    bool IsAccented() const override { return (m_bFlags & kFlagAccented) != 0; }
-    bool MatchesFilter(std::uint32_t mask) const override;
+    bool IsNote() const final { return true; }
+    bool IsNoteOn() const final { return (m_bFlags & kFlagOn) != 0; }
+    bool IsNoteOff() const final { return (m_bFlags & kFlagOn) == 0; }
+    void SetTied(bool tied) final;
+    bool IsTied() const final { return (m_bFlags & kFlagTied) != 0; }
+    bool IsAccented() const final { return (m_bFlags & kFlagAccented) != 0; }
+    bool MatchesFilter(std::uint32_t mask) const final;
 
-    CMidiEvent* GetOffEvent() const override { return IsNoteOn() ? m_pPartner : nullptr; }
-    CMidiEvent* GetOnEvent() const override { return IsNoteOff() ? m_pPartner : nullptr; }
-    CMidiEvent* GetPartner() const override { return m_pPartner; }
-    void SetPartner(CMidiEvent* partner) override;
+    CMidiEvent* GetOffEvent() const final { return IsNoteOn() ? m_pPartner : nullptr; }
+    CMidiEvent* GetOnEvent() const final { return IsNoteOff() ? m_pPartner : nullptr; }
+    CMidiEvent* GetPartner() const final { return m_pPartner; }
+    void SetPartner(CMidiEvent* partner) final;
 
-    std::int32_t GetParam(CMidiContext& ctx, int column) const override;
+    std::int32_t GetParam(CMidiContext& ctx, int column) const final;
     // On-events only: moves the note and its partner to the new parent,
     // keeping their absolute times and bars.
     void SetParent(CMidiContext& ctx, CMidiEvent* parent, bool recordChange,
-                   bool keepPosition) override;
+                   bool keepPosition) final;
     // For an on-event, the time of the on-event that starts its tie chain.
-    std::int32_t GetTime(CMidiContext& ctx) const override;
+    std::int32_t GetTime(CMidiContext& ctx) const final;
 
     // The next pair of the tie chain: an on-event asks its partner; a tied
     // off-event looks forward at its tick for a tied note-on of `pitch` (own
@@ -134,8 +134,8 @@ protected:
     {
         m_bFlags = static_cast<std::uint8_t>(on ? m_bFlags | flag : m_bFlags & ~flag);
     }
-    void WriteData(CMidiContext& ctx, CMidiFile& file) const override;
-    bool AcceptsStatus(std::uint8_t status) const override { return (status & 0xE0) == 0x80; }
+    void WriteData(CMidiContext& ctx, CMidiFile& file) const final;
+    bool AcceptsStatus(std::uint8_t status) const final { return (status & 0xE0) == 0x80; }
 
 private:
     CNoteEvent* findTiedAtSameTime(CMidiContext& ctx, bool forward, bool flag, int pitch,
