@@ -117,13 +117,7 @@ void* CObjectPool::Allocate(std::size_t bytes)
     const std::size_t sizeClass = ObjectClass(bytes);
     if (void* slot = Pop(m_apFreeObjects[sizeClass]))
         return slot;
-    const std::size_t size = sizeClass * kPooledAlignment;
-    const bool huge = m_bLargeSong ? m_nExpectedObjectBytes >= kHugeBlockFill
-                                   : m_Objects.pEnd != nullptr;
-    void* slot = Carve(m_Objects, size, huge);
-    if (slot != nullptr)
-        m_nExpectedObjectBytes -= std::min(m_nExpectedObjectBytes, size);
-    return slot;
+    return Carve(m_Objects, sizeClass * kPooledAlignment);
 }
 
 void CObjectPool::Free(void* p, std::size_t bytes)
@@ -139,7 +133,7 @@ void* CObjectPool::AllocateArray(std::size_t bytes)
     const std::size_t size = std::size_t{1} << sizeClass;
     if (static_cast<std::size_t>(m_Arrays.pEnd - m_Arrays.pNext) < size)
         FreeArrayRoom();
-    return Carve(m_Arrays, size, m_bLargeSong || m_Arrays.pEnd != nullptr);
+    return Carve(m_Arrays, size);
 }
 
 void CObjectPool::FreeArrayRoom()
@@ -162,14 +156,25 @@ void CObjectPool::FreeArray(void* p, std::size_t bytes)
     Push(m_apFreeArrays[ArrayClass(bytes)], p);
 }
 
-void* CObjectPool::Carve(Room& room, std::size_t bytes, bool huge)
+bool CObjectPool::HugeBlockFor(const Room& room)
+{
+    // A room's first block is backed page by page: a small song touches a
+    // few pages of it, where a huge page would be cleared whole (2 MB
+    // cleared for a song of a few kB took most of its reading time).
+    if (!m_bLargeSong)
+        return room.pEnd != nullptr;
+    if (&room != &m_Objects)
+        return true;
+    // Each block of objects counts as filled by the objects expected.
+    const bool huge = m_nExpectedObjectBytes >= kHugeBlockFill;
+    m_nExpectedObjectBytes -= std::min(m_nExpectedObjectBytes, kBlockBytes);
+    return huge;
+}
+
+void* CObjectPool::Carve(Room& room, std::size_t bytes)
 {
     if (static_cast<std::size_t>(room.pEnd - room.pNext) < bytes) {
-        // The callers back a room's first block page by page: a small song
-        // touches a few pages of it, where a huge page would be cleared
-        // whole (2 MB cleared for a song of a few kB took most of its
-        // reading time).
-        Block block = MapBlock(huge);
+        Block block = MapBlock(HugeBlockFor(room));
         if (block == nullptr)
             return nullptr;
         std::byte* start = block.get();

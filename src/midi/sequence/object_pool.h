@@ -57,11 +57,12 @@ class CObjectPool
 {
 public:
     static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
-    // The expected objects that make a new block of them worth a huge page:
-    // the block after the last one a file's objects fill holds a few of
-    // them, and backed page by page it takes only the pages they touch
-    // rather than 2 MB.
-    static constexpr std::size_t kHugeBlockFill = kBlockBytes / 2;
+    // The expected objects that make a new block of them worth a huge page,
+    // about where faulting in their small pages one by one costs what
+    // clearing a huge page does: the block after the last one a file's
+    // objects fill holds a few of them, and backed page by page it takes
+    // only the pages they touch rather than 2 MB.
+    static constexpr std::size_t kHugeBlockFill = kBlockBytes / 4;
 
     // Its blocks go with it, and with them everything still in them.
     CObjectPool() = default;
@@ -112,10 +113,12 @@ private:
     static std::size_t ArrayClass(std::size_t bytes);
     static void Push(FreeSlot*& list, void* p);
     static void* Pop(FreeSlot*& list);
-    // `bytes` from `room`, which starts a new block (backed by huge pages
-    // when `huge` is set) when it has too little left (the rest of the old
-    // block stays unused).
-    void* Carve(Room& room, std::size_t bytes, bool huge);
+    // `bytes` from `room`, which starts a new block when it has too little
+    // left (the rest of the old block stays unused).
+    void* Carve(Room& room, std::size_t bytes);
+    // Whether the new block of `room` is to be backed by huge pages (see
+    // Expect); counts the block against the objects expected.
+    bool HugeBlockFor(const Room& room);
     // Puts what is left of the array room's block on the free lists, for
     // the smaller arrays to come, before a larger one starts a new block: a
     // large song's lists (512 kB and 256 kB, by turns) would otherwise leave
@@ -137,8 +140,8 @@ private:
     Room m_Arrays;
     std::vector<Block> m_aBlocks;
     bool m_bLargeSong = false;
-    // What the last expectation said of objects still to come, less the
-    // objects carved since.
+    // What the last expectation said of objects still to come, less a
+    // block for each block of objects mapped since.
     std::size_t m_nExpectedObjectBytes = 0;
 };
 

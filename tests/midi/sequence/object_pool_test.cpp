@@ -166,7 +166,7 @@ TEST(ObjectPool, TheBlockPastTheExpectedObjectsIsNotAHugePage)
     constexpr std::size_t kSlotsPerBlock = CObjectPool::kBlockBytes / kMaxPooledBytes;
     constexpr std::size_t kExpectedBlocks = 3;
     CObjectPool pool;
-    pool.Expect(kExpectedBlocks * CObjectPool::kBlockBytes + CObjectPool::kBlockBytes / 4);
+    pool.Expect(kExpectedBlocks * CObjectPool::kBlockBytes + CObjectPool::kHugeBlockFill / 2);
     std::vector<void*> firstOfBlock;
     for (std::size_t i = 0; i <= kExpectedBlocks * kSlotsPerBlock; ++i) {
         void* p = pool.Allocate(kMaxPooledBytes);
