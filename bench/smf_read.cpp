@@ -29,17 +29,19 @@
 // one-array build on one core at load 19: warm 28.1 and 20.8 M events/s
 // against 26.2 and 28.4 (the same within the load's noise).
 //
-// Peak memory is 63 bytes an event (67.3 with the lists' nodes in one array
-// of 16-byte nodes, 75.6 before the display items left the event), short of
-// the 48-byte target. Of the 63 MB a million notes take, 48.2 are the notes
-// (a note is a 48-byte object, 24 bytes of which are pointers: its class's
-// table, its parent event and its partner; 23 blocks of 2 MB) and 14.7 the
-// lists (16 tracks of 62,500 nodes of 12 bytes, each list's item array
-// 512 kB and link array 256 kB, in 7 blocks with the reading's own arrays).
-// 48 would need the note to be 32 bytes: its parent and partner held as
-// 16-bit handles, which can only be resolved through the song that holds
-// the events, while the event's time (its parent's time plus its own
-// offset) is read everywhere without the song at hand.
+// Peak memory is 52.8 bytes an event (63.0 while a note took 48 bytes, the
+// lists a seventh block and the last block of notes a whole huge page; 75.6
+// before the display items left the event), short of the 48-byte target. Of
+// the 52.8 MB a million notes take, 40.0 are the notes (a note read from a
+// file is a 40-byte object, 24 bytes of which are pointers: its class's
+// table, its parent event and its partner; 19 blocks of 2 MB backed by huge
+// pages and the last one page by page, since it holds only the few notes the
+// reader's guess missed) and 12.6 the lists (16 tracks of 62,500 nodes of
+// 12 bytes, each list's item array 512 kB and link array 256 kB, six blocks
+// filled to the byte). 48 would need the note to be 32 bytes: its parent and
+// partner held as 16-bit handles, which can only be resolved through the
+// song that holds the events, while the event's time (its parent's time plus
+// its own offset) is read everywhere without the song at hand.
 
 #include "bench_run.h"
 #include "bench_target.h"

@@ -107,7 +107,7 @@ protected:
         CMidiTrack& track = *m_Doc.GetSequence().GetTrackBySlot(kTrack);
         const auto offset = static_cast<std::uint32_t>(100 + 12 * n);
         auto adopt = [&](bool on) {
-            CNoteEvent event(on, 0);
+            CVoiceNoteEvent event(on, 0);
             event.SetPitch(static_cast<std::uint8_t>(Pitch(n)));
             const std::uint16_t handle = track.AdoptEvent(event.CloneEvent(), false, 0);
             track.EventAt(handle)->SetBar(static_cast<int>(offset));

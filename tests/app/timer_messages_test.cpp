@@ -76,10 +76,10 @@ protected:
         ASSERT_NE(measureHandle, 0);
         CMidiEvent* parent = track->EventAt(measureHandle);
 
-        CNoteEvent note(true, 0);
+        CVoiceNoteEvent note(true, 0);
         note.SetPitch(60);
         m_wNote = adopt(*track, note, parent, 120);
-        CNoteEvent linked(true, 0);
+        CVoiceNoteEvent linked(true, 0);
         linked.SetPitch(0);
         m_wLinked = adopt(*track, linked, parent, 140);
         const std::uint8_t syllable[] = {'l', 'a'};

@@ -55,7 +55,7 @@ void playMeasure(CMidDoc& doc, CMidiTrack& track, const CDrumData& pattern, int 
             d = end - t - 1;
         if (d <= 0 || t + d >= end)
             continue;
-        CNoteEvent on(true, kDrumSource);
+        CVoiceNoteEvent on(true, kDrumSource);
         on.SetPitch(note.m_bKey);
         on.SetChannel(doc, kDrumChannel);
         on.SetBaseVelocity(note.m_bVelocity);

@@ -451,7 +451,7 @@ int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart
     if (request.nLengthening != 0 && !request.bTiedToNext && !request.bTieLink)
         duration = lengthen(doc, measure, start, duration, request.nLengthening);
 
-    CNoteEvent note(true, request.bVoice);
+    CVoiceNoteEvent note(true, request.bVoice);
     note.SetPitch(pitch);
     note.SetChannel(doc, channel);
     endEarlierNotes(doc, *track, note.GetPitch(), note.GetChannel(), start, start + duration);

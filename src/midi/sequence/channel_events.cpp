@@ -28,14 +28,14 @@ std::uint32_t CChannelEvent::GetPlayMessage(CMidiContext& ctx, int /*direction*/
     const std::uint32_t port = (entry >> 4) & 0x7F;
     const std::uint32_t channel = entry & 0x0F;
     std::uint32_t message = port << 24 | std::uint32_t{m_bData1} << 8 | m_bStatus | channel;
-    if (m_bDataBytes == 2)
+    if (DataBytes() == 2)
         message |= std::uint32_t{m_bData2} << 16;
     return message;
 }
 
 bool CChannelEvent::SetFromMessage(std::uint32_t message)
 {
-    if (m_bDataBytes == 2)
+    if (DataBytes() == 2)
         m_bData2 = static_cast<std::uint8_t>(message >> 16);
     m_bData1 = static_cast<std::uint8_t>(message >> 8);
     m_bChannel = static_cast<std::uint8_t>(message & 0x0F);
@@ -51,7 +51,7 @@ bool CChannelEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uin
     m_bStatus = status & 0xF0;
     try {
         m_bData1 = ReadDataByte(file);
-        if (m_bDataBytes == 2)
+        if (DataBytes() == 2)
             m_bData2 = ReadDataByte(file);
     } catch (const CmmioError&) {
         return false;
@@ -64,7 +64,7 @@ void CChannelEvent::WriteData(CMidiContext& /*ctx*/, CMidiFile& file) const
     // A byte with bit 7 set would read back as a status and shift the rest
     // of the track.
     WriteMidiByte(file, std::min<std::uint8_t>(m_bData1, 0x7F));
-    if (m_bDataBytes == 2)
+    if (DataBytes() == 2)
         WriteMidiByte(file, std::min<std::uint8_t>(m_bData2, 0x7F));
 }
 

@@ -38,11 +38,20 @@ public:
     void SetData2(std::uint8_t value) { m_bData2 = value; }
 
 protected:
-    CChannelEvent(std::uint8_t status, int dataBytes, std::uint8_t data1 = 0,
-                  std::uint8_t data2 = 0)
-        : CMidiEvent(status), m_bData1(data1), m_bData2(data2),
-          m_bDataBytes(static_cast<std::uint8_t>(dataBytes))
+    explicit CChannelEvent(std::uint8_t status, std::uint8_t data1 = 0, std::uint8_t data2 = 0)
+        : CMidiEvent(status), m_bData1(data1), m_bData2(data2)
     {
+    }
+
+    // The data bytes after the status, told by the status itself rather
+    // than a field of every event: one for program change and channel
+    // pressure, none for the system statuses (CSimpleEvent), two for the
+    // rest.
+    int DataBytes() const
+    {
+        if (m_bStatus < 0x80 || m_bStatus >= 0xF0)
+            return 0;
+        return (m_bStatus & 0xE0) == 0xC0 ? 1 : 2;
     }
 
     // Whether a status read from a file belongs to this class.
@@ -50,16 +59,17 @@ protected:
     // The data bytes as they go into a file (0..127).
     virtual void WriteData(CMidiContext& ctx, CMidiFile& file) const;
 
+    // Three bytes: the event's last four bytes hold them and, in a note,
+    // its flags.
     std::uint8_t m_bChannel = 0;
     std::uint8_t m_bData1 = 0;
     std::uint8_t m_bData2 = 0;
-    std::uint8_t m_bDataBytes = 2;
 };
 
 class CPolyPressureEvent : public CMidiCopyable<CPolyPressureEvent, CChannelEvent>
 {
 public:
-    CPolyPressureEvent() : CMidiCopyable(0xA0, 2, 60, 0) {}
+    CPolyPressureEvent() : CMidiCopyable(0xA0, 60, 0) {}
     bool MatchesFilter(std::uint32_t mask) const override;
     std::int32_t GetParam(CMidiContext& ctx, int column) const override;
 };
@@ -67,9 +77,9 @@ public:
 class CControlEvent : public CMidiCopyable<CControlEvent, CChannelEvent>
 {
 public:
-    CControlEvent() : CMidiCopyable(0xB0, 2) {}
+    CControlEvent() : CMidiCopyable(0xB0) {}
     CControlEvent(int channel, int controller, int value)
-        : CMidiCopyable(0xB0, 2, static_cast<std::uint8_t>(controller),
+        : CMidiCopyable(0xB0, static_cast<std::uint8_t>(controller),
                         static_cast<std::uint8_t>(value))
     {
         m_bChannel = static_cast<std::uint8_t>(channel & 0x0F);
@@ -84,9 +94,9 @@ public:
 class CProgramEvent : public CMidiCopyable<CProgramEvent, CChannelEvent>
 {
 public:
-    CProgramEvent() : CMidiCopyable(0xC0, 1) {}
+    CProgramEvent() : CMidiCopyable(0xC0) {}
     CProgramEvent(int channel, int program)
-        : CMidiCopyable(0xC0, 1, static_cast<std::uint8_t>(program))
+        : CMidiCopyable(0xC0, static_cast<std::uint8_t>(program))
     {
         m_bChannel = static_cast<std::uint8_t>(channel & 0x0F);
     }
@@ -100,7 +110,7 @@ public:
 class CChannelPressureEvent : public CMidiCopyable<CChannelPressureEvent, CChannelEvent>
 {
 public:
-    CChannelPressureEvent() : CMidiCopyable(0xD0, 1) {}
+    CChannelPressureEvent() : CMidiCopyable(0xD0) {}
     bool MatchesFilter(std::uint32_t mask) const override;
     std::int32_t GetParam(CMidiContext& ctx, int column) const override;
 };
@@ -109,7 +119,7 @@ public:
 class CPitchBendEvent : public CMidiCopyable<CPitchBendEvent, CChannelEvent>
 {
 public:
-    CPitchBendEvent() : CMidiCopyable(0xE0, 2) {}
+    CPitchBendEvent() : CMidiCopyable(0xE0) {}
     bool MatchesFilter(std::uint32_t mask) const override;
     // Column 5: data 1 + 128 x data 2 (0x2000 is the centre).
     std::int32_t GetParam(CMidiContext& ctx, int column) const override;

@@ -577,10 +577,13 @@ CNoteEvent* AsNoteEvent(CMidiEvent* event)
 {
     if (event == nullptr || (event->GetStatus() & 0xE0) != 0x80)
         return nullptr;
-    // The class is final: comparing the type is the cast's whole test, at a
-    // fraction of its cost, and an overlap check asks it of every note it
-    // passes.
-    return typeid(*event) == typeid(CNoteEvent) ? static_cast<CNoteEvent*>(event) : nullptr;
+    // A note is of one of two classes: comparing the type is the cast's
+    // whole test, at a fraction of its cost, and an overlap check asks it of
+    // every note it passes.
+    const std::type_info& type = typeid(*event);
+    return type == typeid(CNoteEvent) || type == typeid(CVoiceNoteEvent)
+               ? static_cast<CNoteEvent*>(event)
+               : nullptr;
 }
 
 CControlEvent* AsControlEvent(CMidiEvent* event)

@@ -18,11 +18,20 @@ constexpr int kMaxChain = 0x10000;
 
 } // namespace
 
-CNoteEvent::CNoteEvent() : CMidiCopyable(0x90, 2, 60, 120) {}
+// A file of a million notes takes a million of these: a field more would
+// take the next 8 bytes of each.
+constexpr std::size_t kNoteBytes = 40;
+static_assert(sizeof(CNoteEvent) <= kNoteBytes);
 
-CNoteEvent::CNoteEvent(bool on, std::uint8_t sourceId)
-    : CMidiCopyable(on ? 0x90 : 0x80, 2, 60, 120), m_bFlags(on ? kFlagOn : 0),
-      m_bSourceId(sourceId)
+CNoteEvent::CNoteEvent() : CMidiCopyable(0x90, 60, kDefaultBaseVelocity) {}
+
+CNoteEvent::CNoteEvent(bool on)
+    : CMidiCopyable(on ? 0x90 : 0x80, 60, kDefaultBaseVelocity), m_bFlags(on ? kFlagOn : 0)
+{
+}
+
+CVoiceNoteEvent::CVoiceNoteEvent(bool on, std::uint8_t sourceId)
+    : CMidiCopyable(on), m_bSourceId(sourceId)
 {
 }
 
@@ -73,36 +82,39 @@ bool CNoteEvent::SetFromMessage(std::uint32_t message)
 
 void CNoteEvent::SetOn(bool on)
 {
-    m_bFlags = static_cast<std::uint8_t>(on ? m_bFlags | kFlagOn : m_bFlags & ~kFlagOn);
+    SetFlag(kFlagOn, on);
     m_bStatus = on ? 0x90 : 0x80;
 }
 
 void CNoteEvent::SetTied(bool tied)
 {
-    m_bFlags = static_cast<std::uint8_t>(tied ? m_bFlags | kFlagTied : m_bFlags & ~kFlagTied);
+    SetFlag(kFlagTied, tied);
 }
 
-void CNoteEvent::SetAccent(bool accented, int percentage)
+void CVoiceNoteEvent::SetAccent(bool accented, int percentage)
 {
-    m_bFlags =
-        static_cast<std::uint8_t>(accented ? m_bFlags | kFlagAccented : m_bFlags & ~kFlagAccented);
+    SetFlag(kFlagAccented, accented);
     if (accented)
         m_bAccentPercentage = static_cast<std::uint8_t>(percentage);
 }
 
 void CNoteEvent::SetFixedVelocity(bool fixed)
 {
-    m_bFlags = static_cast<std::uint8_t>(fixed ? m_bFlags | kFlagFixedVelocity
-                                               : m_bFlags & ~kFlagFixedVelocity);
+    SetFlag(kFlagFixedVelocity, fixed);
 }
 
 void CNoteEvent::SetVelocity(int velocity)
 {
-    if (IsAccented())
-        velocity += m_bAccentPercentage * velocity / 100;
     if (IsFixedVelocity())
         velocity = kFixedVelocity;
     m_bData2 = static_cast<std::uint8_t>(std::clamp(velocity, 0, 127));
+}
+
+void CVoiceNoteEvent::SetVelocity(int velocity)
+{
+    if (IsAccented())
+        velocity += m_bAccentPercentage * velocity / 100;
+    CNoteEvent::SetVelocity(velocity);
 }
 
 void CNoteEvent::SetPartner(CMidiEvent* partner)
@@ -309,7 +321,7 @@ bool CNoteEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32
         return false;
     // A note-on of velocity 0 keeps its status but is a note-off.
     const bool on = m_bStatus == 0x90 && m_bData2 != 0;
-    m_bFlags = static_cast<std::uint8_t>(on ? m_bFlags | kFlagOn : m_bFlags & ~kFlagOn);
+    SetFlag(kFlagOn, on);
     return true;
 }
 
@@ -412,11 +424,15 @@ std::uint16_t CNoteEvent::InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bo
     if (m_pPartner != nullptr)
         return CMidiEvent::InsertInTrack(ctx, track, forward, replace, hint, 0, true, true);
 
-    CNoteEvent self(*this);
-    CNoteEvent partner(*this);
+    // The partner is a copy of this note's own class: a score's note keeps
+    // its voice and velocities in both halves.
+    const CMidiEventPtr copy = CloneEvent();
+    if (copy == nullptr)
+        return 0;
+    auto& partner = static_cast<CNoteEvent&>(*copy);
     partner.SetOn(!IsNoteOn());
-    CNoteEvent* on = &self;
-    CNoteEvent* off = &partner;
+    const CNoteEvent* on = this;
+    const CNoteEvent* off = &partner;
     if (IsNoteOn()) {
         partner.m_nTimeOffset = m_nTimeOffset + duration;
     } else {

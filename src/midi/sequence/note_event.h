@@ -4,13 +4,18 @@
 // or, when a file is read, when the note-off finds its note-on. Several pairs
 // of one pitch can form a tie chain (one sounding note), joined at a tick
 // where a tied note-off meets a tied note-on.
+//
+// A file's notes are most of a large song (a million of them), so a note
+// holds only what every note needs: 40 bytes. The notes that the voices of a
+// score make (CVoiceNoteEvent) add their voice, the velocity the score asks
+// for and the accent's percentage.
 
 #include "midi/sequence/channel_events.h"
 
 #include <cstdint>
 #include <span>
 
-class CNoteEvent final : public CMidiCopyable<CNoteEvent, CChannelEvent>
+class CNoteEvent : public CMidiCopyable<CNoteEvent, CChannelEvent>
 {
 public:
     static constexpr std::uint8_t kFlagOn = 0x01;
@@ -18,38 +23,38 @@ public:
     static constexpr std::uint8_t kFlagAccented = 0x04;
     static constexpr std::uint8_t kFlagFixedVelocity = 0x08;
     static constexpr int kFixedVelocity = 110;
+    // The base velocity of a note that no score made: what a velocity ramp
+    // taken back gives it.
+    static constexpr int kDefaultBaseVelocity = 120;
 
     // The reader's note: status 0x90, pitch 60, velocity and base velocity
     // 120, source id 255.
     CNoteEvent();
-    // A note-on or note-off of the conversions; its callers set the velocity
-    // and the base velocity.
-    CNoteEvent(bool on, std::uint8_t sourceId);
-
+    // A note-on or note-off of source 255, velocity 120.
+    explicit CNoteEvent(bool on);
 
     // With a negative flag and a partner, the partner's handle.
-    std::uint16_t GetHandle(int flag) const override;
+    std::uint16_t GetHandle(int flag) const final;
     // Port << 24 | velocity << 16 | pitch << 8 | status | output channel; at
     // a tie junction pitch 0, so that the chain sounds as one note.
-    std::uint32_t GetPlayMessage(CMidiContext& ctx, int direction) const override;
-    bool SetFromMessage(std::uint32_t message) override;
-    int GetSourceId() const override { return m_bSourceId; }
+    std::uint32_t GetPlayMessage(CMidiContext& ctx, int direction) const final;
+    bool SetFromMessage(std::uint32_t message) final;
     // Selects the note, its partner and the rest of its tie chain.
-    void Select(CMidiContext& ctx, bool on, bool notify, const void* view) override;
-    int ResetLinks(CMidiContext& ctx) override;
-    void NotifyEvent(CMidiContext& ctx, int hint, const void* view, int value) override;
+    void Select(CMidiContext& ctx, bool on, bool notify, const void* view) final;
+    int ResetLinks(CMidiContext& ctx) final;
+    void NotifyEvent(CMidiContext& ctx, int hint, const void* view, int value) final;
     // Deletes the note and then its partner.
     CMidiEventPtr Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
-                         const void* view) override;
-    bool ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta) override;
+                         const void* view) final;
+    bool ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta) final;
     // A tied note writes nothing (the chain's first pair sounds for it).
     bool WriteBody(CMidiContext& ctx, CMidiFile& file, std::uint8_t& lastStatus,
-                   std::int32_t& lastTime, std::int32_t shift, int verse) const override;
+                   std::int32_t& lastTime, std::int32_t shift, int verse) const final;
     // Inserts as a channel event; a note-off then pairs with the latest
     // unpaired note-on of its pitch and channel before it, found by walking
     // back (PairNoteOff).
     std::uint16_t InsertCopy(CMidiContext& ctx, CMidiTrack& track, bool after,
-                             std::uint16_t handle) const override;
+                             std::uint16_t handle) const final;
     // Inserts as a channel event only: the file reader pairs the notes it
     // reads itself (CNotePairing), with PairNoteOff.
     std::uint16_t InsertUnpaired(CMidiContext& ctx, CMidiTrack& track, bool after,
@@ -69,48 +74,43 @@ public:
     // Inserts the note with a partner `extra` ticks away (0: the snap step).
     std::uint16_t InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bool forward, bool replace,
                                 std::uint16_t hint, std::int32_t extra, bool select,
-                                bool notify) override;
+                                bool notify) final;
 
-    int GetPitch() const override { return m_bData1; }
-    void SetPitch(int pitch) override { m_bData1 = static_cast<std::uint8_t>(pitch); }
-    int GetVelocity() const override { return m_bData2; }
-    // With the accent flag, v + percentage x v / 100 capped at 127; with the
-    // fixed-velocity flag, 110 whatever v was.
+    int GetPitch() const final { return m_bData1; }
+    void SetPitch(int pitch) final { m_bData1 = static_cast<std::uint8_t>(pitch); }
+    int GetVelocity() const final { return m_bData2; }
+    // With the fixed-velocity flag, 110 whatever v was; v capped to 0..127.
     void SetVelocity(int velocity) override;
-    int GetBaseVelocity() const override { return m_bBaseVelocity; }
-    void SetBaseVelocity(int velocity) override
-    {
-        m_bBaseVelocity = static_cast<std::uint8_t>(velocity);
-    }
+    int GetBaseVelocity() const override { return kDefaultBaseVelocity; }
     // The distance to the partner; INT_MAX without one.
-    std::int32_t GetDuration() const override;
+    std::int32_t GetDuration() const final;
     // From the start of the tie chain to the off-event of its last pair.
-    std::int32_t GetTiedDuration(CMidiContext& ctx) const override;
+    std::int32_t GetTiedDuration(CMidiContext& ctx) const final;
     // Records a change of the partner and moves it `duration` away.
-    void SetDuration(CMidiContext& ctx, std::int32_t duration) override;
-    void SetOn(bool on) override;
-    int IsStatus(CMidiContext& /*ctx*/) const override { return IsTied() ? 0 : 1; }
+    void SetDuration(CMidiContext& ctx, std::int32_t duration) final;
+    void SetOn(bool on) final;
+    int IsStatus(CMidiContext& /*ctx*/) const final { return IsTied() ? 0 : 1; }
 
-    bool IsNote() const override { return true; }
-    bool IsNoteOn() const override { return (m_bFlags & kFlagOn) != 0; }
-    bool IsNoteOff() const override { return (m_bFlags & kFlagOn) == 0; }
-    void SetTied(bool tied) override;
-    bool IsTied() const override { return (m_bFlags & kFlagTied) != 0; }
-    bool IsAccented() const override { return (m_bFlags & kFlagAccented) != 0; }
-    bool MatchesFilter(std::uint32_t mask) const override;
+    bool IsNote() const final { return true; }
+    bool IsNoteOn() const final { return (m_bFlags & kFlagOn) != 0; }
+    bool IsNoteOff() const final { return (m_bFlags & kFlagOn) == 0; }
+    void SetTied(bool tied) final;
+    bool IsTied() const final { return (m_bFlags & kFlagTied) != 0; }
+    bool IsAccented() const final { return (m_bFlags & kFlagAccented) != 0; }
+    bool MatchesFilter(std::uint32_t mask) const final;
 
-    CMidiEvent* GetOffEvent() const override { return IsNoteOn() ? m_pPartner : nullptr; }
-    CMidiEvent* GetOnEvent() const override { return IsNoteOff() ? m_pPartner : nullptr; }
-    CMidiEvent* GetPartner() const override { return m_pPartner; }
-    void SetPartner(CMidiEvent* partner) override;
+    CMidiEvent* GetOffEvent() const final { return IsNoteOn() ? m_pPartner : nullptr; }
+    CMidiEvent* GetOnEvent() const final { return IsNoteOff() ? m_pPartner : nullptr; }
+    CMidiEvent* GetPartner() const final { return m_pPartner; }
+    void SetPartner(CMidiEvent* partner) final;
 
-    std::int32_t GetParam(CMidiContext& ctx, int column) const override;
+    std::int32_t GetParam(CMidiContext& ctx, int column) const final;
     // On-events only: moves the note and its partner to the new parent,
     // keeping their absolute times and bars.
     void SetParent(CMidiContext& ctx, CMidiEvent* parent, bool recordChange,
-                   bool keepPosition) override;
+                   bool keepPosition) final;
     // For an on-event, the time of the on-event that starts its tie chain.
-    std::int32_t GetTime(CMidiContext& ctx) const override;
+    std::int32_t GetTime(CMidiContext& ctx) const final;
 
     // The next pair of the tie chain: an on-event asks its partner; a tied
     // off-event looks forward at its tick for a tied note-on of `pitch` (own
@@ -125,15 +125,17 @@ public:
     CNoteEvent* TieNeighbour(CMidiContext& ctx, int direction, int pitch = 0,
                              int channel = 16) const;
 
-    void SetAccent(bool accented, int percentage);
     void SetFixedVelocity(bool fixed);
     bool IsFixedVelocity() const { return (m_bFlags & kFlagFixedVelocity) != 0; }
     std::uint8_t GetFlags() const { return m_bFlags; }
-    std::uint8_t GetAccentPercentage() const { return m_bAccentPercentage; }
 
 protected:
-    void WriteData(CMidiContext& ctx, CMidiFile& file) const override;
-    bool AcceptsStatus(std::uint8_t status) const override { return (status & 0xE0) == 0x80; }
+    void SetFlag(std::uint8_t flag, bool on)
+    {
+        m_bFlags = static_cast<std::uint8_t>(on ? m_bFlags | flag : m_bFlags & ~flag);
+    }
+    void WriteData(CMidiContext& ctx, CMidiFile& file) const final;
+    bool AcceptsStatus(std::uint8_t status) const final { return (status & 0xE0) == 0x80; }
 
 private:
     CNoteEvent* findTiedAtSameTime(CMidiContext& ctx, bool forward, bool flag, int pitch,
@@ -145,9 +147,35 @@ private:
     // both, as the file reader does with notes it drops.
     static void DropNote(CMidiContext& ctx, CMidiTrack& track, CNoteEvent* note);
 
-    std::uint8_t m_bBaseVelocity = 120;
+    // In the last byte of the channel event's fields.
     std::uint8_t m_bFlags = 0;
+    CNoteEvent* m_pPartner = nullptr;
+};
+
+// A note that a voice of a score made (the conversions of notation into the
+// song): it knows its voice (the source id that hairpins and velocity ramps
+// match), the velocity the score asks for before hairpins and ramps change
+// it, and the percentage an accent adds.
+class CVoiceNoteEvent final : public CMidiCopyable<CVoiceNoteEvent, CNoteEvent>
+{
+public:
+    // Its callers set the velocity and the base velocity.
+    CVoiceNoteEvent(bool on, std::uint8_t sourceId);
+
+    int GetSourceId() const override { return m_bSourceId; }
+    // With the accent flag, v + percentage x v / 100 before the note's own
+    // rules (fixed velocity, the range 0..127).
+    void SetVelocity(int velocity) override;
+    int GetBaseVelocity() const override { return m_bBaseVelocity; }
+    void SetBaseVelocity(int velocity) override
+    {
+        m_bBaseVelocity = static_cast<std::uint8_t>(velocity);
+    }
+    void SetAccent(bool accented, int percentage);
+    std::uint8_t GetAccentPercentage() const { return m_bAccentPercentage; }
+
+private:
+    std::uint8_t m_bBaseVelocity = kDefaultBaseVelocity;
     std::uint8_t m_bSourceId = 255;
     std::uint8_t m_bAccentPercentage = 0;
-    CNoteEvent* m_pPartner = nullptr;
 };

@@ -5,12 +5,7 @@
 
 #include <cassert>
 
-CNotePairing::CNotePairing(CMidiTrack& track) : m_track(track)
-{
-    // Room for every handle the track's list has room for, so that the
-    // array is not copied as the handles grow.
-    m_awBelow.reserve(std::size_t{track.GetEvents().GetCapacity()} + 1);
-}
+CNotePairing::CNotePairing(CMidiTrack& track) : m_track(track) {}
 
 std::size_t CNotePairing::KeyOf(const CNoteEvent& note)
 {
@@ -26,21 +21,44 @@ CNoteEvent* CNotePairing::NoteAt(std::uint16_t handle) const
     return note;
 }
 
+std::uint16_t CNotePairing::Push(std::uint16_t handle, std::uint16_t below)
+{
+    std::uint16_t entry = m_wFree;
+    if (entry != 0) {
+        m_wFree = m_aStacked[entry - 1].wBelow;
+    } else {
+        // A stacked note-on holds a handle of its own: there are never more
+        // entries than handles.
+        m_aStacked.push_back({});
+        entry = static_cast<std::uint16_t>(m_aStacked.size());
+    }
+    m_aStacked[entry - 1] = {handle, below};
+    return entry;
+}
+
+void CNotePairing::Release(std::uint16_t from, std::uint16_t stop)
+{
+    while (from != stop) {
+        Stacked& entry = m_aStacked[from - 1];
+        const std::uint16_t below = entry.wBelow;
+        entry.wBelow = m_wFree;
+        m_wFree = from;
+        from = below;
+    }
+}
+
 std::uint16_t CNotePairing::Add(CMidiContext& ctx, CNoteEvent& note, std::uint16_t handle)
 {
     std::uint16_t& top = m_awTop[KeyOf(note)];
     if (note.IsNoteOn()) {
-        if (handle >= m_awBelow.size())
-            m_awBelow.resize(std::size_t{handle} + 1);
-        m_awBelow[handle] = top;
-        top = handle;
+        top = Push(handle, top);
         return handle;
     }
     m_aInside.clear();
     CNoteEvent* on = nullptr;
-    std::uint16_t h = top;
-    for (; h != 0; h = m_awBelow[h]) {
-        CNoteEvent* candidate = NoteAt(h);
+    std::uint16_t entry = top;
+    for (; entry != 0; entry = m_aStacked[entry - 1].wBelow) {
+        CNoteEvent* candidate = NoteAt(m_aStacked[entry - 1].wHandle);
         if (candidate->GetPartner() == nullptr) {
             on = candidate;
             break;
@@ -49,6 +67,9 @@ std::uint16_t CNotePairing::Add(CMidiContext& ctx, CNoteEvent& note, std::uint16
     }
     // The note-on stays, paired now, while an unpaired one lies under it;
     // the notes above it are inside this one and leave the stack.
-    top = on != nullptr && m_awBelow[h] != 0 ? h : 0;
+    const std::uint16_t kept =
+        on != nullptr && m_aStacked[entry - 1].wBelow != 0 ? entry : std::uint16_t{0};
+    Release(top, kept);
+    top = kept;
     return CNoteEvent::PairNoteOff(ctx, m_track, handle, on, m_aInside);
 }

@@ -17,8 +17,6 @@
 // The track must receive its events only at its tail while the pairing
 // lasts, every note through Add.
 
-#include "midi/sequence/object_pool.h"
-
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -39,17 +37,31 @@ public:
 
 private:
     static constexpr std::size_t kKeys = 16 * 128;
+    // A note-on on a key's stack: its handle, and the number of the entry
+    // under it (0: none).
+    struct Stacked {
+        std::uint16_t wHandle;
+        std::uint16_t wBelow;
+    };
     static std::size_t KeyOf(const CNoteEvent& note);
     CNoteEvent* NoteAt(std::uint16_t handle) const;
+    // A new entry for `handle` over `below`; its number.
+    std::uint16_t Push(std::uint16_t handle, std::uint16_t below);
+    // Lets go of the entries from `from` down to `stop` (not included; 0:
+    // to the stack's bottom).
+    void Release(std::uint16_t from, std::uint16_t stop);
 
     CMidiTrack& m_track;
-    // The top of each key's stack: a note-on's handle, 0 for none.
+    // The top of each key's stack: an entry's number, 0 for none.
     std::array<std::uint16_t, kKeys> m_awTop{};
-    // Indexed by a stacked note-on's handle: the handle below it (0: none).
-    // Taken from the song's arrays, beside the track's list, whose memory
-    // is already touched: from the heap each fresh page of it was a page
-    // fault of its own as the handles grew.
-    std::vector<std::uint16_t, CSongArrayAllocator<std::uint16_t>> m_awBelow;
+    // The stacks' entries, numbered from 1: as many as note-ons stacked at
+    // once, a few dozen where the notes of a track end, rather than one for
+    // every handle of the track (128 kB for a full track, which in the
+    // song's blocks took a block more of a large song's peak memory and
+    // from the heap a page fault for each of its pages, track after track).
+    // Those let go are chained through wBelow from m_wFree.
+    std::vector<Stacked> m_aStacked;
+    std::uint16_t m_wFree = 0;
     // The notes inside the note-off being paired, latest first.
     std::vector<CNoteEvent*> m_aInside;
 };

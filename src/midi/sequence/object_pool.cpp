@@ -2,6 +2,7 @@
 
 #include "midi/sequence/midi_object.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -129,7 +130,25 @@ void* CObjectPool::AllocateArray(std::size_t bytes)
     const std::size_t sizeClass = ArrayClass(bytes);
     if (void* slot = Pop(m_apFreeArrays[sizeClass]))
         return slot;
-    return Carve(m_Arrays, std::size_t{1} << sizeClass);
+    const std::size_t size = std::size_t{1} << sizeClass;
+    if (static_cast<std::size_t>(m_Arrays.pEnd - m_Arrays.pNext) < size)
+        FreeArrayRoom();
+    return Carve(m_Arrays, size);
+}
+
+void CObjectPool::FreeArrayRoom()
+{
+    // Every array is a power of two of at least kMaxPooledBytes + 1 bytes,
+    // carved from the block's start: the rest of the block is a sum of such
+    // powers, largest first.
+    for (;;) {
+        const auto left = static_cast<std::size_t>(m_Arrays.pEnd - m_Arrays.pNext);
+        if (left <= kMaxPooledBytes)
+            return;
+        const std::size_t piece = std::bit_floor(left);
+        Push(m_apFreeArrays[ArrayClass(piece)], m_Arrays.pNext);
+        m_Arrays.pNext += piece;
+    }
 }
 
 void CObjectPool::FreeArray(void* p, std::size_t bytes)
@@ -137,13 +156,25 @@ void CObjectPool::FreeArray(void* p, std::size_t bytes)
     Push(m_apFreeArrays[ArrayClass(bytes)], p);
 }
 
+bool CObjectPool::HugeBlockFor(const Room& room)
+{
+    // A room's first block is backed page by page: a small song touches a
+    // few pages of it, where a huge page would be cleared whole (2 MB
+    // cleared for a song of a few kB took most of its reading time).
+    if (!m_bLargeSong)
+        return room.pEnd != nullptr;
+    if (&room != &m_Objects)
+        return true;
+    // Each block of objects counts as filled by the objects expected.
+    const bool huge = m_nExpectedObjectBytes >= kHugeBlockFill;
+    m_nExpectedObjectBytes -= std::min(m_nExpectedObjectBytes, kBlockBytes);
+    return huge;
+}
+
 void* CObjectPool::Carve(Room& room, std::size_t bytes)
 {
     if (static_cast<std::size_t>(room.pEnd - room.pNext) < bytes) {
-        // A room's first block is backed page by page: a small song touches
-        // a few pages of it, where a huge page would be cleared whole (2 MB
-        // cleared for a song of a few kB took most of its reading time).
-        Block block = MapBlock(m_bLargeSong || room.pEnd != nullptr);
+        Block block = MapBlock(HugeBlockFor(room));
         if (block == nullptr)
             return nullptr;
         std::byte* start = block.get();
@@ -214,7 +245,7 @@ namespace
 
 bool arrayIsPooled(std::size_t bytes)
 {
-    return kPooled && bytes > kMaxPooledBytes && bytes <= kMaxPooledArrayBytes;
+    return kPooled && bytes >= kMinPooledArrayBytes && bytes <= kMaxPooledArrayBytes;
 }
 
 } // namespace

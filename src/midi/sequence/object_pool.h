@@ -9,18 +9,21 @@
 // object block at the next multiple of kPooledAlignment bytes, with no
 // header: the size that operator delete is given names its size class, and a
 // freed object waits on its class's free list for the next object of that
-// size. An array of up to kMaxPooledArrayBytes takes the next power of two
-// of its size from the current array block, and waits on the free list of
-// that size once freed. Anything larger comes from the heap.
+// size. An array of kMinPooledArrayBytes up to kMaxPooledArrayBytes takes
+// the next power of two of its size from the current array block, and waits
+// on the free list of that size once freed; what is left of an array block
+// too small for the next array waits on the free lists too. Other arrays,
+// and larger objects, come from the heap.
 //
 // Blocks are mapped straight from the system, 2 MB on a 2 MB boundary: the
 // heap's aligned allocation would hold twice that to find the boundary.
 // Every block but the first of objects and of arrays (every block, once a
-// large song is expected) is asked to be backed by huge pages, so that
-// touching a fresh block costs one page fault rather than 512, and the
-// song's pool keeps them for the rest of the process: the next song takes
-// its memory from what the last one gave back, instead of the system
-// handing out fresh pages one by one. Built with AddressSanitizer, the song
+// large song is expected, but the objects' block after those the expected
+// objects fill) is asked to be backed by huge pages, so that touching a
+// fresh block costs one page fault rather than 512, and the song's pool
+// keeps them for the rest of the process: the next song takes its memory
+// from what the last one gave back, instead of the system handing out fresh
+// pages one by one. Built with AddressSanitizer, the song
 // takes everything from the heap instead, so that the sanitizer still sees
 // each use after free and each object never freed.
 //
@@ -40,6 +43,12 @@ inline constexpr std::size_t kMaxPooledBytes = 256;
 // power of two it held on a free list, where the next list to grow through
 // that size finds it (a megabyte or two in all).
 inline constexpr std::size_t kMaxPooledArrayBytes = std::size_t{1} << 20;
+// The smallest array of the song taken from the pool: a smaller one (a short
+// track's list, the measure table of a short song) comes from the heap, which
+// holds pages for it already. A large song's lists fill their blocks to the
+// byte (512 kB and 256 kB each), and a few kilobytes more in the pool took a
+// block of 2 MB of their own.
+inline constexpr std::size_t kMinPooledArrayBytes = std::size_t{64} << 10;
 // The alignment of everything pooled: enough for the pointers and 32-bit
 // values the song holds.
 inline constexpr std::size_t kPooledAlignment = 8;
@@ -48,6 +57,12 @@ class CObjectPool
 {
 public:
     static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+    // The expected objects that make a new block of them worth a huge page,
+    // about where faulting in their small pages one by one costs what
+    // clearing a huge page does: the block after the last one a file's
+    // objects fill holds a few of them, and backed page by page it takes
+    // only the pages they touch rather than 2 MB.
+    static constexpr std::size_t kHugeBlockFill = kBlockBytes / 4;
 
     // Its blocks go with it, and with them everything still in them.
     CObjectPool() = default;
@@ -63,12 +78,15 @@ public:
 
     // The bytes of the blocks the pool holds.
     std::size_t HeldBytes() const { return m_aBlocks.size() * kBlockBytes; }
-    // About `bytes` of objects and arrays are about to be made: from a
-    // block's worth on, every block mapped from now on (for the rest of the
-    // process) is backed by huge pages.
+    // About `bytes` of objects are about to be made: from a block's worth
+    // on, every block of arrays mapped from now on (for the rest of the
+    // process) is backed by huge pages, and so is every block of objects
+    // while at least kHugeBlockFill of the expected objects remain to be
+    // made.
     void Expect(std::size_t bytes)
     {
         m_bLargeSong = m_bLargeSong || bytes >= kBlockBytes;
+        m_nExpectedObjectBytes = bytes;
     }
 
     // Room for an array of kMaxPooledBytes + 1..kMaxPooledArrayBytes bytes
@@ -98,6 +116,14 @@ private:
     // `bytes` from `room`, which starts a new block when it has too little
     // left (the rest of the old block stays unused).
     void* Carve(Room& room, std::size_t bytes);
+    // Whether the new block of `room` is to be backed by huge pages (see
+    // Expect); counts the block against the objects expected.
+    bool HugeBlockFor(const Room& room);
+    // Puts what is left of the array room's block on the free lists, for
+    // the smaller arrays to come, before a larger one starts a new block: a
+    // large song's lists (512 kB and 256 kB, by turns) would otherwise leave
+    // a quarter of every other block unused.
+    void FreeArrayRoom();
 
     // Gives a block back to the system.
     struct BlockUnmap {
@@ -114,6 +140,9 @@ private:
     Room m_Arrays;
     std::vector<Block> m_aBlocks;
     bool m_bLargeSong = false;
+    // What the last expectation said of objects still to come, less a
+    // block for each block of objects mapped since.
+    std::size_t m_nExpectedObjectBytes = 0;
 };
 
 // `bytes` for one object of the song; null when memory runs out (or the

@@ -85,7 +85,7 @@ public:
 class CSimpleEvent : public CMidiCopyable<CSimpleEvent, CChannelEvent>
 {
 public:
-    CSimpleEvent() : CMidiCopyable(0, 0) {}
+    CSimpleEvent() : CMidiCopyable(0) {}
     std::uint32_t GetPlayMessage(CMidiContext& /*ctx*/, int /*direction*/) const override
     {
         return 0;

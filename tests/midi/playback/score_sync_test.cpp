@@ -256,7 +256,7 @@ TEST_F(ScoreSyncTest, NoteVelocityGoesIntoItsRecord)
     CVoiceEvent measure;
     const std::uint8_t key[4] = {0, 0, 0, 0};
     measure.SetPositionKey(key);
-    CNoteEvent played(true, 0);
+    CVoiceNoteEvent played(true, 0);
     played.SetVelocity(99);
     played.SetParent(*doc, &measure, false, false);
     played.SetBar(note);
@@ -271,7 +271,7 @@ TEST_F(ScoreSyncTest, NoteVelocityGoesIntoItsRecord)
     played.SetBar(barline);
     doc->UpdateVovNoteFromEvent(played);
     EXPECT_EQ(std::vector<std::uint8_t>(writer.At(barline), writer.At(barline) + 24), before);
-    CNoteEvent loose(true, 0);
+    CVoiceNoteEvent loose(true, 0);
     loose.SetVelocity(10);
     loose.SetBar(note);
     doc->UpdateVovNoteFromEvent(loose);

@@ -359,7 +359,7 @@ TEST_F(MidiEventTest, TypeTestsAndDefaults)
     CMidiEvent span(4);
     CMidiEvent value(6);
     EXPECT_EQ(AsNoteEvent(&note), &note);
-    CNoteEvent off(false, 0);
+    CVoiceNoteEvent off(false, 0);
     EXPECT_EQ(AsNoteEvent(&off), &off);
     EXPECT_EQ(AsNoteEvent(&controlEvent), nullptr);
     CMidiEvent noteStatus(0x90);

@@ -45,7 +45,7 @@ CNoteEvent note(bool on, std::int32_t tick, int pitch = 60, int channel = 0)
 {
     // Outside a track the channel is only the event's own byte.
     static CMidiContext scratch;
-    CNoteEvent event(on, 1);
+    CNoteEvent event(on);
     event.SetTimeOffset(tick);
     event.SetPitch(pitch);
     event.SetChannel(scratch, channel);
@@ -72,7 +72,7 @@ TEST(NoteVelocity, AccentAndFixedVelocity)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CNoteEvent n(true, 0);
+        CVoiceNoteEvent n(true, 0);
         n.SetAccent(row.accent, row.percent);
         n.SetFixedVelocity(row.fixed);
         n.SetVelocity(row.velocity);
@@ -283,6 +283,62 @@ TEST_F(NoteInsertTest, DeletingANoteDeletesItsPartner)
     Events()[1]->Delete(m_ctx, nullptr, true, nullptr);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(m_views.Of(kHintEventsRemoved).size(), 2u);
+}
+
+// A score's note keeps its voice, base velocity and accent in both halves
+// of the pair, whichever half is inserted, through undo and redo; a hairpin
+// or velocity ramp finds it by its voice and takes it back to its base
+// velocity.
+TEST_F(NoteInsertTest, AScoreNoteKeepsItsVoiceInBothHalves)
+{
+    struct Row {
+        const char* name;
+        bool on;
+        std::int32_t tick;
+    };
+    const Row rows[] = {
+        {"note-on inserted, its note-off made", true, 100},
+        {"note-off inserted, its note-on made", false, 200},
+    };
+    constexpr std::uint8_t kVoice = 3;
+    constexpr int kBase = 70;
+    constexpr int kAccent = 20;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CVoiceNoteEvent voice(row.on, kVoice);
+        voice.SetTimeOffset(row.tick);
+        voice.SetAccent(true, kAccent);
+        voice.SetBaseVelocity(kBase);
+        voice.SetVelocity(kBase);
+        ASSERT_NE(voice.InsertInTrack(m_ctx, *m_pTrack, true, false, 0, 100, false, false), 0);
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(Events().size(), 2u);
+            for (CMidiEvent* e : Events()) {
+                const auto* half = dynamic_cast<const CVoiceNoteEvent*>(e);
+                ASSERT_NE(half, nullptr);
+                EXPECT_EQ(AsNoteEvent(e), half);
+                EXPECT_EQ(half->GetSourceId(), kVoice);
+                EXPECT_EQ(half->GetBaseVelocity(), kBase);
+                EXPECT_EQ(half->GetAccentPercentage(), kAccent);
+                EXPECT_EQ(half->GetVelocity(), kBase + kBase * kAccent / 100);
+                EXPECT_EQ(half->GetPartner()->GetPartner(), half);
+            }
+        };
+        check("inserted");
+        CMidiEditList& undo = m_ctx.GetSequence().GetUndoList();
+        CMidiEditList& redo = m_ctx.GetSequence().GetRedoList();
+        while (!undo.IsEmpty())
+            UndoGroup(m_ctx, &undo, &redo);
+        EXPECT_TRUE(Events().empty());
+        while (!redo.IsEmpty())
+            UndoGroup(m_ctx, &redo, &undo);
+        check("redone");
+        m_ctx.m_bEditRecording = false;
+        Events().front()->Delete(m_ctx, nullptr, false, nullptr);
+        m_ctx.m_bEditRecording = true;
+        ASSERT_TRUE(Events().empty());
+    }
 }
 
 class TieTest : public ::testing::Test, protected MidiFixture

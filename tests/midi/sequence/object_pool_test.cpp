@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -103,6 +106,79 @@ TEST(ObjectPool, BlocksAreAlignedAndCounted)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(slotAddress(second) % CObjectPool::kBlockBytes, 0u);
     EXPECT_EQ(pool.HeldBytes(), 2 * CObjectPool::kBlockBytes);
+}
+
+// A large song's lists take 512 kB and 256 kB by turns, sixteen of each for
+// a million events: the rest of a block too small for the next list serves
+// the smaller ones, so that they fill six blocks to the byte, each array in
+// its own bytes.
+TEST(ObjectPool, ArraysOfALargeSongFillTheirBlocks)
+{
+    constexpr std::size_t kItems = 512 << 10;
+    constexpr std::size_t kLinks = 256 << 10;
+    constexpr int kLists = 16;
+    CObjectPool pool;
+    std::set<std::pair<std::uintptr_t, std::uintptr_t>> ranges;
+    for (int i = 0; i < kLists; ++i) {
+        for (const std::size_t bytes : {kItems, kLinks}) {
+            auto* p = static_cast<std::uint8_t*>(pool.AllocateArray(bytes));
+            ASSERT_NE(p, nullptr);
+            p[0] = 1;
+            p[bytes - 1] = 1;
+            ranges.emplace(slotAddress(p), slotAddress(p) + bytes);
+        }
+    }
+    EXPECT_EQ(pool.HeldBytes(), kLists * (kItems + kLinks));
+    ASSERT_EQ(ranges.size(), 2u * kLists);
+    for (auto it = ranges.begin(); std::next(it) != ranges.end(); ++it)
+        EXPECT_LE(it->second, std::next(it)->first);
+}
+
+// Whether the mapping that holds `p` was asked to be backed by huge pages
+// (its "hg" flag in /proc/self/smaps).
+bool askedForHugePages(const void* p)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const std::uintptr_t address = slotAddress(p);
+    bool inside = false;
+    std::string line;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t start = 0;
+        std::uintptr_t end = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> start >> dash >> end && dash == '-') {
+            inside = address >= start && address < end;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0)
+            return (line + " ").find(" hg ") != std::string::npos;
+    }
+    return false;
+}
+
+// A file's reading tells the pool how many objects are coming: the blocks
+// they fill are backed by huge pages, the block after them, which holds
+// only the few objects the guess missed, page by page. (Where the system
+// has no huge pages, no block asks for them, and the test sees nothing.)
+TEST(ObjectPool, TheBlockPastTheExpectedObjectsIsNotAHugePage)
+{
+    constexpr std::size_t kSlotsPerBlock = CObjectPool::kBlockBytes / kMaxPooledBytes;
+    constexpr std::size_t kExpectedBlocks = 3;
+    CObjectPool pool;
+    pool.Expect(kExpectedBlocks * CObjectPool::kBlockBytes + CObjectPool::kHugeBlockFill / 2);
+    std::vector<void*> firstOfBlock;
+    for (std::size_t i = 0; i <= kExpectedBlocks * kSlotsPerBlock; ++i) {
+        void* p = pool.Allocate(kMaxPooledBytes);
+        ASSERT_NE(p, nullptr);
+        if (i % kSlotsPerBlock == 0)
+            firstOfBlock.push_back(p);
+    }
+    ASSERT_EQ(firstOfBlock.size(), kExpectedBlocks + 1);
+    EXPECT_FALSE(askedForHugePages(firstOfBlock.back()));
+    const bool huge = askedForHugePages(firstOfBlock.front());
+    for (std::size_t b = 1; b < kExpectedBlocks; ++b)
+        EXPECT_EQ(askedForHugePages(firstOfBlock[b]), huge) << "block " << b;
 }
 
 std::uint8_t patternByte(std::size_t i)

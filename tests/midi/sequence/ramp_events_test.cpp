@@ -18,7 +18,7 @@ class RampTest : public ::testing::Test, protected MidiFixture
 protected:
     CNoteEvent* AddNote(std::int32_t tick, int base, std::uint8_t voice = kVoice)
     {
-        CNoteEvent note(true, voice);
+        CVoiceNoteEvent note(true, voice);
         note.SetTimeOffset(tick);
         note.SetBaseVelocity(base);
         note.SetVelocity(base);

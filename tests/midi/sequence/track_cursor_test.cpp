@@ -166,10 +166,10 @@ TEST_F(CursorTest, ChannelMasksChooseTheEvents)
 TEST_F(CursorTest, AtTheRangeEndOnlyNoteOffsAreDelivered)
 {
     CMidiTrack& track = *m_ctx.GetSequence().GetTrackBySlot(0);
-    CNoteEvent first(true, 0);
+    CVoiceNoteEvent first(true, 0);
     first.SetTimeOffset(0);
     first.InsertInTrack(m_ctx, track, true, false, 0, 960, false, false);
-    CNoteEvent second(true, 0);
+    CVoiceNoteEvent second(true, 0);
     second.SetPitch(62);
     second.SetTimeOffset(960);
     second.InsertInTrack(m_ctx, track, true, false, 0, 480, false, false);

@@ -16,7 +16,7 @@ class TrackEditTest : public ::testing::Test, protected MidiFixture
 protected:
     void AddNote(CMidiTrack& track, int channel, std::int32_t tick)
     {
-        CNoteEvent note(true, 0);
+        CVoiceNoteEvent note(true, 0);
         note.SetChannel(m_ctx, channel);
         note.SetTimeOffset(tick);
         note.InsertInTrack(m_ctx, track, true, false, 0, 48, false, false);
