@@ -218,16 +218,28 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Dot, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
-    // Short staves opening with a C clef.
+    // Short staves opening with a C clef, each ending on a whole note with a
+    // natural before it.
     {"keys-4",
-     0.45,
-     0.45,
+     0.95,
+     0.95,
      {
-         {SymbolKind::NoteHead, 0.45, 0.45},
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    // Systems of several staves; a natural before a whole note after a
+    // repeat sign.
+    {"systems-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
      }},
     // A lone staff under a brace.
     {"groups-2",

@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -223,6 +225,57 @@ TEST(AccuracyScoring, OwnedSymbolsGoWithTheirHeads)
         << "the second accidental's head was not found there";
     EXPECT_EQ(tally.Of(SymbolKind::Dot).matched, 0);
     EXPECT_EQ(tally.Of(SymbolKind::Dot).found, 1);
+}
+
+// An accidental is found with its head whatever its kind, but --unpaired
+// names the kinds: a sharp read as a natural is listed as such, and a
+// missed flat says it is a flat, so that the misses can be counted by kind.
+TEST(AccuracyScoring, AccidentalsAreNamedByKindWhereTheyGoWrong)
+{
+    constexpr int kSharp = 1;
+    constexpr int kFlat = -1;
+    constexpr int kNatural = 0;
+    std::vector<PlacedSymbol> truth = {Head(100, 100, 61), Head(300, 100, 58)};
+    truth.push_back(Owned(SymbolKind::Accidental, 0));
+    truth.back().identity = kSharp;
+    truth.push_back(Owned(SymbolKind::Accidental, 1));
+    truth.back().identity = kFlat;
+    std::vector<PlacedSymbol> found = {Head(100, 100, 60), Head(300, 100, 59)};
+    found.push_back(Owned(SymbolKind::Accidental, 0));
+    found.back().identity = kNatural;
+    const PageTally tally = TallyPlaced(truth, found);
+    EXPECT_EQ(tally.Of(SymbolKind::Accidental).matched, 1);
+    ASSERT_EQ(tally.otherAccidental.size(), 1U);
+    EXPECT_NE(tally.otherAccidental[0].find("(sharp) read as (natural)"), std::string::npos)
+        << tally.otherAccidental[0];
+    int missedFlats = 0;
+    for (const Unpaired& u : tally.unpaired)
+        if (u.kind == SymbolKind::Accidental && u.missed && u.where.find("(flat)") != std::string::npos)
+            ++missedFlats;
+    EXPECT_EQ(missedFlats, 1);
+}
+
+// The truth's alteration (LilyPond's, in whole tones) is the accidental's
+// kind, a flat's bowl its mark: -1/2 a flat, 0 a natural, 1 a double sharp.
+TEST(AccuracyScoring, TheTruthsAlterationIsTheAccidentalsKind)
+{
+    nlohmann::json truth = oneStaffTruth();
+    nlohmann::json heads = nlohmann::json::array();
+    nlohmann::json accidentals = nlohmann::json::array();
+    const std::pair<const char*, int> kinds[] = {{"-0.5", -1}, {"0.0", 0}, {"1", 2}};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        const double x = 200 + 100.0 * static_cast<double>(i);
+        heads.push_back({{"box", {x, 130, x + 20, 150}}, {"staff", 0}, {"midi", "60"}, {"log", "2"}});
+        accidentals.push_back(
+            {{"box", {x - 20, 110, x - 8, 152}}, {"staff", 0}, {"alteration", kinds[i].first}});
+    }
+    truth["symbols"] = {{"NoteHead", heads}, {"Accidental", accidentals}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    std::vector<int> identities;
+    for (const PlacedSymbol& s : read.symbols)
+        if (s.kind == SymbolKind::Accidental)
+            identities.push_back(s.identity);
+    EXPECT_EQ(identities, (std::vector<int>{-1, 0, 2}));
 }
 
 // The golden notes become places in the music: the clef and key at each

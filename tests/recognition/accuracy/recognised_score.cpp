@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -32,6 +33,9 @@ constexpr std::uint8_t kOnStaveBelow = 0x10;
 constexpr std::uint8_t kOnStaveAbove = 0x20;
 // Accidental byte bit 2: in parentheses, no accidental of its own.
 constexpr std::uint8_t kParentheses = 0x04;
+// The accidental byte's kinds and their alterations in semitones.
+constexpr std::pair<std::uint8_t, int> kAccidentalKinds[] = {
+    {0x80, 1}, {0xC0, 2}, {0x20, -1}, {0x30, -2}, {0x08, 0}};
 // Staff position codes: 136 the top line, two a space.
 constexpr int kTopLineCode = 136;
 // Clef codes: the low seven bits.
@@ -62,6 +66,15 @@ constexpr MarkBit kMarkBits[] = {
     {&StemRecord::m_bFermataBowing, 0x80, 0x00, ArticulationFamily::Bowing},
     {&StemRecord::m_bFermataBowing, 0x40, 0x00, ArticulationFamily::Bowing},
 };
+
+// The alteration of a note's accidental byte (its parentheses aside).
+int AccidentalAlteration(std::uint8_t accidental)
+{
+    for (const auto& [bits, alteration] : kAccidentalKinds)
+        if ((accidental & ~kParentheses) == bits)
+            return alteration;
+    return kAnyIdentity;
+}
 
 int TimeIdentity(const TimeSignatureRecord& time)
 {
@@ -332,7 +345,8 @@ private:
         s.note = m_Stem.note;
         s.note.key = NoteKey(head.m_bPosition, m_nClef, head.m_bAccidental, m_Memory, m_nKey);
         if ((head.m_bAccidental & ~kParentheses) != 0) {
-            const int accidental = add(SymbolKind::Accidental, box);
+            const int accidental =
+                add(SymbolKind::Accidental, box, AccidentalAlteration(head.m_bAccidental));
             m_Score.symbols[static_cast<std::size_t>(accidental)].owner = index;
             m_Score.symbols[static_cast<std::size_t>(accidental)].stave = stave;
         }

@@ -56,11 +56,34 @@ std::string FamilyText(const PlacedSymbol& s)
     return std::string(" (") + kFamilies[family] + ")";
 }
 
+// An accidental's kind by its alteration: " (sharp)".
+std::string AccidentalText(int identity)
+{
+    constexpr const char* kKinds[] = {"double flat", "flat", "natural", "sharp", "double sharp"};
+    constexpr int kFlattest = -2;
+    const int kind = identity - kFlattest;
+    if (identity == kAnyIdentity || kind < 0 || kind >= static_cast<int>(std::size(kKinds)))
+        return {};
+    return std::string(" (") + kKinds[kind] + ")";
+}
+
+// A time signature's reading: " (9/8)".
+std::string TimeText(const PlacedSymbol& s)
+{
+    constexpr int kDenominators = 100; // identity: numerator * 100 + denominator
+    if ((s.kind != SymbolKind::TimeSignature && s.kind != SymbolKind::TimeChange) ||
+        s.identity == kAnyIdentity || s.identity < kDenominators)
+        return {};
+    return " (" + std::to_string(s.identity / kDenominators) + "/" +
+           std::to_string(s.identity % kDenominators) + ")";
+}
+
 std::string PlaceText(const PlacedSymbol& s)
 {
     char text[64];
     std::snprintf(text, sizeof text, "x %.0f y %.0f", s.x, s.y);
-    return text + ValueText(s.kind, s.note) + FamilyText(s);
+    return text + ValueText(s.kind, s.note) + FamilyText(s) + TimeText(s) +
+           (s.kind == SymbolKind::Accidental ? AccidentalText(s.identity) : std::string());
 }
 
 std::string PlaceText(const MusicalSymbol& s)
@@ -264,9 +287,13 @@ PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
 
     // An owned symbol is found when its owner's partner owns one of its kind.
     std::map<std::pair<SymbolKind, int>, int> foundByOwner;
+    std::map<int, int> foundAccidentalOf; // owner -> the found accidental's kind
     for (const PlacedSymbol& s : found)
-        if (IsOwnedKind(s.kind) && s.owner >= 0)
+        if (IsOwnedKind(s.kind) && s.owner >= 0) {
             ++foundByOwner[{s.kind, s.owner}];
+            if (s.kind == SymbolKind::Accidental)
+                foundAccidentalOf[s.owner] = s.identity;
+        }
     for (std::size_t i = 0; i < truth.size(); ++i) {
         const PlacedSymbol& s = truth[i];
         if (!IsOwnedKind(s.kind) || s.owner < 0)
@@ -279,6 +306,11 @@ PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
             --owned->second;
             ++tally.Of(s.kind).matched;
             truthPaired[i] = true;
+            const auto read = foundAccidentalOf.find(partner->second);
+            if (s.kind == SymbolKind::Accidental && read != foundAccidentalOf.end() &&
+                !SameIdentity(s.identity, read->second))
+                tally.otherAccidental.push_back(PlaceText(s) + " read as" +
+                                                AccidentalText(read->second));
         }
     }
     // The found owned symbols left over are those no truth symbol took.
