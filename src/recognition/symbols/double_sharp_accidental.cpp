@@ -50,6 +50,14 @@ constexpr int kNotchDenominator = 4;
 constexpr int kOuterDivisor = 3;
 constexpr int kCentreRows = 3;
 
+// A sharp's middle passes the double sharp's points; its two uprights run
+// on beyond the window (a sharp is some three spaces tall), a double
+// sharp's blob stands alone. The bands of H/8 rows just above and below
+// the window: a column black over 3/4 of both is an upright's.
+constexpr int kUprightBandDivisor = 8;
+constexpr int kUprightNumerator = 3;
+constexpr int kUprightDenominator = 4;
+
 int SumOf(const PartProfile& p)
 {
     int sum = 0;
@@ -118,6 +126,14 @@ int RecognizeDoubleSharp(const CRecognitionPage& page, const AccidentalHead& hea
     const PartProfile columns = ColumnProfile(page, left, top, right, bottom);
     if (middle.size() == 0 || 2 * SumOf(middle) < middle.size() * (bottom - top - 2 * (height / kMiddleEndDivisor)) ||
         columns.mean == columns.min || columns.mean == columns.max)
+        return 0;
+
+    const int band = h / kUprightBandDivisor;
+    const PartProfile above = ColumnProfile(page, left, top - band, right, top);
+    const PartProfile below = ColumnProfile(page, left, bottom, right, bottom + band);
+    if (above.size() > 0 && below.size() > 0 &&
+        kUprightDenominator * above.max >= kUprightNumerator * band &&
+        kUprightDenominator * below.max >= kUprightNumerator * band)
         return 0;
 
     int points = 0;
