@@ -21,6 +21,10 @@ constexpr int kDoubleSharpReachDivisor = 2;
 constexpr int kRowsDivisor = 8;
 constexpr int kSeedDivisor = 4;
 constexpr int kColumnDivisor = 16;
+// The walks pass a waist of up to H/32 columns below that: LilyPond's
+// double sharp crosses its arms thinly at its middle, where the seed falls
+// (the rule's walks stopped there with half the blob).
+constexpr int kWaistDivisor = 32;
 // The blob is H/8 to 3H/8 wide.
 constexpr int NarrowestBlob(int h) { return h / 8; }
 constexpr int WidestBlob(int h) { return 3 * h / 8; }
@@ -108,11 +112,19 @@ int RecognizeDoubleSharp(const CRecognitionPage& page, const AccidentalHead& hea
     const int seed = head.left - h / kSeedDivisor - x0;
     if (window.size() == 0 || seed < 0 || seed >= window.size() || window.at(seed) <= h / kColumnDivisor)
         return 0;
+    // A column of the blob, or of its waist: black over H/16, or within
+    // H/32 columns of one that is on the side the walk goes.
+    const auto inBlob = [&](int i, int step) {
+        for (int k = 0; k <= h / kWaistDivisor; ++k)
+            if (window.at(i + k * step) > h / kColumnDivisor)
+                return true;
+        return false;
+    };
     int first = seed;
-    while (first > 0 && window.at(first - 1) > h / kColumnDivisor)
+    while (first > 0 && inBlob(first - 1, -1))
         --first;
     int last = seed + 1;
-    while (last < window.size() && window.at(last) > h / kColumnDivisor)
+    while (last < window.size() && inBlob(last, 1))
         ++last;
     const int w = last - first;
     const int height = bottom - top;

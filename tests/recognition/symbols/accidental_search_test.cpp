@@ -33,7 +33,7 @@ constexpr std::array<Kind, 5> kKinds{{{"sharp", kGlyphSharp, kAccSharp, 5},
                                       {"natural", kGlyphNatural, kAccNatural, 3},
                                       {"flat", kGlyphFlat, kAccFlat, 5},
                                       {"double flat", kGlyphDoubleFlat, kAccDoubleFlat, 3},
-                                      {"double sharp", kGlyphDoubleSharp, kAccDoubleSharp, 4}}};
+                                      {"double sharp", kGlyphDoubleSharp, kAccDoubleSharp, 5}}};
 constexpr int kHeadX = 300;
 
 // A black head at `pos` with its stem rising from its right edge, and
@@ -102,7 +102,9 @@ TEST(AccidentalSearch, EachKindLeftOfAHeadGetsItsCode)
 // the rules give on it: a sharp on a line is a sharp (its uprights run on
 // beyond the double sharp's window), a natural at height 48 is lost;
 // the double flat reads as one flat at every height (its second bowl is not
-// taken as a second flat); at height 32 most signs fail their stroke tests.
+// taken as a second flat); its double sharp, whose arms cross thinly, is
+// found once the blob's walk passes that waist; at height 32 most signs
+// fail their stroke tests.
 struct NamedKind {
     const char* name;
     const char* glyph;
@@ -113,7 +115,7 @@ constexpr std::array<NamedKind, 5> kLilyPondKinds{{{"sharp", "accidentals.sharp"
                                                    {"natural", "accidentals.natural", kAccNatural, 2},
                                                    {"flat", "accidentals.flat", kAccFlat, 4},
                                                    {"double flat", "accidentals.flatflat", kAccDoubleFlat, 0},
-                                                   {"double sharp", "accidentals.doublesharp", kAccDoubleSharp, 2}}};
+                                                   {"double sharp", "accidentals.doublesharp", kAccDoubleSharp, 4}}};
 
 TEST(AccidentalSearch, EachKindLeftOfAHeadGetsItsCodeInLilyPondsFont)
 {
