@@ -101,8 +101,9 @@ TEST(AccidentalSearch, EachKindLeftOfAHeadGetsItsCode)
 // black head is as tall as Bravura's on the staff. Pinned per kind at what
 // the rules give on it: a sharp on a line is a sharp (its uprights run on
 // beyond the double sharp's window), a natural at height 48 is lost;
-// the double flat reads as one flat at every height (its second bowl is not
-// taken as a second flat); its double sharp, whose arms cross thinly, is
+// the double flat reads as one flat at height 32 and in a space at 64 (its
+// left bowl, joined to the right flat's stem, is a second flat elsewhere
+// once the bowl's walk may start at the window's end); its double sharp, whose arms cross thinly, is
 // found once the blob's walk passes that waist; at height 32 most signs
 // fail their stroke tests.
 struct NamedKind {
@@ -114,7 +115,7 @@ struct NamedKind {
 constexpr std::array<NamedKind, 5> kLilyPondKinds{{{"sharp", "accidentals.sharp", kAccSharp, 4},
                                                    {"natural", "accidentals.natural", kAccNatural, 2},
                                                    {"flat", "accidentals.flat", kAccFlat, 4},
-                                                   {"double flat", "accidentals.flatflat", kAccDoubleFlat, 0},
+                                                   {"double flat", "accidentals.flatflat", kAccDoubleFlat, 3},
                                                    {"double sharp", "accidentals.doublesharp", kAccDoubleSharp, 4}}};
 
 TEST(AccidentalSearch, EachKindLeftOfAHeadGetsItsCodeInLilyPondsFont)
