@@ -278,6 +278,71 @@ TEST(AccuracyScoring, TheTruthsAlterationIsTheAccidentalsKind)
     EXPECT_EQ(identities, (std::vector<int>{-1, 0, 2}));
 }
 
+// On real pages a head of another pitch says why, where both notes say
+// where their pitches come from: another clef in force, the head on
+// another step, another key signature (no accidental on either), else an
+// accidental. A head whose sources are not known says nothing more.
+TEST(AccuracyScoring, AHeadOfAnotherPitchSaysWhy)
+{
+    struct Row {
+        const char* cause;
+        WrittenNote truth;
+        WrittenNote found;
+    };
+    // F4 (step 31) under treble, in C major.
+    const WrittenNote f4{65, 2, 0, 1, 0, 31, false};
+    const Row rows[] = {
+        {" (clef 1 read as 2)", f4, {45, 2, 0, 2, 0, 19, false}},
+        {" (staff position)", f4, {67, 2, 0, 1, 0, 32, false}},
+        {" (key 0 read as 1)", f4, {66, 2, 0, 1, 1, 31, false}},
+        {" (accidental)", f4, {66, 2, 0, 1, 0, 31, true}},
+        {" (accidental)", {66, 2, 0, 1, 1, 31, false}, {65, 2, 0, 1, 0, 31, true}},
+        {"", {65, 2, 0}, {66, 2, 0}},
+    };
+    for (const Row& row : rows) {
+        MusicalSymbol truth;
+        truth.note = row.truth;
+        MusicalSymbol found;
+        found.note = row.found;
+        const PageTally tally = TallyMusical({truth}, {found});
+        ASSERT_EQ(tally.otherPitch.size(), 1U) << row.cause;
+        const std::string& text = tally.otherPitch[0];
+        const std::string keys =
+            std::to_string(row.truth.key) + " read as " + std::to_string(row.found.key);
+        EXPECT_EQ(text.substr(text.size() - keys.size() - std::string(row.cause).size()),
+                  keys + row.cause);
+    }
+}
+
+// A golden note says where its pitch comes from: the clef and key of its
+// measure, its step, and whether it strays from the key (G major: F sharp
+// does not, F natural does).
+TEST(AccuracyScoring, AGoldenNoteSaysWhereItsPitchComesFrom)
+{
+    const auto note = [](const char* step, int alter, int octave) {
+        return nlohmann::json{{"onset", "0/1"}, {"voice", 1}, {"kind", "note"}, {"value", 4},
+                              {"dots", 0},      {"pitches", {{{"step", step}, {"alter", alter}, {"octave", octave}}}}};
+    };
+    nlohmann::json measure = {{"number", 1}, {"clef", "treble"}, {"key", 1}, {"time", "4/4"},
+                              {"length", "1/1"}};
+    measure["events"] = {note("F", 1, 5), note("F", 0, 5), note("C", 0, 4)};
+    const nlohmann::json golden = {
+        {"page", "p"}, {"systems", {{{"staves", {{{"measures", {measure}}}}}}}}};
+    std::vector<WrittenNote> notes;
+    for (const MusicalSymbol& s : ReadGoldenNotes(golden))
+        if (s.kind == SymbolKind::NoteHead)
+            notes.push_back(s.note);
+    ASSERT_EQ(notes.size(), 3U);
+    EXPECT_EQ(notes[0].step, 38); // F5: 5 octaves of 7 steps and 3
+    EXPECT_FALSE(notes[0].altered);
+    EXPECT_TRUE(notes[1].altered);
+    EXPECT_EQ(notes[2].step, 28);
+    for (const WrittenNote& n : notes) {
+        EXPECT_EQ(n.clef, 1);
+        EXPECT_EQ(n.keySignature, 1);
+    }
+}
+
 // The golden notes become places in the music: the clef and key at each
 // staff's start, the time printed there, a clef change at a
 // measure's start and one inside a measure, every pitch of a chord, a rest;

@@ -76,6 +76,21 @@ int AccidentalAlteration(std::uint8_t accidental)
     return kAnyIdentity;
 }
 
+// A head's written step (lines and spaces from C0) at staff position
+// `position` under `clef`: the bottom line's natural key under the clef,
+// counted up in steps.
+int WrittenStep(int position, int clef)
+{
+    constexpr int kBottomLineCode = 128;
+    constexpr int kStepOfSemitone[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
+    AccidentalMemory none{};
+    const int bottom = NoteKey(kBottomLineCode, clef, 0, none, 0);
+    const int stepIndex = kStepOfSemitone[bottom % 12];
+    if (stepIndex < 0)
+        return -1;
+    return 7 * (bottom / 12 - 1) + stepIndex + position - kBottomLineCode;
+}
+
 int TimeIdentity(const TimeSignatureRecord& time)
 {
     if (time.m_bNumerator == 0)
@@ -344,6 +359,10 @@ private:
         s.grace = m_bGrace;
         s.note = m_Stem.note;
         s.note.key = NoteKey(head.m_bPosition, m_nClef, head.m_bAccidental, m_Memory, m_nKey);
+        s.note.clef = m_nClef & kClefMask;
+        s.note.keySignature = m_nKey;
+        s.note.step = WrittenStep(head.m_bPosition, m_nClef);
+        s.note.altered = (head.m_bAccidental & ~kParentheses) != 0;
         if ((head.m_bAccidental & ~kParentheses) != 0) {
             const int accidental =
                 add(SymbolKind::Accidental, box, AccidentalAlteration(head.m_bAccidental));

@@ -100,6 +100,24 @@ bool SameValue(const WrittenNote& truth, const WrittenNote& found)
     return truth.log == found.log && truth.dots == found.dots;
 }
 
+// Why a head paired with the truth's reads another pitch, where both say
+// where their pitches come from: another clef in force, the head on
+// another step, another key signature in force (no accidental on either),
+// else an accidental.
+std::string PitchCause(const WrittenNote& truth, const WrittenNote& found)
+{
+    if (truth.clef < 0 || found.clef < 0 || truth.step < 0 || found.step < 0)
+        return {};
+    if (truth.clef != found.clef)
+        return " (clef " + std::to_string(truth.clef) + " read as " + std::to_string(found.clef) + ")";
+    if (truth.step != found.step)
+        return " (staff position)";
+    if (truth.keySignature != found.keySignature && !truth.altered && !found.altered)
+        return " (key " + std::to_string(truth.keySignature) + " read as " +
+               std::to_string(found.keySignature) + ")";
+    return " (accidental)";
+}
+
 // Counts the head pairs that read the truth's pitch, and its value too;
 // notes where the others stand (`places`, one a pair).
 void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth,
@@ -110,7 +128,8 @@ void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth,
             continue;
         if (truth[i].key != found[i].key) {
             tally.otherPitch.push_back(places[i] + ": key " + std::to_string(truth[i].key) +
-                                       " read as " + std::to_string(found[i].key));
+                                       " read as " + std::to_string(found[i].key) +
+                                       PitchCause(truth[i], found[i]));
             continue;
         }
         ++tally.pitchRight;
