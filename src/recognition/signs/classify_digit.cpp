@@ -27,6 +27,13 @@ constexpr int kFourFootRows = 5;
 // more, and the 4 fails T2a and T2c besides.
 constexpr int kTwoFootLift = 3;
 constexpr int kTwoFootLiftParts = 20;
+// T9b: how many rows M3 must rise, and then fall, over the middle rows for
+// a 3's middle arm: 4, not the 2 of the rule as given. LilyPond's 9 joins
+// its tail to its loop in a slanted stroke that rises and falls two or
+// three rows there at 300 and 600 dpi, and every 9 of its pages read as 3;
+// no 3 of LilyPond's or of Bravura's, at any size measured, reaches the
+// test.
+constexpr int kArmTurnRows = 4;
 
 // Every profile of a region the tests read.
 struct RegionProfiles {
@@ -163,8 +170,8 @@ bool T9a(const Shape& s)
     return s.w / 4 - s.p.rq.Min((s.h + 2) / 4, (3 * s.h + 2) / 4) <= (s.p.rq.mean + 1) / 2;
 }
 
-// Over the middle rows, M3 rises at least twice and then falls at least
-// twice without rising again (the 9's tail joining its loop).
+// Over the middle rows, M3 rises at least kArmTurnRows times and then
+// falls as often without rising again (a 3's middle arm).
 bool RisesThenFalls(const DigitProfile& m3, int from, int to)
 {
     int rises = 0;
@@ -176,11 +183,11 @@ bool RisesThenFalls(const DigitProfile& m3, int from, int to)
                 rises = 0;
             }
             ++rises;
-        } else if (m3.At(i) < m3.At(i - 1) && rises >= 2) {
+        } else if (m3.At(i) < m3.At(i - 1) && rises >= kArmTurnRows) {
             ++falls;
         }
     }
-    return rises >= 2 && falls >= 2;
+    return rises >= kArmTurnRows && falls >= kArmTurnRows;
 }
 
 bool T9b(const Shape& s)
