@@ -281,6 +281,11 @@ bool T1(const Shape& s)
            f.Max(s.ref + e, h - e - 1) - f.Min(s.ref + e, h - e - 1) <= s.w / 8;
 }
 
+bool IsFive(const Shape& s)
+{
+    return T5a(s) && T5b(s) && T5c(s);
+}
+
 // Step 2: the closed shapes; -1 when the region is not one.
 int ClosedShape(const Shape& s)
 {
@@ -306,7 +311,9 @@ int ClosedShape(const Shape& s)
     case 9:
         return t9 ? 9 : 3;
     case 3:
-        return 3;
+        // A 5 whose upper trace closes on its bowl's top gets the loop
+        // code's rule 2 (both halves' high fields): its own tests decide.
+        return IsFive(s) ? 5 : 3;
     default:
         return -1;
     }
@@ -332,7 +339,7 @@ int ClassifyDigit(const CRecognitionPage& page, const SRect& region, int ref,
     const int closed = ClosedShape(s);
     if (closed >= 0)
         return closed;
-    if (T5a(s) && T5b(s) && T5c(s))
+    if (IsFive(s))
         return 5;
     if (profiles.lq.Mean((h + 4) / 8, ref / 2) <= (w / 4 + 1) / 2 &&
         profiles.c.max >= (3 * h + 2) / 4) {

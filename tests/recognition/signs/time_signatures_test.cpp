@@ -25,12 +25,11 @@ namespace
 
 // The figures over the engraved pages. Precision meets its floor of 0.97
 // and every time signature is found (a "12" too, its 2 taken into the
-// number's rectangle with the ink that runs on after the pairing's walk);
-// exact values lose to the rules and are pinned as measured: LilyPond's 5
-// to the loop code's rule 2.
+// number's rectangle with the ink that runs on after the pairing's walk),
+// and every value is read (its 9 and 5 too); pinned as measured.
 constexpr double kTimeRecallFloor = 1.0;     // 114 of 114
 constexpr double kTimePrecisionFloor = 0.97; // measured 1.0
-constexpr int kTimeValuesRight = 111;        // of the 114 found
+constexpr int kTimeValuesRight = 114;        // of the 114 found
 // TimeSignatureAt on the engraved boxes (see its test).
 constexpr int kCheckRight = 31; // of 114; 67 answer 0 (the number test, as above)
 
