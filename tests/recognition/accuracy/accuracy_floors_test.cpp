@@ -211,10 +211,10 @@ const std::vector<PageFloors> kPageFloors = {
      0.95,
      0.95,
      {
-         {SymbolKind::NoteHead, 0.95, 0.80},
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
-         {SymbolKind::TimeSignature, 0.85, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Dot, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
@@ -313,6 +313,16 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Flag, 0.95, 0.95},
          {SymbolKind::Rest, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.90, 0.95},
+     }},
+    // Every time signature the digit reader knows, 9/8, 5/4 and 12/8
+    // among them, at the largest staff size.
+    {"time_signatures_26-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"orchestra-1",
      0.95,
@@ -363,6 +373,7 @@ const std::vector<PageFloors> kPageFloors = {
      {
          {SymbolKind::NoteHead, 0.80, 0.95},
          {SymbolKind::Stem, 0.70, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Dot, 0.75, 0.95},
      }},
     {"piano_scan300-1",
