@@ -27,6 +27,13 @@ constexpr int kFourFootRows = 5;
 // more, and the 4 fails T2a and T2c besides.
 constexpr int kTwoFootLift = 3;
 constexpr int kTwoFootLiftParts = 20;
+// T9b: how many rows M3 must rise, and then fall, over the middle rows for
+// a 3's middle arm: 4, not the 2 of the rule as given. LilyPond's 9 joins
+// its tail to its loop in a slanted stroke that rises and falls two or
+// three rows there at 300 and 600 dpi, and every 9 of its pages read as 3;
+// no 3 of LilyPond's or of Bravura's, at any size measured, reaches the
+// test.
+constexpr int kArmTurnRows = 4;
 
 // Every profile of a region the tests read.
 struct RegionProfiles {
@@ -163,8 +170,8 @@ bool T9a(const Shape& s)
     return s.w / 4 - s.p.rq.Min((s.h + 2) / 4, (3 * s.h + 2) / 4) <= (s.p.rq.mean + 1) / 2;
 }
 
-// Over the middle rows, M3 rises at least twice and then falls at least
-// twice without rising again (the 9's tail joining its loop).
+// Over the middle rows, M3 rises at least kArmTurnRows times and then
+// falls as often without rising again (a 3's middle arm).
 bool RisesThenFalls(const DigitProfile& m3, int from, int to)
 {
     int rises = 0;
@@ -176,11 +183,11 @@ bool RisesThenFalls(const DigitProfile& m3, int from, int to)
                 rises = 0;
             }
             ++rises;
-        } else if (m3.At(i) < m3.At(i - 1) && rises >= 2) {
+        } else if (m3.At(i) < m3.At(i - 1) && rises >= kArmTurnRows) {
             ++falls;
         }
     }
-    return rises >= 2 && falls >= 2;
+    return rises >= kArmTurnRows && falls >= kArmTurnRows;
 }
 
 bool T9b(const Shape& s)
@@ -274,6 +281,11 @@ bool T1(const Shape& s)
            f.Max(s.ref + e, h - e - 1) - f.Min(s.ref + e, h - e - 1) <= s.w / 8;
 }
 
+bool IsFive(const Shape& s)
+{
+    return T5a(s) && T5b(s) && T5c(s);
+}
+
 // Step 2: the closed shapes; -1 when the region is not one.
 int ClosedShape(const Shape& s)
 {
@@ -299,7 +311,9 @@ int ClosedShape(const Shape& s)
     case 9:
         return t9 ? 9 : 3;
     case 3:
-        return 3;
+        // A 5 whose upper trace closes on its bowl's top gets the loop
+        // code's rule 2 (both halves' high fields): its own tests decide.
+        return IsFive(s) ? 5 : 3;
     default:
         return -1;
     }
@@ -325,7 +339,7 @@ int ClassifyDigit(const CRecognitionPage& page, const SRect& region, int ref,
     const int closed = ClosedShape(s);
     if (closed >= 0)
         return closed;
-    if (T5a(s) && T5b(s) && T5c(s))
+    if (IsFive(s))
         return 5;
     if (profiles.lq.Mean((h + 4) / 8, ref / 2) <= (w / 4 + 1) / 2 &&
         profiles.c.max >= (3 * h + 2) / 4) {

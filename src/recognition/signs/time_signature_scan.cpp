@@ -175,6 +175,24 @@ Glyph NextGlyph(const ClippedProfile& c, int from, int h)
     return g;
 }
 
+// The widest white gap, in units, between the two digits of a number.
+constexpr int kDigitGapUnits = 1;
+
+// The end of the ink from column x on: columns above `ink` (the staff
+// lines' count and a half) with gaps of at most `gap` columns, up to `end`;
+// x itself when none follows. A two-digit number's second digit runs on
+// there: the walk from the pair's middle stops at its end (mid + H/2) or
+// in the thin middle of a 2 beside a 1, and "12" was read from "1" and
+// half a 2.
+int InkEnd(const ClippedProfile& c, int end, int x, int ink, int gap)
+{
+    int last = x;
+    for (int at = x; at < end && at - last <= gap; ++at)
+        if (c.At(at) > ink)
+            last = at + 1;
+    return last;
+}
+
 // Step 5.2: the pair of glyphs starting near xu0 and xl0; true with the
 // number rectangle's columns when both numbers' spaces hold ink there.
 bool ExaminePair(const Scan& s, int xu0, int xl0, int& xLeft, int& xRight)
@@ -210,6 +228,8 @@ bool ExaminePair(const Scan& s, int xu0, int xl0, int& xLeft, int& xRight)
             ++x;
         xRight = x - runStart >= (s.h >> 3) && x < xRight + 5 * s.u ? x : xRight + 3 * s.u;
     }
+    xRight = InkEnd(c, std::min(s.numRight, c.End()), xRight, small + (small >> 1),
+                    kDigitGapUnits * s.u);
     if (xRight - xLeft < (s.h >> 3))
         return false;
     const int left = xLeft - s.u;

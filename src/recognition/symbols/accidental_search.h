@@ -76,8 +76,10 @@ int RecognizeDoubleSharp(const CRecognitionPage& page, const AccidentalHead& hea
 // Also gives the code: kAccNatural or kAccSharp.
 int RecognizeSharpOrNatural(const CRecognitionPage& page, const AccidentalHead& head, int y, int h,
                             SRect& out, int& code, const StaffRecord& staff);
+// With `besideFlat` the head's left edge is a flat's stem, and a double
+// flat's left bowl may reach the window's end there.
 int RecognizeFlat(const CRecognitionPage& page, const AccidentalHead& head, int y, int h, SRect& out,
-                  const StaffRecord& staff);
+                  const StaffRecord& staff, bool besideFlat = false);
 
 // Chooses the head's accidental among its finds into work.chosen: a double
 // sharp first, then a sharp or natural scoring at least the flat, else the

@@ -56,7 +56,7 @@ void SearchLeftOfFlat(const CRecognitionPage& page, HeadSearch& s, int y, int h,
     const int saved = s.head.left;
     s.head.left = flat.rect.left - 1;
     SRect second{};
-    int score = RecognizeFlat(page, s.head, y, h, second, staff);
+    int score = RecognizeFlat(page, s.head, y, h, second, staff, true);
     if (score > 0 && flat.rect.left - second.right <= reach) {
         s.work.second = Find(second, kAccFlat, y, score);
         flat = Find(United(flat.rect, second), kAccDoubleFlat, y, std::max<int>(flat.score, score));

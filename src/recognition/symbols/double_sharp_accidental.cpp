@@ -21,6 +21,10 @@ constexpr int kDoubleSharpReachDivisor = 2;
 constexpr int kRowsDivisor = 8;
 constexpr int kSeedDivisor = 4;
 constexpr int kColumnDivisor = 16;
+// The walks pass a waist of up to H/32 columns below that: LilyPond's
+// double sharp crosses its arms thinly at its middle, where the seed falls
+// (the rule's walks stopped there with half the blob).
+constexpr int kWaistDivisor = 32;
 // The blob is H/8 to 3H/8 wide.
 constexpr int NarrowestBlob(int h) { return h / 8; }
 constexpr int WidestBlob(int h) { return 3 * h / 8; }
@@ -49,6 +53,14 @@ constexpr int kNotchNumerator = 3;
 constexpr int kNotchDenominator = 4;
 constexpr int kOuterDivisor = 3;
 constexpr int kCentreRows = 3;
+
+// A sharp's middle passes the double sharp's points; its two uprights run
+// on beyond the window (a sharp is some three spaces tall), a double
+// sharp's blob stands alone. The bands of H/8 rows just above and below
+// the window: a column black over 3/4 of both is an upright's.
+constexpr int kUprightBandDivisor = 8;
+constexpr int kUprightNumerator = 3;
+constexpr int kUprightDenominator = 4;
 
 int SumOf(const PartProfile& p)
 {
@@ -100,11 +112,19 @@ int RecognizeDoubleSharp(const CRecognitionPage& page, const AccidentalHead& hea
     const int seed = head.left - h / kSeedDivisor - x0;
     if (window.size() == 0 || seed < 0 || seed >= window.size() || window.at(seed) <= h / kColumnDivisor)
         return 0;
+    // A column of the blob, or of its waist: black over H/16, or within
+    // H/32 columns of one that is on the side the walk goes.
+    const auto inBlob = [&](int i, int step) {
+        for (int k = 0; k <= h / kWaistDivisor; ++k)
+            if (window.at(i + k * step) > h / kColumnDivisor)
+                return true;
+        return false;
+    };
     int first = seed;
-    while (first > 0 && window.at(first - 1) > h / kColumnDivisor)
+    while (first > 0 && inBlob(first - 1, -1))
         --first;
     int last = seed + 1;
-    while (last < window.size() && window.at(last) > h / kColumnDivisor)
+    while (last < window.size() && inBlob(last, 1))
         ++last;
     const int w = last - first;
     const int height = bottom - top;
@@ -118,6 +138,14 @@ int RecognizeDoubleSharp(const CRecognitionPage& page, const AccidentalHead& hea
     const PartProfile columns = ColumnProfile(page, left, top, right, bottom);
     if (middle.size() == 0 || 2 * SumOf(middle) < middle.size() * (bottom - top - 2 * (height / kMiddleEndDivisor)) ||
         columns.mean == columns.min || columns.mean == columns.max)
+        return 0;
+
+    const int band = h / kUprightBandDivisor;
+    const PartProfile above = ColumnProfile(page, left, top - band, right, top);
+    const PartProfile below = ColumnProfile(page, left, bottom, right, bottom + band);
+    if (above.size() > 0 && below.size() > 0 &&
+        kUprightDenominator * above.max >= kUprightNumerator * band &&
+        kUprightDenominator * below.max >= kUprightNumerator * band)
         return 0;
 
     int points = 0;

@@ -28,7 +28,9 @@ constexpr int kStemToleranceDivisor = 8;
 // The flat reaches at most H/2 + H/8 right of its stem.
 constexpr int FlatReach(int h) { return h / 2 + h / 8; }
 // The bowl's rows: H/4 either side of the head's row; its walk starts
-// H/8 + H/32 right of the stem.
+// H/8 + H/32 right of the stem, or at the window's last column beside
+// another flat: LilyPond's double flat joins its left bowl to the right
+// flat's stem short of that, and the walk started past the window's end.
 constexpr int kBowlDivisor = 4;
 constexpr int BowlStart(int h) { return h / 8 + h / 32; }
 // A flat is H/16 to 3H/8 wide.
@@ -53,7 +55,7 @@ constexpr int kBottomLineCode = 128;
 } // namespace
 
 int RecognizeFlat(const CRecognitionPage& page, const AccidentalHead& head, int y, int h, SRect& out,
-                  const StaffRecord& staff)
+                  const StaffRecord& staff, bool besideFlat)
 {
     StaffBreakpoint lines{};
     lines.x = head.left;
@@ -91,7 +93,7 @@ int RecognizeFlat(const CRecognitionPage& page, const AccidentalHead& head, int 
         return 0;
     const int level =
         head.pos >= kBottomLineCode ? (bowl.min + bowl.mean) / 2 : bowl.min + (bowl.mean - bowl.min) / 4;
-    const int start = BowlStart(h);
+    const int start = besideFlat ? std::min(BowlStart(h), bowl.size() - 1) : BowlStart(h);
     int end = start;
     while (end < bowl.size() && bowl.at(end) > level)
         ++end;

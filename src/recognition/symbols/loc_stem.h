@@ -124,6 +124,11 @@ public:
     void AddHeadOnly(int pos, const LRect& rect);
     // m_bDown from the beam stubs and where the heads sit on the stem.
     void DecideDirection();
+    // Whether this "stem" with its hollow heads, no beam at either end, is
+    // an accidental's upright beside a whole note (stem_localize.cpp): it
+    // runs on past the heads where a stem leaves them and stops short at its
+    // free end.
+    bool IsAccidentalUpright(const CLocStaveParams& params) const;
     // This stem keeps a chord that was also found in the neighbouring stave
     // as `other` (stem_assign.cpp): no longer copied, and its heads on that
     // stave (all but the farthest head, walked from the top when `fromTop`,

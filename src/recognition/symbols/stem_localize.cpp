@@ -9,6 +9,33 @@
 #include "recognition/symbols/loc_stave_params.h"
 #include "recognition/symbols/stem_flags.h"
 
+namespace
+{
+
+// An accidental's upright beside a whole note is read as a stem with a
+// hollow head (the sign's box and the whole note's rim): the upright runs on
+// past that head where a stem leaves its heads (a stem starts inside its
+// head), by more than a third of the head's height ...
+constexpr int kPastHeadsThirds = 1;
+// ... and stops short at its free end, less than this many eighths of the
+// staff height (a space and a half) past the heads, where an unbeamed stem
+// runs on some three spaces.
+constexpr int kStemFreeReachEighths = 3;
+
+} // namespace
+
+bool CLocStem::IsAccidentalUpright(const CLocStaveParams& params) const
+{
+    if (m_bFilled != 0 || HasAnyBeam())
+        return false;
+    const bool up = m_bDown == 0;
+    const int headsHeight = m_rcHeads.bottom - m_rcHeads.top;
+    const int pastHeadEnd = up ? m_rcStem.bottom - m_rcHeads.bottom : m_rcHeads.top - m_rcStem.top;
+    const int pastFreeEnd = up ? m_rcHeads.top - m_rcStem.top : m_rcStem.bottom - m_rcHeads.bottom;
+    return 3 * pastHeadEnd > kPastHeadsThirds * headsHeight &&
+           8 * pastFreeEnd < kStemFreeReachEighths * params.m_nStaffHeight;
+}
+
 int CLocStem::Localize(const CRecognitionPage& page, CLocStaveParams& params, bool hymnalFonts)
 {
     if (m_rcStem.IsEmpty())
@@ -28,7 +55,8 @@ int CLocStem::Localize(const CRecognitionPage& page, CLocStaveParams& params, bo
     const bool up = m_bDown == 0;
     const bool reachesTop = m_rcHeads.top - m_rcStem.top < 1;
     const bool belowHeads = m_rcStem.bottom > m_rcHeads.bottom;
-    if ((up && reachesTop && belowHeads) || (!up && !reachesTop && !belowHeads)) {
+    if ((up && reachesTop && belowHeads) || (!up && !reachesTop && !belowHeads) ||
+        IsAccidentalUpright(params)) {
         m_nNotes = 0;
         return 0;
     }

@@ -211,23 +211,35 @@ const std::vector<PageFloors> kPageFloors = {
      0.95,
      0.95,
      {
-         {SymbolKind::NoteHead, 0.95, 0.80},
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
-         {SymbolKind::TimeSignature, 0.85, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Dot, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
-    // Short staves opening with a C clef.
+    // Short staves opening with a C clef, each ending on a whole note with a
+    // natural before it.
     {"keys-4",
-     0.45,
-     0.45,
+     0.95,
+     0.95,
      {
-         {SymbolKind::NoteHead, 0.45, 0.45},
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    // Systems of several staves; a natural before a whole note after a
+    // repeat sign.
+    {"systems-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
      }},
     // A lone staff under a brace.
     {"groups-2",
@@ -301,6 +313,16 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Flag, 0.95, 0.95},
          {SymbolKind::Rest, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.90, 0.95},
+     }},
+    // Every time signature the digit reader knows, 9/8, 5/4 and 12/8
+    // among them, at the largest staff size.
+    {"time_signatures_26-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"orchestra-1",
      0.95,
@@ -351,6 +373,7 @@ const std::vector<PageFloors> kPageFloors = {
      {
          {SymbolKind::NoteHead, 0.80, 0.95},
          {SymbolKind::Stem, 0.70, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Dot, 0.75, 0.95},
      }},
     {"piano_scan300-1",

@@ -252,5 +252,7 @@ void PrintUnpaired(std::ostream& out, const std::vector<PageResult>& results)
                             << "\n";
         for (const std::string& place : r.tally.otherPitch)
             out << "  note heads of another pitch at " << place << "\n";
+        for (const std::string& place : r.tally.otherAccidental)
+            out << "  accidentals of another kind at " << place << "\n";
     }
 }

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -225,6 +226,122 @@ TEST(AccuracyScoring, OwnedSymbolsGoWithTheirHeads)
         << "the second accidental's head was not found there";
     EXPECT_EQ(tally.Of(SymbolKind::Dot).matched, 0);
     EXPECT_EQ(tally.Of(SymbolKind::Dot).found, 1);
+}
+
+// An accidental is found with its head whatever its kind, but --unpaired
+// names the kinds: a sharp read as a natural is listed as such, and a
+// missed flat says it is a flat, so that the misses can be counted by kind.
+TEST(AccuracyScoring, AccidentalsAreNamedByKindWhereTheyGoWrong)
+{
+    constexpr int kSharp = 1;
+    constexpr int kFlat = -1;
+    constexpr int kNatural = 0;
+    std::vector<PlacedSymbol> truth = {Head(100, 100, 61), Head(300, 100, 58)};
+    truth.push_back(Owned(SymbolKind::Accidental, 0));
+    truth.back().identity = kSharp;
+    truth.push_back(Owned(SymbolKind::Accidental, 1));
+    truth.back().identity = kFlat;
+    std::vector<PlacedSymbol> found = {Head(100, 100, 60), Head(300, 100, 59)};
+    found.push_back(Owned(SymbolKind::Accidental, 0));
+    found.back().identity = kNatural;
+    const PageTally tally = TallyPlaced(truth, found);
+    EXPECT_EQ(tally.Of(SymbolKind::Accidental).matched, 1);
+    ASSERT_EQ(tally.otherAccidental.size(), 1U);
+    EXPECT_NE(tally.otherAccidental[0].find("(sharp) read as (natural)"), std::string::npos)
+        << tally.otherAccidental[0];
+    int missedFlats = 0;
+    for (const Unpaired& u : tally.unpaired)
+        if (u.kind == SymbolKind::Accidental && u.missed && u.where.find("(flat)") != std::string::npos)
+            ++missedFlats;
+    EXPECT_EQ(missedFlats, 1);
+}
+
+// The truth's alteration (LilyPond's, in whole tones) is the accidental's
+// kind, a flat's bowl its mark: -1/2 a flat, 0 a natural, 1 a double sharp.
+TEST(AccuracyScoring, TheTruthsAlterationIsTheAccidentalsKind)
+{
+    nlohmann::json truth = oneStaffTruth();
+    nlohmann::json heads = nlohmann::json::array();
+    nlohmann::json accidentals = nlohmann::json::array();
+    const std::pair<const char*, int> kinds[] = {{"-0.5", -1}, {"0.0", 0}, {"1", 2}};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        const double x = 200 + 100.0 * static_cast<double>(i);
+        heads.push_back({{"box", {x, 130, x + 20, 150}}, {"staff", 0}, {"midi", "60"}, {"log", "2"}});
+        accidentals.push_back(
+            {{"box", {x - 20, 110, x - 8, 152}}, {"staff", 0}, {"alteration", kinds[i].first}});
+    }
+    truth["symbols"] = {{"NoteHead", heads}, {"Accidental", accidentals}};
+    const EngravedTruth read = ReadEngravedTruth(truth);
+    std::vector<int> identities;
+    for (const PlacedSymbol& s : read.symbols)
+        if (s.kind == SymbolKind::Accidental)
+            identities.push_back(s.identity);
+    EXPECT_EQ(identities, (std::vector<int>{-1, 0, 2}));
+}
+
+// On real pages a head of another pitch says why, where both notes say
+// where their pitches come from: another clef in force, the head on
+// another step, another key signature (no accidental on either), else an
+// accidental. A head whose sources are not known says nothing more.
+TEST(AccuracyScoring, AHeadOfAnotherPitchSaysWhy)
+{
+    struct Row {
+        const char* cause;
+        WrittenNote truth;
+        WrittenNote found;
+    };
+    // F4 (step 31) under treble, in C major.
+    const WrittenNote f4{65, 2, 0, 1, 0, 31, false};
+    const Row rows[] = {
+        {" (clef 1 read as 2)", f4, {45, 2, 0, 2, 0, 19, false}},
+        {" (staff position)", f4, {67, 2, 0, 1, 0, 32, false}},
+        {" (key 0 read as 1)", f4, {66, 2, 0, 1, 1, 31, false}},
+        {" (accidental)", f4, {66, 2, 0, 1, 0, 31, true}},
+        {" (accidental)", {66, 2, 0, 1, 1, 31, false}, {65, 2, 0, 1, 0, 31, true}},
+        {"", {65, 2, 0}, {66, 2, 0}},
+    };
+    for (const Row& row : rows) {
+        MusicalSymbol truth;
+        truth.note = row.truth;
+        MusicalSymbol found;
+        found.note = row.found;
+        const PageTally tally = TallyMusical({truth}, {found});
+        ASSERT_EQ(tally.otherPitch.size(), 1U) << row.cause;
+        const std::string& text = tally.otherPitch[0];
+        const std::string keys =
+            std::to_string(row.truth.key) + " read as " + std::to_string(row.found.key);
+        EXPECT_EQ(text.substr(text.size() - keys.size() - std::string(row.cause).size()),
+                  keys + row.cause);
+    }
+}
+
+// A golden note says where its pitch comes from: the clef and key of its
+// measure, its step, and whether it strays from the key (G major: F sharp
+// does not, F natural does).
+TEST(AccuracyScoring, AGoldenNoteSaysWhereItsPitchComesFrom)
+{
+    const auto note = [](const char* step, int alter, int octave) {
+        return nlohmann::json{{"onset", "0/1"}, {"voice", 1}, {"kind", "note"}, {"value", 4},
+                              {"dots", 0},      {"pitches", {{{"step", step}, {"alter", alter}, {"octave", octave}}}}};
+    };
+    nlohmann::json measure = {{"number", 1}, {"clef", "treble"}, {"key", 1}, {"time", "4/4"},
+                              {"length", "1/1"}};
+    measure["events"] = {note("F", 1, 5), note("F", 0, 5), note("C", 0, 4)};
+    const nlohmann::json golden = {
+        {"page", "p"}, {"systems", {{{"staves", {{{"measures", {measure}}}}}}}}};
+    std::vector<WrittenNote> notes;
+    for (const MusicalSymbol& s : ReadGoldenNotes(golden))
+        if (s.kind == SymbolKind::NoteHead)
+            notes.push_back(s.note);
+    ASSERT_EQ(notes.size(), 3U);
+    EXPECT_EQ(notes[0].step, 38); // F5: 5 octaves of 7 steps and 3
+    EXPECT_FALSE(notes[0].altered);
+    EXPECT_TRUE(notes[1].altered);
+    EXPECT_EQ(notes[2].step, 28);
+    for (const WrittenNote& n : notes) {
+        EXPECT_EQ(n.clef, 1);
+        EXPECT_EQ(n.keySignature, 1);
+    }
 }
 
 // The golden notes become places in the music: the clef and key at each

@@ -73,19 +73,28 @@ int IntegerOf(const nlohmann::json& entry, const char* key)
     return text.empty() ? -1 : static_cast<int>(std::lround(std::stod(text)));
 }
 
-// A symbol as read, with its box and staff until its place is known.
+// An accidental's kind: its alteration in semitones (1 a sharp, -1 a flat, 0
+// a natural); not known without one.
+int AccidentalIdentity(const nlohmann::json& entry)
+{
+    if (!entry.contains("alteration"))
+        return kAnyIdentity;
+    const nlohmann::json& value = entry["alteration"];
+    if (value.is_string() && value.get<std::string>().empty())
+        return kAnyIdentity;
+    const double tones =
+        value.is_number() ? value.get<double>() : std::stod(value.get<std::string>());
+    return static_cast<int>(std::lround(tones * 2));
+}
+
 // Whether a truth accidental lowers its note (a flat or double flat).
 bool IsFlat(const nlohmann::json& entry)
 {
-    if (!entry.contains("alteration"))
-        return false;
-    const nlohmann::json& value = entry["alteration"];
-    if (value.is_number())
-        return value.get<double>() < 0;
-    const std::string text = value.get<std::string>();
-    return !text.empty() && std::stod(text) < 0;
+    const int identity = AccidentalIdentity(entry);
+    return identity != kAnyIdentity && identity < 0;
 }
 
+// A symbol as read, with its box and staff until its place is known.
 struct Read {
     PlacedSymbol symbol;
     Box box;
@@ -169,6 +178,8 @@ private:
     void add(SymbolKind kind, const nlohmann::json& entry, WrittenNote note = {},
              int identity = kAnyIdentity)
     {
+        if (kind == SymbolKind::Accidental)
+            identity = AccidentalIdentity(entry);
         Read r;
         r.symbol.kind = kind;
         r.symbol.note = note;

@@ -28,6 +28,31 @@ int KeyOf(const nlohmann::json& pitch)
     return step < 0 ? -1 : key;
 }
 
+constexpr int kStepsPerOctave = 7;
+
+// The step's place above C (0 to 6); -1 for none.
+int StepIndex(const std::string& step)
+{
+    static const std::string kSteps = "CDEFGAB";
+    const std::size_t at = step.size() == 1 ? kSteps.find(step[0]) : std::string::npos;
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+// The alteration the key signature (sharps above 0, flats below) gives a
+// step (0 to 6 above C).
+int KeyAlteration(int stepIndex, int key)
+{
+    constexpr int kSharpSteps[kStepsPerOctave] = {3, 0, 4, 1, 5, 2, 6}; // F C G D A E B
+    constexpr int kFlatSteps[kStepsPerOctave] = {6, 2, 5, 1, 4, 0, 3};  // B E A D G C F
+    for (int i = 0; i < kStepsPerOctave && i < key; ++i)
+        if (kSharpSteps[i] == stepIndex)
+            return 1;
+    for (int i = 0; i < kStepsPerOctave && i < -key; ++i)
+        if (kFlatSteps[i] == stepIndex)
+            return -1;
+    return 0;
+}
+
 // The duration log of a written value: 0 a whole note, 2 a quarter.
 int LogOfValue(int value)
 {
@@ -133,6 +158,11 @@ private:
             place.chord = e["pitches"].size() > 1;
             for (const auto& pitch : e["pitches"]) {
                 note.key = KeyOf(pitch);
+                const int step = StepIndex(pitch.value("step", ""));
+                note.clef = clef;
+                note.keySignature = key;
+                note.step = step < 0 ? -1 : kStepsPerOctave * pitch.value("octave", 0) + step;
+                note.altered = step >= 0 && pitch.value("alter", 0) != KeyAlteration(step, key);
                 add(SymbolKind::NoteHead, system, staff, measure, onset, kAnyIdentity, note, place);
             }
         } else if (kind == "clef") {

@@ -66,6 +66,8 @@ struct PageTally {
     std::vector<Unpaired> unpaired;
     // Where a head paired with one of another pitch, and the two MIDI keys.
     std::vector<std::string> otherPitch;
+    // Where an accidental was found with its head but read as another kind.
+    std::vector<std::string> otherAccidental;
 
     KindTally& Of(SymbolKind kind) { return kinds[KindIndex(kind)]; }
     const KindTally& Of(SymbolKind kind) const { return kinds[KindIndex(kind)]; }

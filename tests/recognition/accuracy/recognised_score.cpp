@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -32,6 +33,9 @@ constexpr std::uint8_t kOnStaveBelow = 0x10;
 constexpr std::uint8_t kOnStaveAbove = 0x20;
 // Accidental byte bit 2: in parentheses, no accidental of its own.
 constexpr std::uint8_t kParentheses = 0x04;
+// The accidental byte's kinds and their alterations in semitones.
+constexpr std::pair<std::uint8_t, int> kAccidentalKinds[] = {
+    {0x80, 1}, {0xC0, 2}, {0x20, -1}, {0x30, -2}, {0x08, 0}};
 // Staff position codes: 136 the top line, two a space.
 constexpr int kTopLineCode = 136;
 // Clef codes: the low seven bits.
@@ -62,6 +66,30 @@ constexpr MarkBit kMarkBits[] = {
     {&StemRecord::m_bFermataBowing, 0x80, 0x00, ArticulationFamily::Bowing},
     {&StemRecord::m_bFermataBowing, 0x40, 0x00, ArticulationFamily::Bowing},
 };
+
+// The alteration of a note's accidental byte (its parentheses aside).
+int AccidentalAlteration(std::uint8_t accidental)
+{
+    for (const auto& [bits, alteration] : kAccidentalKinds)
+        if ((accidental & ~kParentheses) == bits)
+            return alteration;
+    return kAnyIdentity;
+}
+
+// A head's written step (lines and spaces from C0) at staff position
+// `position` under `clef`: the bottom line's natural key under the clef,
+// counted up in steps.
+int WrittenStep(int position, int clef)
+{
+    constexpr int kBottomLineCode = 128;
+    constexpr int kStepOfSemitone[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
+    AccidentalMemory none{};
+    const int bottom = NoteKey(kBottomLineCode, clef, 0, none, 0);
+    const int stepIndex = kStepOfSemitone[bottom % 12];
+    if (stepIndex < 0)
+        return -1;
+    return 7 * (bottom / 12 - 1) + stepIndex + position - kBottomLineCode;
+}
 
 int TimeIdentity(const TimeSignatureRecord& time)
 {
@@ -331,8 +359,13 @@ private:
         s.grace = m_bGrace;
         s.note = m_Stem.note;
         s.note.key = NoteKey(head.m_bPosition, m_nClef, head.m_bAccidental, m_Memory, m_nKey);
+        s.note.clef = m_nClef & kClefMask;
+        s.note.keySignature = m_nKey;
+        s.note.step = WrittenStep(head.m_bPosition, m_nClef);
+        s.note.altered = (head.m_bAccidental & ~kParentheses) != 0;
         if ((head.m_bAccidental & ~kParentheses) != 0) {
-            const int accidental = add(SymbolKind::Accidental, box);
+            const int accidental =
+                add(SymbolKind::Accidental, box, AccidentalAlteration(head.m_bAccidental));
             m_Score.symbols[static_cast<std::size_t>(accidental)].owner = index;
             m_Score.symbols[static_cast<std::size_t>(accidental)].stave = stave;
         }

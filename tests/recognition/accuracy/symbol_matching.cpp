@@ -56,11 +56,34 @@ std::string FamilyText(const PlacedSymbol& s)
     return std::string(" (") + kFamilies[family] + ")";
 }
 
+// An accidental's kind by its alteration: " (sharp)".
+std::string AccidentalText(int identity)
+{
+    constexpr const char* kKinds[] = {"double flat", "flat", "natural", "sharp", "double sharp"};
+    constexpr int kFlattest = -2;
+    const int kind = identity - kFlattest;
+    if (identity == kAnyIdentity || kind < 0 || kind >= static_cast<int>(std::size(kKinds)))
+        return {};
+    return std::string(" (") + kKinds[kind] + ")";
+}
+
+// A time signature's reading: " (9/8)".
+std::string TimeText(const PlacedSymbol& s)
+{
+    constexpr int kDenominators = 100; // identity: numerator * 100 + denominator
+    if ((s.kind != SymbolKind::TimeSignature && s.kind != SymbolKind::TimeChange) ||
+        s.identity == kAnyIdentity || s.identity < kDenominators)
+        return {};
+    return " (" + std::to_string(s.identity / kDenominators) + "/" +
+           std::to_string(s.identity % kDenominators) + ")";
+}
+
 std::string PlaceText(const PlacedSymbol& s)
 {
     char text[64];
     std::snprintf(text, sizeof text, "x %.0f y %.0f", s.x, s.y);
-    return text + ValueText(s.kind, s.note) + FamilyText(s);
+    return text + ValueText(s.kind, s.note) + FamilyText(s) + TimeText(s) +
+           (s.kind == SymbolKind::Accidental ? AccidentalText(s.identity) : std::string());
 }
 
 std::string PlaceText(const MusicalSymbol& s)
@@ -77,6 +100,24 @@ bool SameValue(const WrittenNote& truth, const WrittenNote& found)
     return truth.log == found.log && truth.dots == found.dots;
 }
 
+// Why a head paired with the truth's reads another pitch, where both say
+// where their pitches come from: another clef in force, the head on
+// another step, another key signature in force (no accidental on either),
+// else an accidental.
+std::string PitchCause(const WrittenNote& truth, const WrittenNote& found)
+{
+    if (truth.clef < 0 || found.clef < 0 || truth.step < 0 || found.step < 0)
+        return {};
+    if (truth.clef != found.clef)
+        return " (clef " + std::to_string(truth.clef) + " read as " + std::to_string(found.clef) + ")";
+    if (truth.step != found.step)
+        return " (staff position)";
+    if (truth.keySignature != found.keySignature && !truth.altered && !found.altered)
+        return " (key " + std::to_string(truth.keySignature) + " read as " +
+               std::to_string(found.keySignature) + ")";
+    return " (accidental)";
+}
+
 // Counts the head pairs that read the truth's pitch, and its value too;
 // notes where the others stand (`places`, one a pair).
 void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth,
@@ -87,7 +128,8 @@ void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth,
             continue;
         if (truth[i].key != found[i].key) {
             tally.otherPitch.push_back(places[i] + ": key " + std::to_string(truth[i].key) +
-                                       " read as " + std::to_string(found[i].key));
+                                       " read as " + std::to_string(found[i].key) +
+                                       PitchCause(truth[i], found[i]));
             continue;
         }
         ++tally.pitchRight;
@@ -264,9 +306,13 @@ PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
 
     // An owned symbol is found when its owner's partner owns one of its kind.
     std::map<std::pair<SymbolKind, int>, int> foundByOwner;
+    std::map<int, int> foundAccidentalOf; // owner -> the found accidental's kind
     for (const PlacedSymbol& s : found)
-        if (IsOwnedKind(s.kind) && s.owner >= 0)
+        if (IsOwnedKind(s.kind) && s.owner >= 0) {
             ++foundByOwner[{s.kind, s.owner}];
+            if (s.kind == SymbolKind::Accidental)
+                foundAccidentalOf[s.owner] = s.identity;
+        }
     for (std::size_t i = 0; i < truth.size(); ++i) {
         const PlacedSymbol& s = truth[i];
         if (!IsOwnedKind(s.kind) || s.owner < 0)
@@ -279,6 +325,11 @@ PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
             --owned->second;
             ++tally.Of(s.kind).matched;
             truthPaired[i] = true;
+            const auto read = foundAccidentalOf.find(partner->second);
+            if (s.kind == SymbolKind::Accidental && read != foundAccidentalOf.end() &&
+                !SameIdentity(s.identity, read->second))
+                tally.otherAccidental.push_back(PlaceText(s) + " read as" +
+                                                AccidentalText(read->second));
         }
     }
     // The found owned symbols left over are those no truth symbol took.

@@ -32,6 +32,15 @@ struct WrittenNote {
     int key = -1;
     int log = -1;
     int dots = -1;
+    // Where a head's pitch comes from, to say why a pitch went wrong: the
+    // clef code in force (-1 not known), the key signature in force, the
+    // written step (lines and spaces from C0; -1 not known) and whether an
+    // accidental alters it (the head's own, or on real pages's notes one
+    // met earlier in the measure).
+    int clef = -1;
+    int keySignature = 0;
+    int step = -1;
+    bool altered = false;
 };
 
 // Where a truth note head stands, for the rhythm figures: with other heads

@@ -19,10 +19,10 @@ namespace
 {
 
 // The measured figures the reader's rules reach (see the tests below).
-constexpr int kEngravedExact = 88;        // of 96
-constexpr int kEngravedDigitsRight = 166; // of 174
-constexpr int kStackedExact = 76;         // of 84
-constexpr int kStackedDigitsRight = 82;   // of 96
+constexpr int kEngravedExact = 96;        // of 96
+constexpr int kEngravedDigitsRight = 174; // of 174
+constexpr int kStackedExact = 82;         // of 84
+constexpr int kStackedDigitsRight = 94;   // of 96
 
 const char* const kTimePages[] = {
     "time_signatures_16-1",     "time_signatures_16-2",     "time_signatures_20-1",
@@ -61,12 +61,10 @@ std::vector<EngravedTime> NumericTimes(CSignPage& page)
 
 // Every numeric time signature of the pages read whole, and each single
 // digit read on its own (ReadNumberRegion, which narrows a region as wide
-// as the other number to its ink before ClassifyDigit). Not all read: the
-// reader's rules lose LilyPond's 9 to T9b
-// (the tail's third-quarter rows rise twice then fall twice) and its 5 to
-// the loop code's rule 2 (the 5's upper trace closes on the bowl's top, so
-// both halves carry a high field and the closed shapes answer 3 before the
-// 5's tests, which the 5 passes). The figures are pinned as measured.
+// as the other number to its ink before ClassifyDigit). All read: the 5,
+// whose upper trace closes on the bowl's top (both halves carry a high
+// field, the loop code's rule 2 answers 3), passes its own tests, which
+// now decide there. The figures are pinned as measured.
 TEST(EngravedTimeDigits, ReadTheNumbersAsMeasured)
 {
     int times = 0;
@@ -198,10 +196,9 @@ struct StackedCase {
     int denominator;
 };
 
-// Over the three staff sizes at both resolutions. The rules lose Bravura's
-// 5 to the loop code's rule 2 (as LilyPond's), its 9 at the smallest size
-// to T9b, and at the largest its 6 to the loop code (no rule fits the
-// traces) and its 1 in 16 to the "1"-and-digit split; pinned as measured.
+// Over the three staff sizes at both resolutions. The rules lose, at the
+// largest size, Bravura's 6 to the loop code (no rule fits the traces);
+// pinned as measured.
 TEST(StackedBravuraDigits, ReadAsMeasured)
 {
     const StackedCase cases[] = {

@@ -23,14 +23,13 @@
 namespace
 {
 
-// The figures over the engraved pages. Precision meets its floor of 0.97;
-// recall (0.95 asked) and exact values lose to the rules, and are pinned
-// as measured: every "12" is lost to the narrow-glyph rule of the number
-// pairing (the run after a "1" must end within 5 units of it, and a 2 is
-// wider), and the values of its 9 and 5 to T9b and the loop code's rule 2.
-constexpr double kTimeRecallFloor = 0.894;   // 102 of 114
+// The figures over the engraved pages. Precision meets its floor of 0.97
+// and every time signature is found (a "12" too, its 2 taken into the
+// number's rectangle with the ink that runs on after the pairing's walk),
+// and every value is read (its 9 and 5 too); pinned as measured.
+constexpr double kTimeRecallFloor = 1.0;     // 114 of 114
 constexpr double kTimePrecisionFloor = 0.97; // measured 1.0
-constexpr int kTimeValuesRight = 94;         // of the 102 found
+constexpr int kTimeValuesRight = 114;        // of the 114 found
 // TimeSignatureAt on the engraved boxes (see its test).
 constexpr int kCheckRight = 31; // of 114; 67 answer 0 (the number test, as above)
 

@@ -29,11 +29,11 @@ struct Kind {
     int code;
     int floor; // of the six places, as measured
 };
-constexpr std::array<Kind, 5> kKinds{{{"sharp", kGlyphSharp, kAccSharp, 3},
+constexpr std::array<Kind, 5> kKinds{{{"sharp", kGlyphSharp, kAccSharp, 5},
                                       {"natural", kGlyphNatural, kAccNatural, 3},
                                       {"flat", kGlyphFlat, kAccFlat, 5},
                                       {"double flat", kGlyphDoubleFlat, kAccDoubleFlat, 3},
-                                      {"double sharp", kGlyphDoubleSharp, kAccDoubleSharp, 4}}};
+                                      {"double sharp", kGlyphDoubleSharp, kAccDoubleSharp, 5}}};
 constexpr int kHeadX = 300;
 
 // A black head at `pos` with its stem rising from its right edge, and
@@ -79,8 +79,9 @@ template <class Place> int CountRight(const char* name, int code, std::string& m
 
 // Every kind on a line and in a space at staff heights 32, 48 and 64.
 // Pinned per kind at what the rules give on Bravura: a sharp on a line
-// passes the double sharp's points and that wins the choice; at height 32
-// the sharp, natural and double sharp in a space fail their stroke tests;
+// passes the double sharp's points, but its uprights run on above and below
+// the double sharp's window and the sharp stands; at height 32 the sharp,
+// natural and double sharp in a space fail their stroke tests;
 // the double flat at 32 and 48 reads as one flat where its second bowl
 // ends too far left of the first.
 TEST(AccidentalSearch, EachKindLeftOfAHeadGetsItsCode)
@@ -98,21 +99,24 @@ TEST(AccidentalSearch, EachKindLeftOfAHeadGetsItsCode)
 
 // The same table drawn with LilyPond's font (Emmentaler) at the size whose
 // black head is as tall as Bravura's on the staff. Pinned per kind at what
-// the rules give on it: as with Bravura, a sharp on a line (and a natural
-// on a line at height 48) takes the double sharp's points and that wins;
-// the double flat reads as one flat at every height (its second bowl is not
-// taken as a second flat); at height 32 most signs fail their stroke tests.
+// the rules give on it: a sharp on a line is a sharp (its uprights run on
+// beyond the double sharp's window), a natural at height 48 is lost;
+// the double flat reads as one flat at height 32 and in a space at 64 (its
+// left bowl, joined to the right flat's stem, is a second flat elsewhere
+// once the bowl's walk may start at the window's end); its double sharp, whose arms cross thinly, is
+// found once the blob's walk passes that waist; at height 32 most signs
+// fail their stroke tests.
 struct NamedKind {
     const char* name;
     const char* glyph;
     int code;
     int floor; // of the six places, as measured
 };
-constexpr std::array<NamedKind, 5> kLilyPondKinds{{{"sharp", "accidentals.sharp", kAccSharp, 2},
+constexpr std::array<NamedKind, 5> kLilyPondKinds{{{"sharp", "accidentals.sharp", kAccSharp, 4},
                                                    {"natural", "accidentals.natural", kAccNatural, 2},
                                                    {"flat", "accidentals.flat", kAccFlat, 4},
-                                                   {"double flat", "accidentals.flatflat", kAccDoubleFlat, 0},
-                                                   {"double sharp", "accidentals.doublesharp", kAccDoubleSharp, 2}}};
+                                                   {"double flat", "accidentals.flatflat", kAccDoubleFlat, 3},
+                                                   {"double sharp", "accidentals.doublesharp", kAccDoubleSharp, 4}}};
 
 TEST(AccidentalSearch, EachKindLeftOfAHeadGetsItsCodeInLilyPondsFont)
 {

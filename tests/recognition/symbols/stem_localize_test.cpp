@@ -1,7 +1,8 @@
 // A stem made a chord on staves drawn with Bravura heads: the trials at a
 // head on the bottom line, an empty stem rectangle among good stems, the
-// trial and head limits, the choice between heads a step apart, and the
-// chords that never get flags.
+// trial and head limits, the choice between heads a step apart, the
+// chords that never get flags, and an accidental's upright beside a whole
+// note that keeps no head.
 
 #include "drawn_chord_staff.h"
 
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -135,6 +138,82 @@ TEST(StemLocalize, BeamedAndHollowChordsGetNoFlags)
         }
         ASSERT_EQ(s.Localize(staff.Page(), stave.m_Params, false), 1) << c.name;
         EXPECT_EQ(s.m_nFlags, c.flags) << c.name;
+    }
+}
+
+// The upright strokes of the accidental drawn in the box `sign`: each run of
+// columns black over half the sign's height, as the stem scan finds it,
+// with the rows its ink spans there.
+std::vector<LRect> AccidentalUprights(CDrawnChordStaff& staff, const LRect& sign)
+{
+    std::vector<LRect> strokes;
+    const CTestPage& image = staff.Image();
+    auto count = [&](int x) {
+        int black = 0;
+        for (int y = sign.top; y < sign.bottom; ++y)
+            black += image.Black(x, y) ? 1 : 0;
+        return black;
+    };
+    for (int x = sign.left; x < sign.right; ++x) {
+        if (2 * count(x) < sign.Height())
+            continue;
+        const int left = x;
+        while (x < sign.right && 2 * count(x) >= sign.Height())
+            ++x;
+        LRect stroke{left, sign.bottom, x, sign.top};
+        for (int c = left; c < x; ++c)
+            for (int y = sign.top; y < sign.bottom; ++y)
+                if (image.Black(c, y)) {
+                    stroke.top = std::min(stroke.top, y);
+                    stroke.bottom = std::max(stroke.bottom, y + 1);
+                }
+        strokes.push_back(stroke);
+    }
+    return strokes;
+}
+
+// A natural or a sharp a third of a space left of a whole note, drawn with
+// LilyPond's font as the engraved pages print them, at staff heights 48 and
+// 64, on lines and in spaces: each upright of the sign, handed over as a
+// stem, keeps no head, so the whole note is left to the stemless-head
+// search. A sharp's left upright on a line took the sign's box and the whole
+// note's rim beside it for a hollow head, as on the keys and systems pages
+// (the natural's on those pages, drawn larger); it runs on past that head
+// where a stem leaves its heads and stops short at its free end.
+TEST(StemLocalize, AnAccidentalsUprightBesideAWholeNoteKeepsNoHead)
+{
+    const std::string font = LilyPondFontPath();
+    if (font.empty())
+        GTEST_SKIP() << "LilyPond's font is not installed";
+    struct Case {
+        const char* sign;
+        int height;
+        int pos;
+    };
+    std::vector<Case> cases;
+    for (const char* sign : {"accidentals.natural", "accidentals.sharp"})
+        for (int height : {48, 64})
+            for (int pos = 129; pos <= 134; ++pos)
+                cases.push_back({sign, height, pos});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sign) + " h" + std::to_string(c.height) + " pos " + std::to_string(c.pos));
+        CDrawnChordStaff staff(c.height);
+        const int headHeight = MusicGlyphBox(kGlyphNoteheadBlack, staff.Height(), 0, 0).Height();
+        const int em = 100 * headHeight / NamedGlyphBox(font, "noteheads.s2", 100).Height();
+        const int y = staff.Y(c.pos);
+        const int wholeX = 300;
+        const LRect signBox = NamedGlyphBox(font, c.sign, em);
+        const int signX = wholeX - staff.Spacing() / 3 - signBox.right;
+        DrawNamedGlyph(staff.Image(), font, "noteheads.s0", em, wholeX, y);
+        const LRect sign = DrawNamedGlyph(staff.Image(), font, c.sign, em, signX, y);
+        const std::vector<LRect> uprights = AccidentalUprights(staff, sign);
+        ASSERT_EQ(uprights.size(), 2U);
+        CLocStave& stave = staff.Build(uprights);
+        for (int i = 0; i < stave.m_nStems; ++i) {
+            CLocStem& upright = stave.GetStem(i);
+            upright.Localize(staff.Page(), stave.m_Params, false);
+            EXPECT_EQ(upright.m_nNotes, 0) << "upright " << i;
+        }
     }
 }
 
