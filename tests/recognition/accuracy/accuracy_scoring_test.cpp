@@ -492,3 +492,38 @@ TEST(AccuracyScoring, ArticulationsPairByFamily)
     EXPECT_EQ(tally.Of(SymbolKind::Articulation).found, 2);
     EXPECT_EQ(tally.Of(SymbolKind::Articulation).matched, 1);
 }
+
+// Measures are counted along the line as the program numbers them: a
+// repeat start after the line's opening signs, which the program numbers as
+// starting no measure (a negative number), opens the line's first measure;
+// a barline the program counts closes a measure even before any chord (an
+// empty first measure). The head after the barline was read a measure late.
+TEST(AccuracyScoring, ARepeatStartAfterTheSignsOpensTheFirstMeasure)
+{
+    struct Row {
+        const char* name;
+        int kind;   // of the barline before the first chord
+        int number; // the program's number for it
+        std::vector<int> measures; // of the two heads
+    };
+    const Row rows[] = {
+        {"repeat start after the clef", 136, -1, {0, 1}},
+        {"barline closing an empty measure", 129, 1, {1, 2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SystemOfStaves system(1);
+        SetCurrentScoreHeader(system.score.header);
+        reinterpret_cast<BarlineRecord*>(system.At(system.Barline(0, 60, row.kind)))->m_nMeasure =
+            static_cast<std::int16_t>(row.number);
+        system.Writer().Chord(100, {StemPlan{}});
+        system.Barline(0, 200);
+        system.Writer().Chord(250, {StemPlan{}});
+        const RecognisedScore score = ReadRecognisedScore(system.context(), 0);
+        std::vector<int> measures;
+        for (const StaveSymbol& s : score.symbols)
+            if (s.kind == SymbolKind::NoteHead)
+                measures.push_back(s.measure);
+        EXPECT_EQ(measures, row.measures);
+    }
+}
