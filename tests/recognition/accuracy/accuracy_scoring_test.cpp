@@ -12,6 +12,7 @@
 #include "editops/system_fixture.h"
 #include "store/score_header.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -525,5 +526,29 @@ TEST(AccuracyScoring, ARepeatStartAfterTheSignsOpensTheFirstMeasure)
             if (s.kind == SymbolKind::NoteHead)
                 measures.push_back(s.measure);
         EXPECT_EQ(measures, row.measures);
+    }
+}
+
+// A tuplet the score hides (one the recognition reads from the measure's
+// time where the page prints no number) is drawn nowhere, so it is no
+// tuplet found; a shown one is. Hidden tuplets counted as false ones.
+TEST(AccuracyScoring, AHiddenTupletIsNoSymbolFound)
+{
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        SystemOfStaves system(1);
+        SetCurrentScoreHeader(system.score.header);
+        StemPlan stem;
+        stem.attachments = {OT_TUPL};
+        system.Writer().Chord(100, {stem});
+        const std::vector<int> tuplets = system.Offsets(0, OT_TUPL);
+        ASSERT_EQ(tuplets.size(), 1u);
+        system.Object(tuplets[0])->m_rcBox = SystemOfStaves::Box(95, 140);
+        if (hidden)
+            system.Object(tuplets[0])->m_bFlags |= kObjHidden;
+        const RecognisedScore score = ReadRecognisedScore(system.context(), 0);
+        const auto found = std::count_if(score.symbols.begin(), score.symbols.end(),
+                                         [](const StaveSymbol& s) { return s.kind == SymbolKind::Tuplet; });
+        EXPECT_EQ(found, hidden ? 0 : 1);
     }
 }

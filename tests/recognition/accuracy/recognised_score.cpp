@@ -204,7 +204,10 @@ private:
         } else if (HasTag(o, "dyns")) {
             add(SymbolKind::Dynamic, box);
         } else if (HasTag(o, "tupl")) {
-            add(SymbolKind::Tuplet, box);
+            // A hidden tuplet (one the page implies without a number) is
+            // drawn nowhere: it times its chords but is no symbol found.
+            if ((header.m_bFlags & kObjHidden) == 0)
+                add(SymbolKind::Tuplet, box);
         } else if (HasTag(o, "arpg")) {
             m_Score.symbols[static_cast<std::size_t>(add(SymbolKind::Arpeggio, box))].group =
                 RecordView<ArpeggioRecord>(o).m_wId;
