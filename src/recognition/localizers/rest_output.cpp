@@ -10,7 +10,6 @@
 #include "platform/vov_document_tables.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/staff_table.h"
-#include "recognition/pages/runs/run_lookup.h"
 #include "recognition/symbols/dot_finder.h"
 #include "recognition/symbols/loc_exceptions.h"
 #include "recognition/symbols/mark_columns.h"
@@ -37,11 +36,10 @@ constexpr double kDotWindowRaise = 0.3;
 // A rest dot is 0.2 to 0.7 line spacings across.
 constexpr double kDotMinSpacings = 0.2;
 constexpr double kDotMaxSpacings = 0.7;
-// A dot stands alone: the ring this many line spacings wide round it holds
-// at most this share of black. (The thick bar of a natural right after a
-// rest, joined to the natural's strokes, read as its dot.)
+// A dot stands alone in a white ring this many line spacings wide. (The
+// thick bar of a natural right after a rest, joined to the natural's
+// strokes, read as its dot.)
 constexpr double kDotClearance = 0.15;
-constexpr double kDotRingInk = 0.1;
 // Rest classes snapped to a staff line: a whole rest hangs from its line by
 // its top, a half rest sits on its line by its bottom.
 constexpr int kWholeRestClass = 2;
@@ -84,35 +82,6 @@ struct RestReading {
     std::optional<SRect> extra;
     int shift = 0;
 };
-
-// Whether the ring `gap` pixels wide round the figure is white but for at
-// most kDotRingInk of it.
-bool StandsAlone(const CRecognitionPage& page, const SRect& figure, int gap)
-{
-    int ring = 0;
-    int black = 0;
-    for (int y = figure.top - gap; y < figure.bottom + gap; ++y) {
-        const bool beside = y >= figure.top && y < figure.bottom;
-        std::int16_t x = static_cast<std::int16_t>(figure.left - gap);
-        while (x < figure.right + gap) {
-            std::int16_t end = x;
-            const int colour = FindRunInRow(page, x, end, y);
-            const int from = std::max<int>(x, figure.left - gap);
-            const int to = std::min<int>(end, figure.right + gap);
-            // Beside the figure only the ring's two ends count.
-            const int inside = beside ? std::max(0, std::min(to, static_cast<int>(figure.right)) -
-                                                        std::max(from, static_cast<int>(figure.left)))
-                                      : 0;
-            ring += to - from - inside;
-            if (colour == 0)
-                black += to - from - inside;
-            if (end <= x)
-                break;
-            x = end;
-        }
-    }
-    return black <= kDotRingInk * ring;
-}
 
 // Reads the staff, the fermata and the dots of the rest at `rect`; an
 // outcome of the page (a stave without transfer buffers) ends the reading
@@ -158,7 +127,7 @@ void ReadRest(const CRecognitionPage& page, const CLocStaveParams& params, const
                     return cx >= r.left && cx < r.right && cy >= r.top && cy < r.bottom;
                 }))
                 break;
-            if (!StandsAlone(page, dot, std::max(1, static_cast<int>(kDotClearance * spacing))))
+            if (!DotStandsAlone(page, dot, std::max(1, static_cast<int>(kDotClearance * spacing))))
                 break;
             ++dots;
             Unite(reading.extra, dot);
