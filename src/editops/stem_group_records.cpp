@@ -332,18 +332,24 @@ int InsertTupletOverRect(ScoreContext* context, SRect page, int ratioA, int rati
     if (GetCursorLevel(context, 0) < SL_STAVE || GetStaveRect(context, 0) == nullptr)
         return -1;
     const SRect rect = pageToStave(context, page);
-    const std::vector<int> members = tupletMembersIn(context, rect);
-    if (members.empty())
+    return InsertTupletOnStems(context, tupletMembersIn(context, rect), rect, ratioA, ratioB);
+}
+
+int InsertTupletOnStems(ScoreContext* context, const std::vector<int>& stems, SRect box, int ratioA,
+                        int ratioB)
+{
+    if (stems.empty() || stems.size() > kMaxTupletMembers ||
+        GetCursorLevel(context, 0) < SL_STAVE)
         return -1;
     const int id = NewObjectId();
     if (id == 0)
         return -1;
-    const auto count = static_cast<std::uint8_t>(members.size());
+    const auto count = static_cast<std::uint8_t>(stems.size());
     const std::uint8_t ratio[2] = {static_cast<std::uint8_t>(ratioA),
                                    static_cast<std::uint8_t>(ratioB)};
     // From the last member back, so that the members' offsets stay true.
-    for (std::size_t n = members.size(); n-- > 1;) {
-        const int part = InsertStemGroupObject(context, 0, members[n], OT_TUPL_PART,
+    for (std::size_t n = stems.size(); n-- > 1;) {
+        const int part = InsertStemGroupObject(context, 0, stems[n], OT_TUPL_PART,
                                                {id, count, static_cast<std::uint8_t>(n), 3});
         if (part < 0) {
             removeTupletParts(context, id);
@@ -352,14 +358,13 @@ int InsertTupletOverRect(ScoreContext* context, SRect page, int ratioA, int rati
         auto* record = reinterpret_cast<TupletPartRecord*>(GetObjectStream(context, 0) + part);
         std::memcpy(record->m_abRatio, ratio, 2);
     }
-    const int tuplet =
-        InsertStemGroupObject(context, 0, members.front(), OT_TUPL, {id, count, 0, 3});
+    const int tuplet = InsertStemGroupObject(context, 0, stems.front(), OT_TUPL, {id, count, 0, 3});
     if (tuplet < 0) {
         removeTupletParts(context, id);
         return -1;
     }
     auto* record = reinterpret_cast<TupletRecord*>(GetObjectStream(context, 0) + tuplet);
-    record->m_Header.m_rcBox = rect;
+    record->m_Header.m_rcBox = box;
     std::memcpy(record->m_abRatio, ratio, 2);
     refreshMeasureAt(context, tuplet);
     return tuplet;

@@ -11,6 +11,7 @@
 #include "store/score_tree.h"
 #include "store/srect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -77,3 +78,14 @@ int DeleteTupletAt(ScoreContext* context, SPoint page);
 // join. Refused when an existing tuplet would be cut by the rectangle. The
 // offset of the new "tupl"; -1 when refused or no stem is inside.
 int InsertTupletOverRect(ScoreContext* context, SRect page, int ratioA, int ratioB);
+
+// The most stems one tuplet holds: its member count is a byte.
+inline constexpr std::size_t kMaxTupletMembers = 255;
+
+// Makes the stems at the offsets (in stream order on cursor 0's stave) the
+// members of a new tuplet with the ratio (a, b) and the box (stave
+// coordinates), and refreshes their measure's MIDI. The offset of the new
+// "tupl"; -1 when there are none or too many stems, or a record is refused
+// (what was inserted is taken back).
+int InsertTupletOnStems(ScoreContext* context, const std::vector<int>& stems, SRect box, int ratioA,
+                        int ratioB);

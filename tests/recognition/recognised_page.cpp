@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
-CRecognisedPage::CRecognisedPage(const std::string& name)
+CRecognisedPage::CRecognisedPage(const std::string& name, const Edit& edit)
     : m_previous(g_PageImageSize), m_truth(LoadPageTruth(name)), m_image(LoadEngravedImage(name)),
       m_page(m_image != nullptr ? CTestPage(*ImageListGet(m_image.get(), 0)) : CTestPage(1, 1))
 {
+    if (edit)
+        edit(m_page, m_truth);
     if (m_image != nullptr)
         m_job.m_pImage = ImageListGet(m_image.get(), 0);
     m_analysis.SetResolution(m_truth.value("dpi", 300));

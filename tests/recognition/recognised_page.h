@@ -12,13 +12,17 @@
 #include "support/recording_midi_link.h"
 #include "support/score_fixture.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
 class CRecognisedPage
 {
 public:
-    explicit CRecognisedPage(const std::string& name);
+    // `edit` may change the page's pixels (knowing its truth) before the
+    // page is analysed.
+    using Edit = std::function<void(CTestPage&, const nlohmann::json&)>;
+    explicit CRecognisedPage(const std::string& name, const Edit& edit = {});
     ~CRecognisedPage();
     CRecognisedPage(const CRecognisedPage&) = delete;
     CRecognisedPage& operator=(const CRecognisedPage&) = delete;

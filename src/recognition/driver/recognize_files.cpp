@@ -2,9 +2,12 @@
 
 #include "recognition/driver/recognize_files.h"
 
+#include "recognition/driver/implied_tuplets.h"
+
 #include "dialogs/instemp_file.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
+#include "recognition/driver/implied_tuplets.h"
 #include "recognition/driver/recognised_parts.h"
 #include "recognition/driver/recognition_host.h"
 #include "recognition/driver/recognize_page.h"
@@ -188,6 +191,7 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const Recognitio
     if (SelectScorePart(context, 0, part) != 0 && SelectPage(context, 0, 0) != 0 && SelectSystem(context, 0, 0) != 0)
         SelectStave(context, 0, 0);
     host.InsertEmptyRests(context);
+    ImplyTuplets(context, part);
     ResetCursor(context, 0);
     if (SelectScorePart(context, 0, part) == 0 || SelectPage(context, 0, 0) == 0 ||
         SelectSystem(context, 0, 0) == 0 || SelectStave(context, 0, 0) == 0)

@@ -36,6 +36,10 @@ constexpr double kDotWindowRaise = 0.3;
 // A rest dot is 0.2 to 0.7 line spacings across.
 constexpr double kDotMinSpacings = 0.2;
 constexpr double kDotMaxSpacings = 0.7;
+// A dot stands alone in a white ring this many line spacings wide. (The
+// thick bar of a natural right after a rest, joined to the natural's
+// strokes, read as its dot.)
+constexpr double kDotClearance = 0.15;
 // Rest classes snapped to a staff line: a whole rest hangs from its line by
 // its top, a half rest sits on its line by its bottom.
 constexpr int kWholeRestClass = 2;
@@ -122,6 +126,8 @@ void ReadRest(const CRecognitionPage& page, const CLocStaveParams& params, const
             if (std::any_of(others.begin(), others.end(), [&](const LRect& r) {
                     return cx >= r.left && cx < r.right && cy >= r.top && cy < r.bottom;
                 }))
+                break;
+            if (!DotStandsAlone(page, dot, std::max(1, static_cast<int>(kDotClearance * spacing))))
                 break;
             ++dots;
             Unite(reading.extra, dot);

@@ -319,3 +319,40 @@ int FindDotInRect(const CRecognitionPage& page, const SRect& rect, std::int16_t*
     }
     return 0;
 }
+
+bool DotStandsAlone(const CRecognitionPage& page, const SRect& figure, int gap)
+{
+    const int left = figure.left - gap;
+    const int right = figure.right + gap;
+    int ring = 0;
+    int black = 0;
+    for (int y = figure.top - gap; y < figure.bottom + gap; ++y) {
+        const bool beside = y >= figure.top && y < figure.bottom;
+        int rowRing = 0;
+        int rowBlack = 0;
+        std::int16_t x = static_cast<std::int16_t>(left);
+        while (x < right) {
+            std::int16_t end = x;
+            const int colour = FindRunInRow(page, x, end, y);
+            const int from = std::max<int>(x, left);
+            const int to = std::min<int>(end, right);
+            // Beside the figure only the ring's two ends count.
+            const int inside = beside ? std::max(0, std::min(to, static_cast<int>(figure.right)) -
+                                                        std::max(from, static_cast<int>(figure.left)))
+                                      : 0;
+            rowRing += to - from - inside;
+            if (colour == 0)
+                rowBlack += to - from - inside;
+            if (end <= x)
+                break;
+            x = end;
+        }
+        // A staff or ledger line across the whole ring is no part of a
+        // neighbour.
+        if (rowBlack == rowRing)
+            continue;
+        ring += rowRing;
+        black += rowBlack;
+    }
+    return black <= kDotRingInk * ring;
+}

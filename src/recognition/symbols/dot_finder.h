@@ -30,3 +30,9 @@ inline constexpr int kDotEdgesTransferBuffer = 4;
 
 int FindDotInRect(const CRecognitionPage& page, const SRect& rect, std::int16_t* rowCounts, std::int16_t* edges,
                   int minWidth, int maxWidth, int rightMargin, SRect& found);
+
+// Whether the found figure stands alone: the ring `gap` pixels wide round
+// it is white but for at most kDotRingInk of it, rows a line crosses whole
+// left out (a natural's thick bar, joined to its strokes, is no dot).
+inline constexpr double kDotRingInk = 0.1;
+bool DotStandsAlone(const CRecognitionPage& page, const SRect& figure, int gap);

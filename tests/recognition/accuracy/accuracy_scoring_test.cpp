@@ -12,6 +12,7 @@
 #include "editops/system_fixture.h"
 #include "store/score_header.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -649,5 +650,64 @@ TEST(AccuracyScoring, EveryPrintedTupletIsInTheKeptTruth)
         std::vector<int> expected = row.perStaff;
         expected.resize(perStaff.size(), 0);
         EXPECT_EQ(perStaff, expected);
+    }
+}
+
+// Measures are counted along the line as the program numbers them: a
+// repeat start after the line's opening signs, which the program numbers as
+// starting no measure (a negative number), opens the line's first measure;
+// a barline the program counts closes a measure even before any chord (an
+// empty first measure). The head after the barline was read a measure late.
+TEST(AccuracyScoring, ARepeatStartAfterTheSignsOpensTheFirstMeasure)
+{
+    struct Row {
+        const char* name;
+        int kind;   // of the barline before the first chord
+        int number; // the program's number for it
+        std::vector<int> measures; // of the two heads
+    };
+    const Row rows[] = {
+        {"repeat start after the clef", 136, -1, {0, 1}},
+        {"barline closing an empty measure", 129, 1, {1, 2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SystemOfStaves system(1);
+        SetCurrentScoreHeader(system.score.header);
+        reinterpret_cast<BarlineRecord*>(system.At(system.Barline(0, 60, row.kind)))->m_nMeasure =
+            static_cast<std::int16_t>(row.number);
+        system.Writer().Chord(100, {StemPlan{}});
+        system.Barline(0, 200);
+        system.Writer().Chord(250, {StemPlan{}});
+        const RecognisedScore score = ReadRecognisedScore(system.context(), 0);
+        std::vector<int> measures;
+        for (const StaveSymbol& s : score.symbols)
+            if (s.kind == SymbolKind::NoteHead)
+                measures.push_back(s.measure);
+        EXPECT_EQ(measures, row.measures);
+    }
+}
+
+// A tuplet the score hides (one the recognition reads from the measure's
+// time where the page prints no number) is drawn nowhere, so it is no
+// tuplet found; a shown one is. Hidden tuplets counted as false ones.
+TEST(AccuracyScoring, AHiddenTupletIsNoSymbolFound)
+{
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        SystemOfStaves system(1);
+        SetCurrentScoreHeader(system.score.header);
+        StemPlan stem;
+        stem.attachments = {OT_TUPL};
+        system.Writer().Chord(100, {stem});
+        const std::vector<int> tuplets = system.Offsets(0, OT_TUPL);
+        ASSERT_EQ(tuplets.size(), 1u);
+        system.Object(tuplets[0])->m_rcBox = SystemOfStaves::Box(95, 140);
+        if (hidden)
+            system.Object(tuplets[0])->m_bFlags |= kObjHidden;
+        const RecognisedScore score = ReadRecognisedScore(system.context(), 0);
+        const auto found = std::count_if(score.symbols.begin(), score.symbols.end(),
+                                         [](const StaveSymbol& s) { return s.kind == SymbolKind::Tuplet; });
+        EXPECT_EQ(found, hidden ? 0 : 1);
     }
 }

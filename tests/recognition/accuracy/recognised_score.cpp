@@ -183,6 +183,11 @@ private:
             // A barline record spans its system; its own staff's part is
             // the one counted.
             add(SymbolKind::Barline, staffHigh(box.left, box.right));
+            // Before the line's first chord, a barline the program numbers as
+            // starting no measure of its own (a repeat start after the
+            // signatures) opens the line's first measure.
+            if (!m_bChordInLine && RecordView<BarlineRecord>(o).m_nMeasure < 0)
+                return;
             m_bSeenEvent = true;
             ++m_nMeasure;
             m_nOnset = 0;
@@ -212,6 +217,7 @@ private:
             m_nOnset = RecordView<ChordRecord>(o).m_nTime;
             m_bSeenEvent = true;
             m_bChordInMeasure = true;
+            m_bChordInLine = true;
             settlePending(m_nMeasure, m_nOnset);
         } else if (HasTag(o, "stem")) {
             readStem(StemView(o));
@@ -226,7 +232,10 @@ private:
         } else if (HasTag(o, "dyns")) {
             add(SymbolKind::Dynamic, box);
         } else if (HasTag(o, "tupl")) {
-            add(SymbolKind::Tuplet, box);
+            // A hidden tuplet (one the page implies without a number) is
+            // drawn nowhere: it times its chords but is no symbol found.
+            if ((header.m_bFlags & kObjHidden) == 0)
+                add(SymbolKind::Tuplet, box);
         } else if (HasTag(o, "arpg")) {
             m_Score.symbols[static_cast<std::size_t>(add(SymbolKind::Arpeggio, box))].group =
                 RecordView<ArpeggioRecord>(o).m_wId;
@@ -414,6 +423,7 @@ private:
     bool m_bSeenEvent = false;
     bool m_bGrace = false;
     bool m_bChordInMeasure = false;
+    bool m_bChordInLine = false;
     // The signs settled at the start of the current measure.
     std::vector<int> m_MeasureSigns;
     AccidentalMemory m_Memory{};

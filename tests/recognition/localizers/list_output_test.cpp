@@ -363,33 +363,39 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedSignsWritten,
                              return name;
                          });
 
-// The rests page: every rest of the truth written with its class, in
-// page order; the page tells each its dots and its fermata.
-TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
+struct Rest {
+    int code;
+    int dots;
+    int fermata; // 0 none, 2 above, 3 below
+};
+
+// As rests.ly engraves them, left to right. The 32nd rest (13th) stands
+// so close before a quarter rest that its dot window, which reaches 1.2
+// line spacings right of it, holds the quarter rest's first stroke:
+// the dots end at another rest's ink (that stroke was a dot once).
+const std::vector<Rest> kEngravedRests = {
+    {4, 0, 2}, {4, 1, 0}, {5, 0, 0}, {4, 0, 0}, {3, 2, 0}, {5, 0, 0}, {2, 0, 2},
+    {3, 0, 3}, {4, 0, 0}, {5, 1, 0}, {6, 0, 0}, {5, 2, 0}, {7, 0, 0}, {4, 0, 0},
+    {3, 0, 0}, {6, 0, 0}, {6, 0, 0}, {5, 0, 0}, {4, 1, 3}, {5, 0, 0}, {2, 0, 0},
+};
+
+// The truth's rests of a recognised rests page, in page order.
+std::vector<nlohmann::json> TruthRests(const CRecognisedPage& page)
 {
-    struct Rest {
-        int code;
-        int dots;
-        int fermata; // 0 none, 2 above, 3 below
-    };
-    // As rests.ly engraves them, left to right. The 32nd rest (13th) stands
-    // so close before a quarter rest that its dot window, which reaches 1.2
-    // line spacings right of it, holds the quarter rest's first stroke:
-    // the dots end at another rest's ink (that stroke was a dot once).
-    const std::vector<Rest> engraved = {
-        {4, 0, 2}, {4, 1, 0}, {5, 0, 0}, {4, 0, 0}, {3, 2, 0}, {5, 0, 0}, {2, 0, 2},
-        {3, 0, 3}, {4, 0, 0}, {5, 1, 0}, {6, 0, 0}, {5, 2, 0}, {7, 0, 0}, {4, 0, 0},
-        {3, 0, 0}, {6, 0, 0}, {6, 0, 0}, {5, 0, 0}, {4, 1, 3}, {5, 0, 0}, {2, 0, 0},
-    };
-    CRecognisedPage page("rests-1");
-    ASSERT_EQ(page.Recognise(), 1);
     std::vector<nlohmann::json> truth(page.Truth()["symbols"]["Rest"].begin(),
                                       page.Truth()["symbols"]["Rest"].end());
-    ASSERT_EQ(truth.size(), engraved.size());
     std::sort(truth.begin(), truth.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
         return a["box"][0] < b["box"][0];
     });
+    return truth;
+}
 
+// Every rest of the page's truth written with its class, in page order: the
+// page tells each its dots and its fermata, read back from the score.
+std::vector<Rest> WriteRests(CRecognisedPage& page)
+{
+    const std::vector<nlohmann::json> truth = TruthRests(page);
+    EXPECT_EQ(truth.size(), kEngravedRests.size());
     CLocalizer localizer;
     std::vector<std::vector<std::int16_t>> buffers(kTransferBufferCount,
                                                    std::vector<std::int16_t>(8192));
@@ -400,17 +406,17 @@ TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
     LocSetStaveParams(localizer, 0, &page.Analysis().StaffTable()->Staves[0],
                       &page.Analysis().Descriptor(), 0, 0);
     localizer.GetStave(0).m_Params.m_pTrBuf = &table;
-    for (std::size_t i = 0; i < truth.size(); ++i) {
+    for (std::size_t i = 0; i < truth.size() && i < kEngravedRests.size(); ++i) {
         const SRect r = RoundedBox(truth[i]["box"]);
-        localizer.Rests().AddItem(0, LRect{r.left, r.top, r.right, r.bottom}, engraved[i].code);
+        localizer.Rests().AddItem(0, LRect{r.left, r.top, r.right, r.bottom}, kEngravedRests[i].code);
     }
     SetCurrentScoreHeader(page.score.header);
     localizer.Rests().WriteToSystem(page.score.context, 0, nullptr);
 
     ScoreContext* context = page.score.context;
     UnselectSystem(context, 0);
-    ASSERT_NE(SelectSystem(context, 0, 0), 0);
-    ASSERT_NE(SelectStave(context, 0, 0), 0);
+    EXPECT_NE(SelectSystem(context, 0, 0), 0);
+    EXPECT_NE(SelectStave(context, 0, 0), 0);
     std::vector<Rest> written;
     for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
          object = NextObject(context, 0))
@@ -421,14 +427,73 @@ TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
                 EXPECT_EQ(stem.m_abPlayback[2], GetDefaultFermata());
             }
         }
-    ASSERT_EQ(written.size(), engraved.size());
-    for (std::size_t i = 0; i < engraved.size(); ++i) {
-        SCOPED_TRACE("rest " + std::to_string(i + 1));
-        EXPECT_EQ(written[i].code, engraved[i].code);
-        EXPECT_EQ(written[i].dots, engraved[i].dots);
-        EXPECT_EQ(written[i].fermata, engraved[i].fermata);
-    }
     localizer.Free();
+    return written;
+}
+
+// The rests page: every rest of the truth written with its class, in
+// page order; the page tells each its dots and its fermata.
+TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
+{
+    CRecognisedPage page("rests-1");
+    ASSERT_EQ(page.Recognise(), 1);
+    const std::vector<Rest> written = WriteRests(page);
+    ASSERT_EQ(written.size(), kEngravedRests.size());
+    for (std::size_t i = 0; i < kEngravedRests.size(); ++i) {
+        SCOPED_TRACE("rest " + std::to_string(i + 1));
+        EXPECT_EQ(written[i].code, kEngravedRests[i].code);
+        EXPECT_EQ(written[i].dots, kEngravedRests[i].dots);
+        EXPECT_EQ(written[i].fermata, kEngravedRests[i].fermata);
+    }
+}
+
+// A natural right after a rest (as before the second chord of a sextuplet)
+// is no dot of the rest: its thick bar, joined to its thin strokes, stands
+// in the rest's dot window. Drawn after each undotted eighth and sixteenth
+// rest of the rests page (as the Ave Maria page prints it: a bar half a
+// spacing wide and a third high, a stroke up from its left end and one
+// down from its right), it gave each a dot.
+TEST(EngravedRestsWritten, ANaturalRightAfterARestIsNoDot)
+{
+    std::vector<std::size_t> edited;
+    CRecognisedPage page("rests-1", [&](CTestPage& image, const nlohmann::json& truth) {
+        std::vector<nlohmann::json> rests(truth["symbols"]["Rest"].begin(),
+                                          truth["symbols"]["Rest"].end());
+        std::sort(rests.begin(), rests.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+            return a["box"][0] < b["box"][0];
+        });
+        const auto& lines = truth["staves"][0]["lines"];
+        const double space = lines[1]["y"].get<double>() - lines[0]["y"].get<double>();
+        const int bar = static_cast<int>(0.5 * space);
+        const int thick = static_cast<int>(0.35 * space);
+        const int stroke = static_cast<int>(1.2 * space);
+        for (std::size_t i = 0; i < rests.size() && i < kEngravedRests.size(); ++i) {
+            const Rest& rest = kEngravedRests[i];
+            if (rest.dots != 0 || (rest.code != 5 && rest.code != 6))
+                continue;
+            const SRect box = RoundedBox(rests[i]["box"]);
+            const int left = box.right + static_cast<int>(0.5 * space);
+            const int top = (box.top + 3 * box.bottom) / 4 - thick / 2;
+            for (int y = top; y < top + thick; ++y)
+                for (int x = left; x < left + bar; ++x)
+                    image.SetBlack(x, y, true);
+            for (int y = top - stroke; y < top + thick; ++y)
+                for (int x = left; x < left + 2; ++x)
+                    image.SetBlack(x, y, true);
+            for (int y = top; y < top + stroke; ++y)
+                for (int x = left + bar - 2; x < left + bar; ++x)
+                    image.SetBlack(x, y, true);
+            edited.push_back(i);
+        }
+    });
+    ASSERT_EQ(page.Recognise(), 1);
+    ASSERT_FALSE(edited.empty());
+    const std::vector<Rest> written = WriteRests(page);
+    ASSERT_EQ(written.size(), kEngravedRests.size());
+    for (const std::size_t i : edited) {
+        SCOPED_TRACE("rest " + std::to_string(i + 1));
+        EXPECT_EQ(written[i].dots, 0);
+    }
 }
 
 } // namespace
