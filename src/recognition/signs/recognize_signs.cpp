@@ -23,7 +23,6 @@
 #include "recognition/signs/chord_diagrams.h"
 #include "recognition/signs/clef_search.h"
 #include "recognition/signs/measure_columns.h"
-#include "recognition/signs/octave_clef.h"
 #include "recognition/signs/search_bands.h"
 #include "recognition/signs/signature_change.h"
 #include "recognition/signs/time_signatures.h"
@@ -265,15 +264,8 @@ void CSignDriver::StartClefs()
         SRect& rect = start.rects[s].m_Slots[kSignatureClefSlot];
         const int code = RecognizeStartClef(m_page, rect, m_lists, Staff(s), s);
         start.clef[s] = static_cast<std::int16_t>(code);
-        // The signatures are placed as for the plain clef; only the score's
-        // clef sounds an octave down.
-        SRect eight{};
-        const bool octaveDown =
-            code == kClefTreble && FindOctaveEightBelow(m_page, rect, Staff(s), eight);
-        if (octaveDown)
-            LocAddRegionA(m_localizer, s, &eight);
         if (code != 0)
-            LocAddClef(m_localizer, s, &rect, octaveDown ? kClefTrebleOctaveDown : code);
+            LocAddClef(m_localizer, s, &rect, code);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/signs/clef_scores.h"
 #include "recognition/signs/clef_search.h"
-#include "recognition/signs/octave_clef.h"
 #include "recognition/staff_raster.h"
 #include "recognition/symbol_truth.h"
 #include "sign_pages.h"
@@ -22,9 +21,6 @@ namespace
 {
 
 constexpr char32_t kGClef = 0xE050;
-constexpr char32_t kGClef8vb = 0xE052;
-constexpr char32_t kGClef8va = 0xE053;
-constexpr char32_t kGClef15mb = 0xE051;
 constexpr char32_t kCClef = 0xE05C;
 constexpr char32_t kFClef = 0xE062;
 
@@ -240,39 +236,3 @@ TEST(DrawnClefs, ClefChangesBeforeBarlinesAreHandedOver)
 }
 
 } // namespace
-
-// A treble clef with a small 8 under it sounds an octave down: found at
-// every staff height from 40 to 64 pixels under Bravura's G clef 8vb (at a
-// spacing under 10 pixels the 8's upper hole closes, one bit a pixel); not
-// under the plain G clef, nor an 8 above it or a 15 below. (The 8 was not
-// looked for: every guitar page read an octave high.)
-TEST(DrawnClefs, AnEightUnderTheTrebleClefIsFound)
-{
-    struct Row {
-        const char* name;
-        char32_t glyph;
-        bool eight;
-    };
-    const Row rows[] = {
-        {"8 below", kGClef8vb, true},
-        {"plain", kGClef, false},
-        {"8 above", kGClef8va, false},
-        {"15 below", kGClef15mb, false},
-    };
-    for (const Row& row : rows)
-        for (int h = 40; h <= 64; h += 4) {
-            SCOPED_TRACE(std::string(row.name) + " at height " + std::to_string(h));
-            CDrawnClefStaff staff({row.name, row.glyph, 3, kClefTreble}, h);
-            ASSERT_TRUE(staff.Drawn()) << "the music font does not draw";
-            SRect rect{};
-            ASSERT_EQ(RecognizeStartClef(staff.Page(), rect, staff.Lists().Buffers(), staff.Record(), 0),
-                      kClefTreble);
-            SRect eight{};
-            const bool found = FindOctaveEightBelow(staff.Page(), rect, staff.Record(), eight);
-            EXPECT_EQ(found, row.eight);
-            if (found) {
-                EXPECT_GT(eight.top, staff.Record().Breaks[0].y[4]) << "under the staff";
-                EXPECT_LT(eight.left, eight.right);
-            }
-        }
-}
