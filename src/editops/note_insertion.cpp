@@ -43,6 +43,29 @@ constexpr std::uint8_t kEntrySoundOnInsert = 0x01;
 constexpr std::uint8_t kEntryCrossBelow = 0x10;
 constexpr std::uint8_t kEntryCrossAbove = 0x20;
 
+// Whether a stem with direction bits `flags` (0x04 down, 0x08 up) goes the
+// other way than every stem of the chord at `chord`: another voice there.
+bool entryIsOtherVoice(const SelectedStave& s, int chord, std::uint8_t flags)
+{
+    const std::uint8_t direction = flags & (kStemDown | kStemUp);
+    if (direction != kStemDown && direction != kStemUp)
+        return false;
+    const std::uint8_t* record = s.RecordAt(chord);
+    if (record == nullptr)
+        return false;
+    const int available = s.Available(chord);
+    const int end = GetChordSize(record, available);
+    for (int at = ChordStemsStart(record, available); at > 0 && at < end;) {
+        const int size = StemGroupSize(record + at, available - at);
+        if (size <= 0)
+            break;
+        if ((StemView(record + at).m_bShape & direction) != 0)
+            return false;
+        at += size;
+    }
+    return true;
+}
+
 SRect entryPointRect(SPoint point)
 {
     const auto x = static_cast<std::int16_t>(point.x);
@@ -213,6 +236,9 @@ int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry)
     if (join == ChordJoin::Full)
         return kInsertChordFull;
     const bool newChord = join == ChordJoin::Beside;
+    if (!newChord && entry.m_bOtherVoiceOnly &&
+        !(entry.m_bNote && entryIsOtherVoice(s, chord, entry.m_bFlags)))
+        return kInsertRefused;
     if (newChord) {
         if (InsertObjectAtX(context, 0, point.x, g_VovObjTypes[OT_VRTE].m_bSize, OT_VRTE) ==
             nullptr)
