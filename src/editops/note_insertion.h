@@ -41,7 +41,9 @@ struct NoteEntry {
     // Joins a chord only as another voice: a stem going up where the
     // chord's stems go down, or down where they go up. A rest, a stem
     // without a direction, or one going the way of a stem of the chord is
-    // refused there (-1), as a voice limit refuses it.
+    // refused there (-1), as a voice limit refuses it; so is a whole note,
+    // and any stem at a chord holding one (a whole note draws no stem line
+    // to go either way).
     bool m_bOtherVoiceOnly = false;
 };
 

@@ -20,6 +20,8 @@ namespace
 
 
 constexpr int kTheChord = 1000; // the expected result is the chord's offset
+constexpr std::uint8_t kWholeValue = 2; // note value codes
+constexpr std::uint8_t kHalfValue = 3;
 
 } // namespace
 
@@ -107,6 +109,14 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
          -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
         {"ARestIsNoOtherVoice", oneStem, otherVoice(NoteSystem::Rest()), 156, 0, -1,
          [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
+        // A whole note's stem carries the direction it was read with, but
+        // draws no line that goes either way.
+        {"AWholeNoteTakesNoOtherVoice",
+         [](NoteSystem& f) { return f.Writer().Chord(150, {NoteSystem::Plan(kStemUp, {132}, kWholeValue)}); },
+         otherVoice(NoteSystem::Note(kStemDown, kHalfValue)), 156, 40, -1,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
+        {"AWholeNoteIsNoOtherVoice", oneStem, otherVoice(NoteSystem::Note(kStemDown, kWholeValue)), 156, 40,
+         -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
