@@ -334,6 +334,16 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
+    // Notes high on ledger lines above a treble staff, nearer the bass
+    // staff above, beside its beamed chords.
+    {"piano_dense-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Beam, 0.95, 0.95},
+     }},
     {"staves-1",
      0.95,
      0.95,
@@ -423,13 +433,13 @@ const std::vector<PageFloors> kPageFloors = {
      0.90,
      0.80,
      {
-         {SymbolKind::NoteHead, 0.90, 0.95},
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Flag, 0.90, 0.95},
          {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Accidental, 0.90, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
          {SymbolKind::Dot, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
