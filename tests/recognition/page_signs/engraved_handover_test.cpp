@@ -154,16 +154,16 @@ TEST(EngravedHandOverTruth, ChordsAcrossTheGapKeepTheirStaffAndEveryHead)
     }
 }
 
-// Floors as measured (only ever raised): 164/172 and 164/170, 119/130 and
-// 119/130, 42/42, 78/86 and 78/85, 84/86 and 84/87, 124/130 and 124/130.
+// Floors as measured (only ever raised): 165/172 and 165/171, 120/130 and
+// 120/131, 42/42, 80/86 and 80/86, 84/86 and 84/87, 125/130 and 125/131.
 // A chord counts only with its value and every head right.
 constexpr PageFloors kHandOverFloors[] = {
     {"chords_16-1", 0.95, 0.96},
-    {"chords_20-1", 0.91, 0.91},
+    {"chords_20-1", 0.92, 0.91},
     {"chords_20-2", 1.0, 1.0},
-    {"chords_26-1", 0.90, 0.91},
+    {"chords_26-1", 0.93, 0.93},
     {"chords_26-2", 0.97, 0.96},
-    {"chords_20_600-1", 0.95, 0.95},
+    {"chords_20_600-1", 0.96, 0.95},
 };
 
 class EngravedHandOver : public ::testing::TestWithParam<PageFloors>
