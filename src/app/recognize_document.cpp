@@ -16,6 +16,7 @@ RecognitionSettings ProgramRecognitionSettings()
     if (const auto options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes)) {
         settings.m_wFlags = options->m_wFlags;
         settings.m_nFretboardStrings = options->m_bFretboardStrings;
+        settings.m_nVoices = options->m_bVoiceMode;
     }
     settings.m_bHeavyBeams = g_VovDocBlock.HeavyBeams();
     settings.m_nArpeggioSpread = static_cast<std::uint8_t>(g_VovDocBlock.ArpeggioSpread());

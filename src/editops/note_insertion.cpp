@@ -18,6 +18,7 @@
 #include "store/chord_lyrics.h"
 #include "store/midi_link.h"
 #include "store/note_hit_test.h"
+#include "store/note_values.h"
 #include "store/object_ids.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
@@ -42,6 +43,40 @@ constexpr std::uint8_t kEntryMeasureRest = 0x80;
 constexpr std::uint8_t kEntrySoundOnInsert = 0x01;
 constexpr std::uint8_t kEntryCrossBelow = 0x10;
 constexpr std::uint8_t kEntryCrossAbove = 0x20;
+// The longest note value drawn with a stem line (the half note): a whole
+// note keeps its stem's direction bits but goes neither way.
+constexpr int kEntryLongestStemmedValue = 3;
+
+bool entryHasStemLine(int value)
+{
+    return EffectiveNoteCode(value) >= kEntryLongestStemmedValue;
+}
+
+// Whether a stem of note value `value` with direction bits `flags` (0x04
+// down, 0x08 up) goes the other way than every stem of the chord at
+// `chord`: another voice there. A whole note is no voice a stem goes the
+// other way from, nor one that goes the other way itself.
+bool entryIsOtherVoice(const SelectedStave& s, int chord, int value, std::uint8_t flags)
+{
+    const std::uint8_t direction = flags & (kStemDown | kStemUp);
+    if (!entryHasStemLine(value) || (direction != kStemDown && direction != kStemUp))
+        return false;
+    const std::uint8_t* record = s.RecordAt(chord);
+    if (record == nullptr)
+        return false;
+    const int available = s.Available(chord);
+    const int end = GetChordSize(record, available);
+    for (int at = ChordStemsStart(record, available); at > 0 && at < end;) {
+        const int size = StemGroupSize(record + at, available - at);
+        if (size <= 0)
+            break;
+        const StemRecord& stem = StemView(record + at);
+        if ((stem.m_bShape & direction) != 0 || !entryHasStemLine(stem.m_bValue))
+            return false;
+        at += size;
+    }
+    return true;
+}
 
 SRect entryPointRect(SPoint point)
 {
@@ -213,6 +248,9 @@ int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry)
     if (join == ChordJoin::Full)
         return kInsertChordFull;
     const bool newChord = join == ChordJoin::Beside;
+    if (!newChord && entry.m_bOtherVoiceOnly &&
+        !(entry.m_bNote && entryIsOtherVoice(s, chord, entry.m_bValue, entry.m_bFlags)))
+        return kInsertRefused;
     if (newChord) {
         if (InsertObjectAtX(context, 0, point.x, g_VovObjTypes[OT_VRTE].m_bSize, OT_VRTE) ==
             nullptr)

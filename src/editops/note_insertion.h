@@ -38,6 +38,13 @@ struct NoteEntry {
     // before the point walks on from it instead of from the stave's start,
     // and leaves cursor 0 as the walk from the start does.
     int m_nChordBefore = -1;
+    // Joins a chord only as another voice: a stem going up where the
+    // chord's stems go down, or down where they go up. A rest, a stem
+    // without a direction, or one going the way of a stem of the chord is
+    // refused there (-1), as a voice limit refuses it; so is a whole note,
+    // and any stem at a chord holding one (a whole note draws no stem line
+    // to go either way).
+    bool m_bOtherVoiceOnly = false;
 };
 
 // Inserts one stem at the page point of cursor 0's stave: into the chord

@@ -30,6 +30,13 @@ constexpr int kDirections = kStemUp | kStemDown;
 // A stem record's size: its group record follows it.
 constexpr int kStemSize = static_cast<int>(sizeof(StemRecord));
 
+// A beam line's height as its record stores it: 0 is kept for "none
+// stored", so a height of 0 is stored as -1.
+std::int16_t storedHeight(int height)
+{
+    return static_cast<std::int16_t>(height == 0 ? -1 : height);
+}
+
 StemRecord& stemAt(IScoreHost& score, int offset)
 {
     return *reinterpret_cast<StemRecord*>(StaveBytes(score, 0, offset));
@@ -97,7 +104,14 @@ int BeamEachRun(IScoreHost& score, const std::vector<BeamRun>& runs, bool& faile
             stemAt(score, shifted(run.stems.back().nOffset)).m_bBeamAcrossBarline = kBeamIntoNextMeasure;
         RenumberBeamGroup(score.GetContext(), 0, first + kStemSize);
         const CCursorKeep keep(score, 0);
-        if (LayoutBeamGroup(score, first, kBeamLayoutPlain, 0) < 0)
+        int mode = kBeamLayoutPlain;
+        std::uint8_t* beam = StaveBytes(score, 0, first + kStemSize);
+        if (run.bKeepLine && HasTag(beam, "beam")) {
+            BeamView(beam).m_nLeftHeight = storedHeight(run.nLeftHeight);
+            BeamView(beam).m_nRightHeight = storedHeight(run.nRightHeight);
+            mode = kBeamLayoutKeepLine;
+        }
+        if (LayoutBeamGroup(score, first, mode, 0) < 0)
             failed = true;
         ++groups;
     }

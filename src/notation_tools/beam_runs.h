@@ -24,6 +24,12 @@ struct BeamRun {
     // Every stem keeps the direction it has; otherwise all of them take the
     // direction of the first, as Beam Notes turns them.
     bool bKeepDirections = false;
+    // The stems end where they are (a beam read from a page): the group's
+    // outer line runs from the first stem's end to the last one's, these
+    // heights in stave units, instead of being laid out from the notes.
+    bool bKeepLine = false;
+    int nLeftHeight = 0;
+    int nRightHeight = 0;
 };
 
 // Beams the runs, given in stave order, first to last (each record a beam

@@ -20,6 +20,8 @@ namespace
 
 
 constexpr int kTheChord = 1000; // the expected result is the chord's offset
+constexpr std::uint8_t kWholeValue = 2; // note value codes
+constexpr std::uint8_t kHalfValue = 3;
 
 } // namespace
 
@@ -49,6 +51,11 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
     byPoint.m_bPlacement = 0x80;
     NoteEntry upByPoint = NoteSystem::Note(kStemUp);
     upByPoint.m_bPlacement = 0x80;
+    // Entries that join a chord only as its other voice.
+    const auto otherVoice = [](NoteEntry entry) {
+        entry.m_bOtherVoiceOnly = true;
+        return entry;
+    };
     const auto noCheck = [](NoteSystem&, int) {};
     const std::vector<Row> rows = {
         {"RepeatLastMeasureSign",
@@ -94,6 +101,22 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
              EXPECT_EQ(f.StemCount(chord), 3);
              EXPECT_EQ(f.Positions(0), (std::vector<int>{134, 130, 130}));
          }},
+        {"GoingDownJoinsAStemUpAsAnotherVoice", oneStem, otherVoice(NoteSystem::Note(kStemDown)), 156, 40,
+         kTheChord, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
+        {"GoingUpIsNoOtherVoiceOfAStemUp", oneStem, otherVoice(NoteSystem::Note(kStemUp)), 156, 40, -1,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
+        {"AChordGoingBothWaysTakesNoOtherVoice", upAndDown, otherVoice(NoteSystem::Note(kStemDown)), 156, 40,
+         -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
+        {"ARestIsNoOtherVoice", oneStem, otherVoice(NoteSystem::Rest()), 156, 0, -1,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
+        // A whole note's stem carries the direction it was read with, but
+        // draws no line that goes either way.
+        {"AWholeNoteTakesNoOtherVoice",
+         [](NoteSystem& f) { return f.Writer().Chord(150, {NoteSystem::Plan(kStemUp, {132}, kWholeValue)}); },
+         otherVoice(NoteSystem::Note(kStemDown, kHalfValue)), 156, 40, -1,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
+        {"AWholeNoteIsNoOtherVoice", oneStem, otherVoice(NoteSystem::Note(kStemDown, kWholeValue)), 156, 40,
+         -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -32,11 +32,18 @@ namespace
 
 // The mode the parts of a recognised score part are named in.
 constexpr int kRecognisedPartsMode = 8;
-// The leading bytes and the option byte a recognised score part starts with.
+// The leading bytes and the option byte a recognised score part starts with:
+// the first puts the fourth's low seven bits in force as the stems a chord
+// may hold (its voice limit), and the fourth's bit 7 is set above them.
 constexpr std::uint8_t kRecognisedFirstByte = 8;
 constexpr std::uint8_t kRecognisedFourthByte = 0x80;
 constexpr std::uint8_t kRecognisedOptions = 4;
 constexpr int kProgressEnd = 1000;
+// The voice limit a voices setting outside 1..4 stands for: the built-in
+// setting. A limit of 0 would refuse every second stem of a chord, and with
+// it the lower voice of every two-voice staff.
+constexpr std::uint8_t kDefaultVoiceLimit = 3;
+constexpr std::uint8_t kMostVoices = 4; // a chord holds four stems at most
 
 // Switches the undo journal and the MIDI refresh off for the run and back on
 // however the run ends, and holds the progress display open meanwhile.
@@ -89,9 +96,18 @@ void CopyName(char* to, std::size_t capacity, const std::string& from)
     to[capacity - 1] = '\0';
 }
 
+// The stems a recognised chord may hold under the recognition's voices
+// setting.
+std::uint8_t VoiceLimit(std::uint8_t voicesSetting)
+{
+    return voicesSetting >= 1 && voicesSetting <= kMostVoices ? voicesSetting : kDefaultVoiceLimit;
+}
+
 // Inserts the new score part after the one selected, as the driver names
-// and marks it; false when the store refuses it.
-bool InsertRecognisedPart(ScoreHeader* header, ScoreContext* context, const RecognitionJob& job)
+// and marks it, its chords held to the voices setting; false when the store
+// refuses it.
+bool InsertRecognisedPart(ScoreHeader* header, ScoreContext* context, const RecognitionJob& job,
+                          const RecognitionSettings& settings)
 {
     const int selected = GetScorePartIndex(context, 0);
     ResetCursor(context, 0);
@@ -105,7 +121,7 @@ bool InsertRecognisedPart(ScoreHeader* header, ScoreContext* context, const Reco
     part.m_Format.m_awWords[0] = 1;
     part.m_Master.m_nDefined = 1;
     part.m_bFlags = kRecognisedFirstByte;
-    part.m_bFlags2 = kRecognisedFourthByte;
+    part.m_bFlags2 = static_cast<std::uint8_t>(kRecognisedFourthByte | VoiceLimit(settings.m_nVoices));
     part.m_bFlags3 = kRecognisedOptions;
     // The score part keeps its name; its first staff part starts with an
     // empty one of its own until the parts are named.
@@ -127,7 +143,7 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const Recognitio
     CRecognitionRun run(header);
     RecognitionJob job;
     int entry = host.ApplyPageLayout(job, kFirstPage, 0);
-    if (!InsertRecognisedPart(header, context, job))
+    if (!InsertRecognisedPart(header, context, job, settings))
         return -1;
     const int part = GetScorePartIndex(context, 0);
     // A first entry without an image names the score part.

@@ -233,6 +233,14 @@ void CLocCrossLinkList::MergeCollinear()
                 CLocCrossLink& b = GetLink(j);
                 if (a.m_x1 + tol <= b.m_x0)
                     break;
+                // A join whose system-position rule refuses stems of B would
+                // drop them: the beam under stems found in two staves (their
+                // heads across the gap) lost its own staff's stems to the
+                // link the staff above read from its copies. Both links
+                // stay; the copies settle their staff later, and the copy
+                // that goes takes its entries with it.
+                if (!a.TakesEveryStemOf(b))
+                    continue;
                 try {
                     if (a.Merge(*m_pPage, b, tol, params) != 0 || IsPartOf(a, b) != 0) {
                         a.MergeEntries(b);

@@ -13,6 +13,8 @@
 #include "recognition/symbols/page_mask.h"
 #include "recognition/symbols/stave_selection.h"
 #include "store/object_stream.h"
+#include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
 
@@ -29,13 +31,37 @@ constexpr int kMaskMarginDivisor = 3;
 // The stave the editor's beam operations work on.
 constexpr int kEditorCursor = 0;
 
+// Where a stem ends on its beam's side: the bottom of its box going down,
+// the top going up, in stave units; 0 for a stem going neither way.
+struct StemEnd {
+    int direction = 0;
+    int y = 0;
+};
+
+StemEnd EndOf(const std::uint8_t* stem)
+{
+    const StemRecord& record = StemView(stem);
+    const int direction = record.m_bShape & (kStemUp | kStemDown);
+    if (direction == kStemDown)
+        return {direction, record.m_Header.m_rcBox.bottom};
+    if (direction == kStemUp)
+        return {direction, record.m_Header.m_rcBox.top};
+    return {};
+}
+
 // The stems at `stems` (offsets in the cursor's stave), each with the beam
 // record its chord's insertion gave it, made one group as Beam Notes makes
 // one: their records taken out, then each run of stems whose value has
-// beams beamed anew, every stem keeping the direction it was read with.
+// beams beamed anew, every stem keeping the direction it was read with. A
+// run whose stems all go one way keeps the line their ends give it, as the
+// page has it: laid out from the notes instead, the beam of notes high on
+// ledger lines would end short of where it was engraved.
 void BeamAsTheEditorDoes(IScoreHost& score, std::vector<int> stems)
 {
     std::sort(stems.begin(), stems.end());
+    std::vector<StemEnd> ends;
+    for (const int stem : stems)
+        ends.push_back(EndOf(StaveBytes(score, kEditorCursor, stem)));
     // From the last: each removal moves only the stems after it.
     for (std::size_t k = stems.size(); k-- > 0;) {
         const int removed = UnbeamStem(score, kEditorCursor, stems[k]);
@@ -43,15 +69,28 @@ void BeamAsTheEditorDoes(IScoreHost& score, std::vector<int> stems)
             stems[j] -= removed;
     }
     std::vector<BeamRun> runs(1);
-    for (const int stem : stems) {
-        if (StemBeamCount(StaveBytes(score, kEditorCursor, stem)) == 0) {
+    std::vector<std::vector<StemEnd>> runEnds(1);
+    for (std::size_t k = 0; k < stems.size(); ++k) {
+        if (StemBeamCount(StaveBytes(score, kEditorCursor, stems[k])) == 0) {
             runs.emplace_back();
+            runEnds.emplace_back();
             continue;
         }
-        runs.back().stems.push_back({stem, false});
+        runs.back().stems.push_back({stems[k], false});
+        runEnds.back().push_back(ends[k]);
     }
-    for (BeamRun& run : runs)
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        BeamRun& run = runs[r];
+        const std::vector<StemEnd>& own = runEnds[r];
         run.bKeepDirections = true;
+        run.bKeepLine = !own.empty() && own.front().direction != 0 &&
+                        std::all_of(own.begin(), own.end(),
+                                    [&](const StemEnd& e) { return e.direction == own.front().direction; });
+        if (run.bKeepLine) {
+            run.nLeftHeight = own.front().y;
+            run.nRightHeight = own.back().y;
+        }
+    }
     bool failed = false;
     BeamEachRun(score, runs, failed);
 }

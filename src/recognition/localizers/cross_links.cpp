@@ -115,6 +115,18 @@ void CLocCrossLink::MergeEntries(const CLocCrossLink& other)
     }
 }
 
+bool CLocCrossLink::TakesEveryStemOf(const CLocCrossLink& other) const
+{
+    CLocCrossLink merged = *this;
+    merged.MergeEntries(other);
+    for (int i = 0; i < other.m_nStems; ++i) {
+        const CrossLinkEntry& e = other.m_aEntries[static_cast<std::size_t>(i)];
+        if (!merged.HoldsStem(e.m_nStave, e.m_nStem))
+            return false;
+    }
+    return true;
+}
+
 int CLocCrossLink::GetMajority(int& stave, int& end) const
 {
     if (m_nStems <= 0)

@@ -58,6 +58,9 @@ struct CLocCrossLink : CLocBeam {
     void SortEntries();
     // AddEntry of each of `other`'s entries whose (stave, stem) is not here.
     void MergeEntries(const CLocCrossLink& other);
+    // Whether MergeEntries(other) would leave every stem of `other` here:
+    // the system-position rule refuses none of them.
+    bool TakesEveryStemOf(const CLocCrossLink& other) const;
     // The stave with the most entries (the earliest on a tie), `end` 1 when
     // at most as many entries use end 0 as another end, else 0; returns the
     // end. Throws CLocExc_NoStemsInBeam without entries.

@@ -20,6 +20,15 @@ constexpr int kGapQuarters = 4;
 // half the staff height; rules 3 and 4 their near edges beyond half of it.
 constexpr int kHalfStaffQuarter = 4;
 constexpr int kHalfStaffHalf = 2;
+// A head written on ledger lines across the gap is the staff's whose lines
+// lead to it: the nearest lies a space from that staff, within one and a
+// half (3 half spaces); the farthest at most half a space (1) short of the
+// heads and not beyond their far edge; and no space between is without
+// its line. The other copy's lines then lie beyond its heads: the far
+// staff's ledger lines and staff lines read from the wrong side.
+constexpr int kFirstLedgerHalfSpaces = 3;
+constexpr int kLedgerShortHalfSpaces = 1;
+constexpr int kSpacesPerStaff = 4; // a staff height holds four spaces
 // Phase 2 steps back this many upper stems before each lower stem, as the
 // upper stems a lower one may meet overlap the previous one's.
 constexpr int kPhaseTwoBackStep = 2;
@@ -67,6 +76,7 @@ void SettleCopies(CLocalizer& localizer, int lower)
         MatchPendingMarksBoth(f, j, l.m_Params);
         choice.fStem = f.m_rcStem;
         choice.fHeads = f.m_rcHeads;
+        choice.jHeads = j.m_rcHeads;
         choice.fOutside = f.m_nLedger;
         choice.fBox = f.m_rcLedger;
         choice.jOutside = j.m_nLedger;
@@ -123,6 +133,26 @@ void SettleOverlaps(CLocalizer& localizer, const CRecognitionPage& page, int low
     }
 }
 
+// Whether `count` ledger lines with extent `lines` lead away from a staff
+// line `edge` to the heads `heads`, `sign` -1 going up from a top line, +1
+// going down from a bottom line, on a staff `height` high.
+bool LedgerLinesLeadToHeads(int count, const LRect& lines, int edge, const LRect& heads, int sign, int height)
+{
+    if (count <= 0 || height <= 0)
+        return false;
+    const int half = height / (2 * kSpacesPerStaff);
+    const int nearest = sign < 0 ? lines.bottom : lines.top;
+    const int farthest = sign < 0 ? lines.top : lines.bottom;
+    const int headsNear = sign < 0 ? heads.bottom : heads.top;
+    const int headsFar = sign < 0 ? heads.top : heads.bottom;
+    const int fromStaff = (nearest - edge) * sign;
+    const int reach = (farthest - edge) * sign;
+    const int spaces = (reach * kSpacesPerStaff + height / 2) / height;
+    return fromStaff > 0 && fromStaff <= kFirstLedgerHalfSpaces * half &&
+           (headsNear - farthest) * sign <= kLedgerShortHalfSpaces * half && (farthest - headsFar) * sign <= 0 &&
+           count >= spaces;
+}
+
 void ResolvePair(CLocalizer& localizer, const CRecognitionPage& page, int lower)
 {
     SettleCopies(localizer, lower);
@@ -142,6 +172,13 @@ bool KeepInUpperStave(const CrossStaveChoice& c)
     const int gap = c.tl - c.bu;
     const int q = gap / kGapQuarters;
     const int middle = (c.tl + c.bu + 1) / 2;
+    // Ledger lines that lead from one staff only settle it before the
+    // quarters of the gap: a note high above the lower staff may stand
+    // nearer the upper one.
+    const bool lowerLeads = LedgerLinesLeadToHeads(c.fOutside, c.fBox, c.tl, c.fHeads, -1, c.h);
+    const bool upperLeads = LedgerLinesLeadToHeads(c.jOutside, c.jBox, c.bu, c.jHeads, 1, c.h);
+    if (lowerLeads != upperLeads)
+        return upperLeads;
     if (c.mid < c.bu + q)
         return true;
     if (c.mid >= c.tl - q)

@@ -222,6 +222,8 @@ int CLocRestList::ProcessItem(int i, ScoreContext* context, int cursor, IScoreHo
     NoteEntry entry;
     entry.m_bValue = static_cast<std::uint8_t>(code);
     entry.m_bNote = false;
+    // A rest read at a chord's place is no voice of its own there.
+    entry.m_bOtherVoiceOnly = true;
     const int chord = Low16(InsertNoteAt(context, centre, entry));
     if (chord < 0)
         return chord;

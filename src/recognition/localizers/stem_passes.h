@@ -49,6 +49,7 @@ struct CrossStaveChoice {
     int mid = 0;       // middle of f's head box
     LRect fStem;       // f's stem
     LRect fHeads;      // f's head box
+    LRect jHeads;      // J's head box
     int fOutside = 0;  // f's heads outside the staff, and their box
     LRect fBox;
     int jOutside = 0;  // the same of J

@@ -122,6 +122,9 @@ int CLocStem::StoreChordToVov(ScoreContext* context, int cursor, const CLocStave
     entry.m_bBeams = static_cast<std::uint8_t>(beamByte);
     entry.m_bNote = true;
     entry.m_bPlacement = kPlaceByPoint;
+    // Stems up and down at one place are the two voices of a staff; a stem
+    // going the way of one already there is no second voice.
+    entry.m_bOtherVoiceOnly = true;
 
     OrderNoteHeads();
     const int firstIndex = m_bDown != 0 ? 0 : m_nNotes - 1;

@@ -20,6 +20,8 @@
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/signs/sign_recognition.h"
 #include "store/object_stream.h"
+#include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/records/staff_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -578,6 +580,70 @@ TEST_P(RealScans, RecognisedOrReported)
     const int result = RecognizeFiles(run.score.header, list, RecognitionSettings{}, run.signs);
     EXPECT_TRUE(result == 1 || (result == -1 && run.box.Calls().size() == 1u)) << "result " << result;
     EXPECT_FALSE(platform::GetProgressState().open);
+}
+
+// The chords of a recognised score part that hold a stem going up and one
+// going down: the two voices of a staff at one place.
+int TwoVoiceChords(ScoreContext* context, int part)
+{
+    int chords = 0;
+    ResetCursor(context, 0);
+    if (SelectScorePart(context, 0, part) == 0 || SelectPage(context, 0, 0) == 0)
+        return -1;
+    for (int system = 0; SelectSystem(context, 0, system) != 0; ++system) {
+        for (int stave = 0; SelectStave(context, 0, stave) != 0; ++stave) {
+            std::uint8_t directions = 0;
+            const auto count = [&] {
+                chords += directions == (kStemUp | kStemDown) ? 1 : 0;
+                directions = 0;
+            };
+            for (std::uint8_t* record = FirstObject(context, 0); record != nullptr;
+                 record = NextObject(context, 0)) {
+                if (HasTag(record, "vrte") || HasTag(record, "barl"))
+                    count();
+                else if (HasTag(record, "stem") && StemNoteCount(StemView(record)) > 0)
+                    directions |= StemView(record).m_bShape & (kStemUp | kStemDown);
+            }
+            count();
+            UnselectStave(context, 0);
+        }
+        UnselectSystem(context, 0);
+    }
+    return chords;
+}
+
+// A guitar piece on one staff, its melody with stems up over its bass with
+// stems down: a bass note under a melody note joins the melody's chord as
+// its second voice, as many times as the voices setting lets a chord hold
+// two stems (the built-in setting, and the 0 the options dialogs leave
+// behind, stand for three voices; one voice holds each chord to one stem).
+TEST(RecognizeFiles, TheTwoVoicesOfAStaffShareItsChords)
+{
+    const std::filesystem::path tiff =
+        std::filesystem::temp_directory_path() / ("orvanta_two_voices_" + std::to_string(getpid()) + ".tif");
+    const std::string scan = (std::filesystem::path(ORVANTA_FIXTURES_DIR) / "scans" / "hove.png").string();
+    ASSERT_EQ(std::system(("convert '" + scan + "' -threshold 60% -units PixelsPerInch -density 300 "
+                           "-compress Group4 '" + tiff.string() + "'").c_str()),
+              0);
+    struct Case {
+        const char* name;
+        std::uint8_t voices;
+        int least;
+        int most;
+    };
+    for (const Case& c : {Case{"built in", 3, 30, 1000}, Case{"left by the dialogs", 0, 30, 1000},
+                          Case{"one voice", 1, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        RecognitionRun run;
+        CPageListDouble list(tiff.string(), {{tiff.string(), 1}, {tiff.string(), 1}});
+        RecognitionSettings settings;
+        settings.m_nVoices = c.voices;
+        ASSERT_EQ(RecognizeFiles(run.score.header, list, settings), 1);
+        const int chords = TwoVoiceChords(run.score.context, 1);
+        EXPECT_GE(chords, c.least);
+        EXPECT_LE(chords, c.most);
+    }
+    std::filesystem::remove(tiff);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, RealScans, ::testing::ValuesIn(RealScans::kScans),

@@ -67,11 +67,16 @@ SRect ThroughInk(const CRecognitionPage& page, const SRect& stem)
                  static_cast<std::int16_t>(r.right), static_cast<std::int16_t>(r.bottom)};
 }
 
+// How the stems reach the linking: as loaded, or also copied into the
+// neighbouring staves where they reach across the gap (as the page driver
+// prepares its staves).
+enum class Copies { None, IntoNeighbours };
+
 // Every staff's stems loaded from the truth (rightmost first) and traced,
 // the link flags of the truth's systems set, the links built and the
 // passes run, on `page` with its staff table.
 void RecogniseStems(CLocalizer& localizer, CRecognitionPage& page, const PageStaffTable& table,
-                    const nlohmann::json& truth, const TransferBuffers& buffers)
+                    const nlohmann::json& truth, const TransferBuffers& buffers, Copies copies = Copies::None)
 {
     const auto& stems = truth["symbols"]["Stem"];
     for (int s = 0; s < table.Count; ++s) {
@@ -94,7 +99,10 @@ void RecogniseStems(CLocalizer& localizer, CRecognitionPage& page, const PageSta
         localizer.GetStaveLinkFlags(system.front()).m_bPrevInSystem = 0;
         localizer.GetStaveLinkFlags(system.back()).m_bNextInSystem = 0;
     }
-    LocLinkBeams(localizer, page);
+    if (copies == Copies::IntoNeighbours)
+        LocPrepareStaves(localizer, page);
+    else
+        LocLinkBeams(localizer, page);
     LocRunPasses(localizer, page);
 }
 
@@ -113,7 +121,10 @@ protected:
             m_buffers[k] = m_storage[k].data();
     }
 
-    void Recognise(CLocalizer& localizer) { RecogniseStems(localizer, m_built.Page(), *m_pTable, m_truth, m_buffers); }
+    void Recognise(CLocalizer& localizer, Copies copies = Copies::None)
+    {
+        RecogniseStems(localizer, m_built.Page(), *m_pTable, m_truth, m_buffers, copies);
+    }
 
     // The truth's beams, each as the set of its stems.
     std::map<std::string, std::set<StemKey>> TruthGroups() const
@@ -315,6 +326,58 @@ TEST_P(EngravedLinks, MaskingWhitensTheBeamsBetweenTheirStems)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedLinks, ::testing::Values("beam_links-1", "beam_links_600-1"),
+                         EngravedPageTestName);
+
+// The pages of single staves whose notes climb five and six ledger lines
+// over a staff, their stems down into it, the heads nearer the staff above:
+// each such stem is found in both staves, and each copy reads the beam at
+// its end. The link of the staff above holds the copies it has and refuses
+// the stems of the staff below (a link made on the last staff of its
+// system); joined into it, the beam left its own staff's stems and went
+// when their copies above did. Every beam is a link of its stems in the
+// staff whose lines it lies on, each stem known by its left edge. Floors
+// as measured; before the mend 26, 22 and 22 of 48 beams.
+class EngravedLinksWithCopies : public EngravedLinks
+{
+};
+
+TEST_P(EngravedLinksWithCopies, EveryBeamKeepsTheStemsOfItsStaff)
+{
+    auto localizer = std::make_unique<CLocalizer>();
+    Recognise(*localizer, Copies::IntoNeighbours);
+
+    using Group = std::pair<int, std::set<int>>; // the staff, the stems' left edges
+    std::map<std::string, Group> truth;
+    for (const auto& beam : m_truth["symbols"]["Beam"])
+        truth[beam["id"].get<std::string>()].first = beam["staff"].get<int>();
+    for (const auto& stem : m_truth["symbols"]["Stem"])
+        if (stem.contains("beam"))
+            truth[stem["beam"].get<std::string>()].second.insert(TruthBox(stem).left);
+    std::vector<Group> found;
+    const CLocCrossLinkList& table = localizer->CrossLinks();
+    for (int i = 0; i < table.GetLinkCount(); ++i) {
+        int end = 0;
+        Group group{table.GetMajorityStave(i, end), {}};
+        for (int j = 0; j < table.GetLink(i).m_nStems; ++j) {
+            const CrossLinkEntry& e = table.GetLink(i).GetEntry(j);
+            group.second.insert(localizer->GetStem(e.m_nStave, e.m_nStem).m_rcStem.left);
+        }
+        found.push_back(group);
+    }
+    int matched = 0;
+    std::string misses;
+    for (const auto& [id, group] : truth) {
+        const bool hit = std::find(found.begin(), found.end(), group) != found.end();
+        matched += hit ? 1 : 0;
+        if (!hit)
+            misses += "\n  beam of staff " + std::to_string(group.first) + " at " +
+                      std::to_string(*group.second.begin());
+    }
+    std::cout << GetParam() << ": " << matched << " of " << truth.size() << " beams linked to their stems\n";
+    EXPECT_EQ(matched, static_cast<int>(truth.size())) << misses;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedLinksWithCopies, ::testing::Values("beams_16-1", "beams_20-1", "beams_26-1"),
                          EngravedPageTestName);
 
 // The links written into the score of the page recognised up to its

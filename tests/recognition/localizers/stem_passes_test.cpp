@@ -333,6 +333,7 @@ TEST(CrossStaveDecision, EachRuleKeepsItsStave)
         c.mid = mid;
         c.fStem = {0, 150, 2, 290};
         c.fHeads = {0, mid - 6, 10, mid + 6};
+        c.jHeads = c.fHeads;
         c.fOutside = fOut;
         c.fBox = fBox;
         c.jOutside = jOut;
@@ -371,6 +372,26 @@ TEST(CrossStaveDecision, EachRuleKeepsItsStave)
     Case moreAgainstSingle{"5.10: more against one head", make(210, 3, wide, 1, wide), false};
     Case widerSpacing{"5.11: f's heads spaced at least as J's", make(230, 2, wide, 3, wide), true};
     Case closerSpacing{"5.11: f's heads closer than J's", make(210, 3, wide, 2, wide), false};
+    // A head written on its staff's ledger lines across the gap (space 10):
+    // the lines lead from that staff to the head, the first a space from the
+    // staff, the last at the head; the other copy's "ledger lines" lie
+    // beyond its head, the far staff's lines among them.
+    Case lowerLedgers{"0: ledger lines lead up from the lower staff, head in the upper quarter",
+                      make(150, 14, {0, 160, 10, 290}, 17, {0, 160, 10, 330}), false};
+    Case upperLedgers{"0: ledger lines lead down from the upper staff, head in the lower quarter",
+                      make(290, 17, {0, 110, 10, 280}, 14, {0, 150, 10, 280}), true};
+    Case bothLead{"0: lines lead from both staves, the quarter rule decides",
+                  make(150, 14, {0, 160, 10, 290}, 1, {0, 150, 10, 150}), true};
+    Case tooFew{"0: lines missing between staff and head lead nowhere",
+                make(150, 4, {0, 160, 10, 290}, 17, {0, 160, 10, 330}), true};
+    Case beyondTheHead{"0: lines running on beyond the head lead nowhere",
+                       make(150, 20, {0, 100, 10, 290}, 17, {0, 160, 10, 330}), true};
+    Case throughAChord{"0: lines running up through a chord's heads lead to it",
+                       make(145, 17, {0, 130, 10, 290}, 17, {0, 160, 10, 330}), false};
+    throughAChord.choice.fHeads = {0, 120, 10, 170};
+    throughAChord.choice.jHeads = throughAChord.choice.fHeads;
+    for (const Case* c : {&lowerLedgers, &upperLedgers, &bothLead, &tooFew, &beyondTheHead, &throughAChord})
+        EXPECT_EQ(KeepInUpperStave(c->choice), c->upper) << c->name;
     for (const Case* c : {&fStemHigh, &fStemLow, &deeper, &higher, &singleNearTop, &singleNearBottom,
                           &singleAgainstMore, &moreAgainstSingle, &widerSpacing, &closerSpacing})
         EXPECT_EQ(KeepInUpperStave(c->choice), c->upper) << c->name;

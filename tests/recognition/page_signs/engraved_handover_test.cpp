@@ -78,13 +78,18 @@ std::vector<WrittenChord> ChordsOf(ScoreContext* context)
     return chords;
 }
 
+
 double Number(const nlohmann::json& symbol, const char* key)
 {
     return std::stod(symbol[key].get<std::string>());
 }
 
 // The chords LilyPond engraved on stems: each stem with the heads that
-// touch it, whole notes left out (they have no stem).
+// touch it, whole notes left out (they have no stem). The page's truth
+// gives a head and a stem the staff nearest its box; a chord written on
+// ledger lines across the gap stands nearer the other staff, so each head
+// is its staff's by its position (LilyPond's, counted from its own staff)
+// and the chord is the staff of its heads.
 std::vector<WrittenChord> TruthChords(const std::string& page)
 {
     std::ifstream in(PagePath(page, ".json"));
@@ -92,15 +97,18 @@ std::vector<WrittenChord> TruthChords(const std::string& page)
     std::vector<WrittenChord> chords;
     for (const auto& stem : truth["symbols"]["Stem"]) {
         const auto& s = stem["box"];
-        WrittenChord chord{stem["staff"].get<int>(), kValueOfLogZero + static_cast<int>(Number(stem, "duration-log")),
-                           {}};
+        WrittenChord chord{-1, kValueOfLogZero + static_cast<int>(Number(stem, "duration-log")), {}};
         for (const auto& head : truth["symbols"]["NoteHead"]) {
             const auto& h = head["box"];
-            if (head["staff"].get<int>() == chord.staff && h[0].get<double>() <= s[2].get<double>() + 1 &&
-                h[2].get<double>() + 1 >= s[0].get<double>() && h[1].get<double>() <= s[3].get<double>() &&
-                h[3].get<double>() >= s[1].get<double>())
-                chord.positions.push_back(kMiddleLineCode +
-                                          static_cast<int>(std::lround(Number(head, "staff-position"))));
+            if (h[0].get<double>() > s[2].get<double>() + 1 || h[2].get<double>() + 1 < s[0].get<double>() ||
+                h[1].get<double>() > s[3].get<double>() || h[3].get<double>() < s[1].get<double>())
+                continue;
+            const double position = Number(head, "staff-position");
+            const int staff = TruthStaffOfPosition(truth, (h[1].get<double>() + h[3].get<double>()) / 2, position);
+            if (chord.staff < 0)
+                chord.staff = staff;
+            if (staff == chord.staff)
+                chord.positions.push_back(kMiddleLineCode + static_cast<int>(std::lround(position)));
         }
         std::sort(chord.positions.begin(), chord.positions.end());
         if (!chord.positions.empty())
@@ -128,16 +136,34 @@ struct PageFloors {
     double precision;
 };
 
-// Floors as measured (only ever raised): 116/141 and 116/170, 73/99 and
-// 73/129, 42/42, 58/75 and 58/85, 65/76 and 65/87, 74/99 and 74/130. A
-// chord counts only with its value and every head right.
+// The engraved chords of chords_16-1 whose heads stand nearer the staff
+// above than their own, all of them or the top ones: each is its stem's
+// staff's chord with every head.
+TEST(EngravedHandOverTruth, ChordsAcrossTheGapKeepTheirStaffAndEveryHead)
+{
+    struct Case {
+        const char* name;
+        WrittenChord chord;
+    };
+    const std::vector<WrittenChord> truth = TruthChords("chords_16-1");
+    for (const Case& c : {Case{"every head nearer the staff above", {4, 5, {162, 164, 166, 169}}},
+                          Case{"the top heads nearer the staff above", {3, 4, {144, 146, 148}}},
+                          Case{"a head on a ledger line far above", {2, 4, {189}}}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(std::find(truth.begin(), truth.end(), c.chord), truth.end());
+    }
+}
+
+// Floors as measured (only ever raised): 165/172 and 165/171, 120/130 and
+// 120/131, 42/42, 80/86 and 80/86, 84/86 and 84/87, 125/130 and 125/131.
+// A chord counts only with its value and every head right.
 constexpr PageFloors kHandOverFloors[] = {
-    {"chords_16-1", 0.82, 0.68},
-    {"chords_20-1", 0.73, 0.56},
+    {"chords_16-1", 0.95, 0.96},
+    {"chords_20-1", 0.92, 0.91},
     {"chords_20-2", 1.0, 1.0},
-    {"chords_26-1", 0.77, 0.68},
-    {"chords_26-2", 0.85, 0.74},
-    {"chords_20_600-1", 0.74, 0.56},
+    {"chords_26-1", 0.93, 0.93},
+    {"chords_26-2", 0.97, 0.96},
+    {"chords_20_600-1", 0.96, 0.95},
 };
 
 class EngravedHandOver : public ::testing::TestWithParam<PageFloors>

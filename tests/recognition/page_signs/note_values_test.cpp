@@ -141,9 +141,9 @@ TEST_P(RecognisedNoteValues, PitchesAndValuesFollowTheEngraving)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RecognisedNoteValues,
-                         ::testing::Values(ValueFloor{"beams_16-1", "beams_16", 0.95, 1.0, 0.9},
-                                           ValueFloor{"beams_20-1", "beams_20", 0.98, 0.99, 0.91},
-                                           ValueFloor{"beams_26-1", "beams_26", 0.96, 0.98, 0.87}),
+                         ::testing::Values(ValueFloor{"beams_16-1", "beams_16", 0.96, 1.0, 0.99},
+                                           ValueFloor{"beams_20-1", "beams_20", 0.99, 0.99, 0.98},
+                                           ValueFloor{"beams_26-1", "beams_26", 0.99, 0.99, 0.99}),
                          [](const ::testing::TestParamInfo<ValueFloor>& info) {
                              std::string name = info.param.page;
                              std::replace(name.begin(), name.end(), '-', '_');

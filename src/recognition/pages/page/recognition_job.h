@@ -19,6 +19,10 @@ struct RecognitionSettings {
     bool m_bHeavyBeams = false;          // beams drawn thicker than usual
     std::uint8_t m_nArpeggioSpread = 64; // the spread a recognised arpeggio takes
     std::uint8_t m_nFretboardStrings = 6; // strings of a chord diagram; 0 reads any number
+    // The voices setting: how many stems (voices) a recognised chord may
+    // hold, 4 without a limit; another value (the options dialogs leave 0)
+    // stands for the built-in 3.
+    std::uint8_t m_nVoices = 3;
     // The velocity written with a recognised dynamics mark, by its kind.
     std::array<std::uint8_t, kDynamicsKinds> m_abDynamicsVelocity = kBuiltInDynamicsVolumes;
 };
