@@ -47,9 +47,9 @@ int CStemCursor::LayoutStem(int x, int mode, int chord, int flagPosition)
     return LayoutStemIn(heads, HasTag(record, "grcn"), x, mode, flagPosition);
 }
 
-int CStemCursor::restLayout(const CNoteHeads& heads, int x)
+int CStemCursor::restLayout(const CNoteHeads& heads, StemRecord& record, int x)
 {
-    auto* stem = reinterpret_cast<StemRecord*>(GetStem());
+    StemRecord* stem = &record;
     const CStaffMetrics& m = heads.Metrics();
     const int code = (stem->m_bValue & 0x80) != 0 ? kValueMeasureRest : stem->m_bValue;
     const LSize rest = heads.SizeOf(RestGlyphOf(code));
@@ -70,11 +70,15 @@ int CStemCursor::restLayout(const CNoteHeads& heads, int x)
 int CStemCursor::LayoutStemIn(const CNoteHeads& heads, bool grace, int x, int mode,
                               int flagPosition)
 {
-    auto* stem = reinterpret_cast<StemRecord*>(GetStem());
-    if (stem == nullptr || IsDetached())
+    if (IsDetached())
+        return -1;
+    // The stave is looked up once for the stem and its notes.
+    std::uint8_t* stave = GetStave();
+    auto* stem = reinterpret_cast<StemRecord*>(stemIn(stave));
+    if (stem == nullptr)
         return -1;
     if (StemNoteCount(*stem) == 0)
-        return restLayout(heads, x);
+        return restLayout(heads, *stem, x);
 
     const CStaffMetrics& m = heads.Metrics();
     const NoteGlyphs glyphs = heads.GlyphsOf(stem->m_bValue, grace);
@@ -89,12 +93,10 @@ int CStemCursor::LayoutStemIn(const CNoteHeads& heads, bool grace, int x, int mo
         box.bottom = SHRT_MIN;
     }
     int last = -1;
-    CStemCursor walker(*this);
-    for (const std::uint8_t* note = walker.NextNote(0); note != nullptr;
-         note = walker.NextNote(0x7FFF)) {
+    visitNotesIn(stave, [&](const std::uint8_t* note) {
         unite(box, heads.HeadRect(note, x0, glyphs.m_nHead));
         last = NoteView(note).m_bPosition;
-    }
+    });
     // A note count that no note backs leaves the stem where its x is.
     if (last < 0)
         box = {x, box.top == SHRT_MAX ? 0 : box.top, x, box.bottom == SHRT_MIN ? 0 : box.bottom};
