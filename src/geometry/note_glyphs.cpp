@@ -9,7 +9,8 @@ constexpr int kLastValueCode = 9;
 constexpr int kMeasureRestColumn = 9;
 
 constexpr short kHeads[kColumns] = {10, 11, 12, 13, 13, 13, 13, 13, 13, 91};
-constexpr short kFlags[kColumns] = {kNoGlyph, kNoGlyph, kNoGlyph, kNoGlyph, 14, 15, 16, 17, 18, kNoGlyph};
+constexpr short kFlags[kColumns] = {kNoGlyph, kNoGlyph, kNoGlyph, kNoGlyph, 14,
+                                    15,       16,       17,       18,       kNoGlyph};
 constexpr short kGraceHeads[kColumns] = {88, 88, 88, 88, 88, 88, 88, 88, 88, 91};
 constexpr short kGraceFlags[kColumns] = {kNoGlyph, kNoGlyph, kNoGlyph, kNoGlyph, 89,
                                          124,      126,      89,       89,       kNoGlyph};

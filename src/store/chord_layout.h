@@ -34,7 +34,10 @@ public:
 
         void Clear() { m_nCount = 0; }
         void Add(int position) { m_aPositions[static_cast<std::size_t>(m_nCount++)] = position; }
-        std::span<const int> Span() const { return {m_aPositions.data(), static_cast<std::size_t>(m_nCount)}; }
+        std::span<const int> Span() const
+        {
+            return {m_aPositions.data(), static_cast<std::size_t>(m_nCount)};
+        }
         bool Empty() const { return m_nCount == 0; }
 
     private:

@@ -66,7 +66,8 @@ int CStemCursor::noteCountOf(const std::uint8_t* stem)
 std::uint8_t* CStemCursor::stemIn(std::uint8_t* stave) const
 {
     std::uint8_t* stem = stave != nullptr ? RecordInStave(stave, m_nPos) : nullptr;
-    if (stem == nullptr || TagOfRecord(stem) != ObjTag("stem") || RecordSizeOf(stem) != sizeof(StemRecord))
+    if (stem == nullptr || TagOfRecord(stem) != ObjTag("stem") ||
+        RecordSizeOf(stem) != sizeof(StemRecord))
         return nullptr;
     return stem;
 }

@@ -118,8 +118,8 @@ private:
     // The head under a page point; with `followSpans`, ties, slurs and beams
     // lead to their chord.
     HeadHit headAt(int x, int y, bool followSpans) const;
-    // The layout of a rest: `record` is this cursor's stem record.
-    int restLayout(const CNoteHeads& heads, StemRecord& record, int x);
+    // The layout of a rest: `stem` is this cursor's stem record.
+    int restLayout(const CNoteHeads& heads, StemRecord& stem, int x);
     // The partner search of a link byte, run in the work cursor; the partner
     // cursor is left on the partner.
     int findPartner(bool forward, CStemCursor& partner);

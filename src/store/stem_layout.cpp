@@ -47,13 +47,12 @@ int CStemCursor::LayoutStem(int x, int mode, int chord, int flagPosition)
     return LayoutStemIn(heads, HasTag(record, "grcn"), x, mode, flagPosition);
 }
 
-int CStemCursor::restLayout(const CNoteHeads& heads, StemRecord& record, int x)
+int CStemCursor::restLayout(const CNoteHeads& heads, StemRecord& stem, int x)
 {
-    StemRecord* stem = &record;
     const CStaffMetrics& m = heads.Metrics();
-    const int code = (stem->m_bValue & 0x80) != 0 ? kValueMeasureRest : stem->m_bValue;
+    const int code = (stem.m_bValue & 0x80) != 0 ? kValueMeasureRest : stem.m_bValue;
     const LSize rest = heads.SizeOf(RestGlyphOf(code));
-    int top = stem->m_Header.m_rcBox.top;
+    int top = stem.m_Header.m_rcBox.top;
     const bool withinStaff = -rest.cy < top && top < m.m_nHeight;
     if (code == kValueWhole && withinStaff)
         top = m.m_nSpace; // hangs from the second line from the top
@@ -62,8 +61,8 @@ int CStemCursor::restLayout(const CNoteHeads& heads, StemRecord& record, int x)
     else if (code == kValueMeasureRest)
         top = -2 * m.m_nSpace;
     const int bottom = code == kValueMeasureRest ? (rest.cy + m.m_nHeight) / 2 : top + rest.cy;
-    stem->m_Header.m_rcBox = ToSRect({x, top, x + rest.cx, bottom});
-    stem->m_Header.m_nAnchorDx = 0;
+    stem.m_Header.m_rcBox = ToSRect({x, top, x + rest.cx, bottom});
+    stem.m_Header.m_nAnchorDx = 0;
     return m_nPos;
 }
 

@@ -193,9 +193,9 @@ TEST(StemCursor, VisitNotesGivesTheNotesOfNextNotesWalk)
 {
     struct Case {
         const char* name;
-        int notes;      // notes written under the first stem
-        int count;      // the first stem's note count, -1 as written
-        int visited;    // notes the walk gives
+        int notes;   // notes written under the first stem
+        int count;   // the first stem's note count, -1 as written
+        int visited; // notes the walk gives
     };
     const Case cases[] = {
         {"two notes", 2, -1, 2},
@@ -216,7 +216,8 @@ TEST(StemCursor, VisitNotesGivesTheNotesOfNextNotesWalk)
         }
         CStemCursor walker(&s.host, 0, stem);
         std::vector<const std::uint8_t*> walked;
-        for (const std::uint8_t* note = walker.NextNote(0); note != nullptr; note = walker.NextNote(0x7FFF))
+        for (const std::uint8_t* note = walker.NextNote(0); note != nullptr;
+             note = walker.NextNote(0x7FFF))
             walked.push_back(note);
         const CStemCursor cursor(&s.host, 0, stem);
         std::vector<const std::uint8_t*> visited;

@@ -66,7 +66,10 @@ public:
 
     // Bounds reading to `bytes` more bytes (a chunk's end); reads past it
     // come up short.
-    void SetReadLimit(std::uint64_t bytes) { m_nReadEnd = bytes < kNoLimit - m_nBytes ? m_nBytes + bytes : kNoLimit; }
+    void SetReadLimit(std::uint64_t bytes)
+    {
+        m_nReadEnd = bytes < kNoLimit - m_nBytes ? m_nBytes + bytes : kNoLimit;
+    }
     void ClearReadLimit() { m_nReadEnd = kNoLimit; }
     // Bytes that can still be read before the limit or the stream's end.
     std::uint64_t BytesLeft() const;
@@ -79,7 +82,8 @@ public:
     // reader's every byte, is taken here without a call.
     bool ReadByte(std::uint8_t& byte)
     {
-        if (!m_bHasPushedByte && m_nBytes < m_nReadEnd && m_stream.m_nWindowPos < m_stream.m_nWindowSize) {
+        if (!m_bHasPushedByte && m_nBytes < m_nReadEnd &&
+            m_stream.m_nWindowPos < m_stream.m_nWindowSize) {
             byte = m_stream.m_pWindow[m_stream.m_nWindowPos++];
             ++m_nBytes;
             return true;
@@ -104,7 +108,10 @@ public:
 
 private:
     // Bytes that can still be read before the limit.
-    std::uint64_t readLimit() const { return m_nReadEnd == kNoLimit ? kNoLimit : m_nReadEnd - m_nBytes; }
+    std::uint64_t readLimit() const
+    {
+        return m_nReadEnd == kNoLimit ? kNoLimit : m_nReadEnd - m_nBytes;
+    }
 
     CMidiByteStream& m_stream;
     std::uint64_t m_nBytes = 0;

@@ -19,7 +19,8 @@
 class CSlantedColumns
 {
 public:
-    CSlantedColumns(const CRecognitionPage& page, int x, int n, double slope) : m_nHeight(page.Height())
+    CSlantedColumns(const CRecognitionPage& page, int x, int n, double slope)
+        : m_nHeight(page.Height())
     {
         ColumnRecordWalk walk(page);
         const int first = std::max(x, 0);
@@ -46,7 +47,8 @@ public:
             const std::int16_t* b = RunBoundaries(column.pRecord);
             const int pairs = RunPairs(column.pRecord);
             const int first = from + column.nOffset;
-            int k = run_lookup::FirstPairEndingAfter(column.pRecord, std::clamp(first, 0, m_nHeight));
+            int k =
+                run_lookup::FirstPairEndingAfter(column.pRecord, std::clamp(first, 0, m_nHeight));
             int* sums = m_aSums.data() + i * stride;
             int black = 0;
             for (int j = 0; j < m_nSumRows; ++j) {
@@ -68,7 +70,8 @@ public:
         min = max = mean = 0;
         int measured = 0;
         int sum = 0;
-        const bool summed = m_nSumRows > 0 && y >= m_nSumFrom && y + height <= m_nSumFrom + m_nSumRows;
+        const bool summed =
+            m_nSumRows > 0 && y >= m_nSumFrom && y + height <= m_nSumFrom + m_nSumRows;
         const std::size_t stride = static_cast<std::size_t>(m_nSumRows) + 1;
         for (Column& column : m_aColumns) {
             int black = 0;

@@ -181,10 +181,10 @@ TEST(MidiFileIo, TheReadLimitHoldsByteByByteOverBytesInMemory)
     const Bytes bytes{0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
     struct Case {
         const char* name;
-        int before;        // bytes read before the limit is set
+        int before; // bytes read before the limit is set
         std::uint64_t limit;
-        bool pushBack;     // a data byte in status position waits at the limit
-        int readable;      // bytes ReadByte then gives
+        bool pushBack; // a data byte in status position waits at the limit
+        int readable;  // bytes ReadByte then gives
     };
     const Case cases[] = {
         {"from the start", 0, 3, false, 3},
@@ -210,7 +210,8 @@ TEST(MidiFileIo, TheReadLimitHoldsByteByByteOverBytesInMemory)
         while (file.ReadByte(byte))
             read.push_back(byte);
         // The waiting byte is the first byte past those read before.
-        EXPECT_EQ(read, Bytes(bytes.begin() + c.before, bytes.begin() + c.before + c.readable)) << c.name;
+        EXPECT_EQ(read, Bytes(bytes.begin() + c.before, bytes.begin() + c.before + c.readable))
+            << c.name;
         EXPECT_EQ(file.BytesLeft(), 0u) << c.name;
         EXPECT_EQ(file.GetByteCount(), static_cast<std::uint64_t>(c.before + c.readable)) << c.name;
         file.ClearReadLimit();

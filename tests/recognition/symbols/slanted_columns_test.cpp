@@ -3,9 +3,8 @@
 // on a random page, at its edges and off them, for rising and falling
 // slopes.
 
-#include "recognition/test_page.h"
-
 #include "recognition/symbols/slanted_columns.h"
+#include "recognition/test_page.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -94,7 +93,8 @@ TEST(SlantedColumns, BandsOverSummedRowsCountThePagesPixels)
                 int i = 0;
                 for (int x = std::max(c.x, 0); x < std::min(c.x + c.n, kWidth); ++x, ++i) {
                     const int top = y + RoundHalfUp((x - c.x) * c.slope);
-                    EXPECT_EQ(got.counts[static_cast<std::size_t>(i)], BlackPixels(drawn, x, top, top + height))
+                    EXPECT_EQ(got.counts[static_cast<std::size_t>(i)],
+                              BlackPixels(drawn, x, top, top + height))
                         << "column " << x << " y " << y << " height " << height;
                 }
             }
