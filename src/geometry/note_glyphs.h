@@ -4,8 +4,7 @@
 // and the drawing.
 //
 // Note value codes: 1 double whole, 2 whole, 3 half, 4 quarter, 5 eighth, 6
-// 16th, 7 32nd, 8 64th, 9 128th; 128 a measure rest. The tables are read with
-// LookupSymbolRow (symbol_rows.h), so a code that is not in the key row takes
+// 16th, 7 32nd, 8 64th, 9 128th; 128 a measure rest. Any other code takes
 // the first column (the double whole's glyphs).
 //
 //   code              1   2   3   4   5   6   7   8   9   128
@@ -23,12 +22,6 @@ inline constexpr int kValueMeasureRest = 128;
 
 // A value row's "no glyph".
 inline constexpr short kNoGlyph = -1;
-
-// Key row, head row, flag row.
-extern const short* const g_NoteHeadTable[];
-extern const short* const g_GraceNoteHeadTable[];
-// Key row, rest row.
-extern const short* const g_RestTable[];
 
 struct NoteGlyphs {
     int m_nHead;

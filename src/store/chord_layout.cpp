@@ -73,23 +73,21 @@ void CChordLayout::InitEntry(StemEntry& entry, const CStemCursor& stem, int head
     entry.m_Stem = stem;
     entry.m_pStem = stem.GetStem();
     entry.m_nHeadWidth = headWidth;
-    entry.m_aLeft.clear();
-    entry.m_aRight.clear();
+    entry.m_aLeft.Clear();
+    entry.m_aRight.Clear();
     entry.m_nMin = entry.m_nLeftMin = entry.m_nRightMin = INT_MAX;
     entry.m_nMax = entry.m_nLeftMax = entry.m_nRightMax = INT_MIN;
-    CStemCursor walker(stem);
-    for (const std::uint8_t* note = walker.NextNote(0); note != nullptr;
-         note = walker.NextNote(0x7FFF)) {
+    stem.VisitNotes([&entry](const std::uint8_t* note) {
         const int position = NoteView(note).m_bPosition;
         const bool right = (NoteView(note).m_bPlacement & kSideBits) == kHeadRightOfStem;
-        (right ? entry.m_aRight : entry.m_aLeft).push_back(position);
+        (right ? entry.m_aRight : entry.m_aLeft).Add(position);
         long long& sideMin = right ? entry.m_nRightMin : entry.m_nLeftMin;
         long long& sideMax = right ? entry.m_nRightMax : entry.m_nLeftMax;
         sideMin = std::min<long long>(sideMin, position);
         sideMax = std::max<long long>(sideMax, position);
         entry.m_nMin = std::min<long long>(entry.m_nMin, position);
         entry.m_nMax = std::max<long long>(entry.m_nMax, position);
-    }
+    });
 }
 
 const std::uint8_t* CChordLayout::stemOf(int i) const
@@ -163,8 +161,8 @@ bool CChordLayout::ShareHeads(int i, int j) const
 {
     const StemEntry& si = m_aEntries[static_cast<std::size_t>(i)];
     const StemEntry& sj = m_aEntries[static_cast<std::size_t>(j)];
-    const std::vector<int>& right = si.m_aRight;
-    const std::vector<int>& left = sj.m_aLeft;
+    const std::span<const int> right = si.m_aRight.Span();
+    const std::span<const int> left = sj.m_aLeft.Span();
     if (right.empty() || left.empty() || si.m_nRightMax < sj.m_nLeftMin)
         return false;
     // The first of j's left heads not above i's highest right head, and the

@@ -16,12 +16,35 @@
 #include "store/note_heads.h"
 #include "store/stem_cursor.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CChordLayout
 {
 public:
+    // The head positions of one side of a stem in stream order, kept in the
+    // entry itself: laying a chord out allocates nothing for its heads.
+    class HeadPositions
+    {
+    public:
+        // A stem counts its notes in 4 bits.
+        static constexpr int kMaxHeads = 15;
+
+        void Clear() { m_nCount = 0; }
+        void Add(int position) { m_aPositions[static_cast<std::size_t>(m_nCount++)] = position; }
+        std::span<const int> Span() const
+        {
+            return {m_aPositions.data(), static_cast<std::size_t>(m_nCount)};
+        }
+        bool Empty() const { return m_nCount == 0; }
+
+    private:
+        std::array<int, kMaxHeads> m_aPositions{};
+        int m_nCount = 0;
+    };
+
     // One stem of the chord. Positions are staff position bytes; a head is
     // right-side when bits 6 and 7 of its byte 10 are 0x80, left-side
     // otherwise. Empty lists leave their minimum at the largest and their
@@ -34,8 +57,8 @@ public:
         // The head glyph's width; for a rest the stem box's width.
         int m_nHeadWidth = 0;
         // Left-side and right-side head positions in stream order.
-        std::vector<int> m_aLeft;
-        std::vector<int> m_aRight;
+        HeadPositions m_aLeft;
+        HeadPositions m_aRight;
         long long m_nMin = 0;
         long long m_nMax = 0;
         long long m_nLeftMin = 0;
@@ -43,10 +66,10 @@ public:
         long long m_nLeftMax = 0;
         long long m_nRightMax = 0;
 
-        bool HasNotes() const { return !m_aLeft.empty() || !m_aRight.empty(); }
-        bool AllLeft() const { return !m_aLeft.empty() && m_aRight.empty(); }
-        bool AllRight() const { return m_aLeft.empty() && !m_aRight.empty(); }
-        bool BothSides() const { return !m_aLeft.empty() && !m_aRight.empty(); }
+        bool HasNotes() const { return !m_aLeft.Empty() || !m_aRight.Empty(); }
+        bool AllLeft() const { return !m_aLeft.Empty() && m_aRight.Empty(); }
+        bool AllRight() const { return m_aLeft.Empty() && !m_aRight.Empty(); }
+        bool BothSides() const { return !m_aLeft.Empty() && !m_aRight.Empty(); }
     };
 
     // A layout of the chord `chord` stands on (a "vrte" or "grcn"), against

@@ -14,6 +14,10 @@ constexpr int kCursorOfDocument = 0;
 // The cursor selects the same score part, page, system and stave as cursor 0.
 bool isDocumentStave(ScoreContext* context, int cursor)
 {
+    // The document's own cursor selects its own stave (most layout runs
+    // in it), whatever it selects.
+    if (cursor == kCursorOfDocument)
+        return true;
     for (int depth = CD_SCOREPART; depth <= CD_STAVE; ++depth)
         if (GetIndexAtDepth(context, cursor, depth) !=
             GetIndexAtDepth(context, kCursorOfDocument, depth))

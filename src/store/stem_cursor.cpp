@@ -58,6 +58,20 @@ int CStemCursor::nextNoteAfter(std::uint8_t* stave, int offset)
     }
 }
 
+int CStemCursor::noteCountOf(const std::uint8_t* stem)
+{
+    return StemNoteCount(StemView(stem));
+}
+
+std::uint8_t* CStemCursor::stemIn(std::uint8_t* stave) const
+{
+    std::uint8_t* stem = stave != nullptr ? RecordInStave(stave, m_nPos) : nullptr;
+    if (stem == nullptr || TagOfRecord(stem) != ObjTag("stem") ||
+        RecordSizeOf(stem) != sizeof(StemRecord))
+        return nullptr;
+    return stem;
+}
+
 std::uint8_t* CStemCursor::NextNote(int mode)
 {
     if (mode == 0) {

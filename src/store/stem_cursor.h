@@ -12,6 +12,7 @@
 class CDC;
 class CNoteHeads;
 class CStaffMetrics;
+struct StemRecord;
 
 inline constexpr std::uint8_t kGlissandoStart = 0x80;
 inline constexpr std::uint8_t kGlissandoEnd = 0xC0;
@@ -40,6 +41,10 @@ public:
     std::uint8_t* NextNote(int mode);
     // The next note, starting by itself when no walk is under way.
     std::uint8_t* NextNote();
+    // visit(note record) for each note NextNote's walk gives, in stream
+    // order, with the stave looked up once and this cursor's walk left as
+    // it is (every stem laid out walks its notes two or three times).
+    template <class Visit> void VisitNotes(Visit&& visit) const;
     // Hides, shows or toggles the stem and its notes; the stem's hidden bit
     // before, -1 without a stream stem.
     int SetHiddenWithNotes(int mode);
@@ -113,7 +118,8 @@ private:
     // The head under a page point; with `followSpans`, ties, slurs and beams
     // lead to their chord.
     HeadHit headAt(int x, int y, bool followSpans) const;
-    int restLayout(const CNoteHeads& heads, int x);
+    // The layout of a rest: `stem` is this cursor's stem record.
+    int restLayout(const CNoteHeads& heads, StemRecord& stem, int x);
     // The partner search of a link byte, run in the work cursor; the partner
     // cursor is left on the partner.
     int findPartner(bool forward, CStemCursor& partner);
@@ -123,7 +129,32 @@ private:
     int staffLineEnd(bool right) const;
     // The next note after `offset` in the stave block, -1 at the stem's end.
     static int nextNoteAfter(std::uint8_t* stave, int offset);
+    // The stem record at this cursor's place in `stave`, as GetStem finds
+    // it with the stave looked up already; null when no stem is there.
+    std::uint8_t* stemIn(std::uint8_t* stave) const;
+    // The note count of a stem record.
+    static int noteCountOf(const std::uint8_t* stem);
+    // VisitNotes over the stave looked up already.
+    template <class Visit> void visitNotesIn(std::uint8_t* stave, Visit&& visit) const;
 
     int m_nNoteOffset = -1;
     int m_nNotesLeft = 0;
 };
+
+template <class Visit> void CStemCursor::VisitNotes(Visit&& visit) const
+{
+    if (!IsDetached())
+        visitNotesIn(GetStave(), visit);
+}
+
+template <class Visit> void CStemCursor::visitNotesIn(std::uint8_t* stave, Visit&& visit) const
+{
+    const std::uint8_t* stem = stemIn(stave);
+    int at = m_nPos;
+    for (int left = stem != nullptr ? noteCountOf(stem) : 0; left > 0; --left) {
+        at = nextNoteAfter(stave, at);
+        if (at < 0)
+            return;
+        visit(RecordInStave(stave, at));
+    }
+}

@@ -47,13 +47,12 @@ int CStemCursor::LayoutStem(int x, int mode, int chord, int flagPosition)
     return LayoutStemIn(heads, HasTag(record, "grcn"), x, mode, flagPosition);
 }
 
-int CStemCursor::restLayout(const CNoteHeads& heads, int x)
+int CStemCursor::restLayout(const CNoteHeads& heads, StemRecord& stem, int x)
 {
-    auto* stem = reinterpret_cast<StemRecord*>(GetStem());
     const CStaffMetrics& m = heads.Metrics();
-    const int code = (stem->m_bValue & 0x80) != 0 ? kValueMeasureRest : stem->m_bValue;
+    const int code = (stem.m_bValue & 0x80) != 0 ? kValueMeasureRest : stem.m_bValue;
     const LSize rest = heads.SizeOf(RestGlyphOf(code));
-    int top = stem->m_Header.m_rcBox.top;
+    int top = stem.m_Header.m_rcBox.top;
     const bool withinStaff = -rest.cy < top && top < m.m_nHeight;
     if (code == kValueWhole && withinStaff)
         top = m.m_nSpace; // hangs from the second line from the top
@@ -62,19 +61,23 @@ int CStemCursor::restLayout(const CNoteHeads& heads, int x)
     else if (code == kValueMeasureRest)
         top = -2 * m.m_nSpace;
     const int bottom = code == kValueMeasureRest ? (rest.cy + m.m_nHeight) / 2 : top + rest.cy;
-    stem->m_Header.m_rcBox = ToSRect({x, top, x + rest.cx, bottom});
-    stem->m_Header.m_nAnchorDx = 0;
+    stem.m_Header.m_rcBox = ToSRect({x, top, x + rest.cx, bottom});
+    stem.m_Header.m_nAnchorDx = 0;
     return m_nPos;
 }
 
 int CStemCursor::LayoutStemIn(const CNoteHeads& heads, bool grace, int x, int mode,
                               int flagPosition)
 {
-    auto* stem = reinterpret_cast<StemRecord*>(GetStem());
-    if (stem == nullptr || IsDetached())
+    if (IsDetached())
+        return -1;
+    // The stave is looked up once for the stem and its notes.
+    std::uint8_t* stave = GetStave();
+    auto* stem = reinterpret_cast<StemRecord*>(stemIn(stave));
+    if (stem == nullptr)
         return -1;
     if (StemNoteCount(*stem) == 0)
-        return restLayout(heads, x);
+        return restLayout(heads, *stem, x);
 
     const CStaffMetrics& m = heads.Metrics();
     const NoteGlyphs glyphs = heads.GlyphsOf(stem->m_bValue, grace);
@@ -89,12 +92,10 @@ int CStemCursor::LayoutStemIn(const CNoteHeads& heads, bool grace, int x, int mo
         box.bottom = SHRT_MIN;
     }
     int last = -1;
-    CStemCursor walker(*this);
-    for (const std::uint8_t* note = walker.NextNote(0); note != nullptr;
-         note = walker.NextNote(0x7FFF)) {
+    visitNotesIn(stave, [&](const std::uint8_t* note) {
         unite(box, heads.HeadRect(note, x0, glyphs.m_nHead));
         last = NoteView(note).m_bPosition;
-    }
+    });
     // A note count that no note backs leaves the stem where its x is.
     if (last < 0)
         box = {x, box.top == SHRT_MAX ? 0 : box.top, x, box.bottom == SHRT_MIN ? 0 : box.bottom};

@@ -18,6 +18,10 @@ TEST(NoteGlyphs, HeadsFlagsAndRestsByValueCode)
         {9, 13, 18, 88, 89, 51},              {128, 91, kNoGlyph, 91, kNoGlyph, 91},
         // A code outside the key row takes the first column.
         {0x83, 10, kNoGlyph, 88, kNoGlyph, 43}, {0, 10, kNoGlyph, 88, kNoGlyph, 43},
+        // The codes beside the key row's ends, and beside the measure rest.
+        {-1, 10, kNoGlyph, 88, kNoGlyph, 43},   {10, 10, kNoGlyph, 88, kNoGlyph, 43},
+        {127, 10, kNoGlyph, 88, kNoGlyph, 43},  {129, 10, kNoGlyph, 88, kNoGlyph, 43},
+        {255, 10, kNoGlyph, 88, kNoGlyph, 43},  {0x109, 10, kNoGlyph, 88, kNoGlyph, 43},
     };
     for (const Row& row : rows) {
         const NoteGlyphs normal = NoteGlyphsOf(row.code, false);

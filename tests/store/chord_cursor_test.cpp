@@ -187,6 +187,46 @@ TEST(StemCursor, NotesAreWalkedUpToTheNoteCount)
     EXPECT_NE(fresh.NextNote(), nullptr) << "starts by itself";
 }
 
+// The walk the layout makes with the stave looked up once gives the notes
+// NextNote gives, wherever the note count and the records disagree.
+TEST(StemCursor, VisitNotesGivesTheNotesOfNextNotesWalk)
+{
+    struct Case {
+        const char* name;
+        int notes;   // notes written under the first stem
+        int count;   // the first stem's note count, -1 as written
+        int visited; // notes the walk gives
+    };
+    const Case cases[] = {
+        {"two notes", 2, -1, 2},
+        {"a count above the notes stops at the next stem", 2, 5, 2},
+        {"a count below the notes", 3, 1, 1},
+        {"no count", 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        OneStave s;
+        StemPlan first = stemWith(kStemUp, c.notes);
+        first.attachments = {OT_BEAM};
+        first.notes[0].tieStart = true;
+        const int chord = s.writer.Chord(100, {first, stemWith(kStemDown, 1)});
+        const int stem = chord + 24;
+        if (c.count >= 0) {
+            std::uint8_t& shape = s.writer.At(stem)[18];
+            shape = static_cast<std::uint8_t>((shape & 0x0F) | (c.count << 4));
+        }
+        CStemCursor walker(&s.host, 0, stem);
+        std::vector<const std::uint8_t*> walked;
+        for (const std::uint8_t* note = walker.NextNote(0); note != nullptr;
+             note = walker.NextNote(0x7FFF))
+            walked.push_back(note);
+        const CStemCursor cursor(&s.host, 0, stem);
+        std::vector<const std::uint8_t*> visited;
+        cursor.VisitNotes([&visited](const std::uint8_t* note) { visited.push_back(note); });
+        EXPECT_EQ(visited, walked) << c.name;
+        EXPECT_EQ(static_cast<int>(visited.size()), c.visited) << c.name;
+    }
+}
+
 TEST(StemCursor, HidingTwiceWithToggleRestoresEveryBit)
 {
     OneStave s;

@@ -23,7 +23,7 @@ std::size_t CMemoryByteStream::Write(const std::uint8_t* buffer, std::size_t cou
 std::uint64_t CMidiFile::BytesLeft() const
 {
     const std::uint64_t pushed = m_bHasPushedByte ? 1 : 0;
-    return std::min(m_nReadLimit, m_stream.Remaining()) + pushed;
+    return std::min(readLimit(), m_stream.Remaining()) + pushed;
 }
 
 std::size_t CMidiFile::Read(std::uint8_t* buffer, std::size_t count)
@@ -37,7 +37,7 @@ std::size_t CMidiFile::Read(std::uint8_t* buffer, std::size_t count)
         done = 1;
     }
     const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(count - done, m_nReadLimit));
+        static_cast<std::size_t>(std::min<std::uint64_t>(count - done, readLimit()));
     std::size_t n = 0;
     if (m_stream.m_pWindow != nullptr) {
         n = std::min(wanted, m_stream.m_nWindowSize - m_stream.m_nWindowPos);
@@ -50,8 +50,6 @@ std::size_t CMidiFile::Read(std::uint8_t* buffer, std::size_t count)
     } else if (wanted != 0) {
         n = m_stream.Read(buffer + done, wanted);
     }
-    if (m_nReadLimit != kNoLimit)
-        m_nReadLimit -= n;
     m_nBytes += n;
     return done + n;
 }
@@ -60,6 +58,9 @@ std::size_t CMidiFile::Write(const std::uint8_t* buffer, std::size_t count)
 {
     const std::size_t n = m_stream.Write(buffer, count);
     m_nBytes += n;
+    // Bytes written are not read: a read limit keeps its bytes.
+    if (m_nReadEnd != kNoLimit)
+        m_nReadEnd = n < kNoLimit - m_nReadEnd ? m_nReadEnd + n : kNoLimit;
     return n;
 }
 

@@ -66,8 +66,11 @@ public:
 
     // Bounds reading to `bytes` more bytes (a chunk's end); reads past it
     // come up short.
-    void SetReadLimit(std::uint64_t bytes) { m_nReadLimit = bytes; }
-    void ClearReadLimit() { m_nReadLimit = kNoLimit; }
+    void SetReadLimit(std::uint64_t bytes)
+    {
+        m_nReadEnd = bytes < kNoLimit - m_nBytes ? m_nBytes + bytes : kNoLimit;
+    }
+    void ClearReadLimit() { m_nReadEnd = kNoLimit; }
     // Bytes that can still be read before the limit or the stream's end.
     std::uint64_t BytesLeft() const;
 
@@ -79,11 +82,9 @@ public:
     // reader's every byte, is taken here without a call.
     bool ReadByte(std::uint8_t& byte)
     {
-        if (!m_bHasPushedByte && m_nReadLimit != 0 &&
+        if (!m_bHasPushedByte && m_nBytes < m_nReadEnd &&
             m_stream.m_nWindowPos < m_stream.m_nWindowSize) {
             byte = m_stream.m_pWindow[m_stream.m_nWindowPos++];
-            if (m_nReadLimit != kNoLimit)
-                --m_nReadLimit;
             ++m_nBytes;
             return true;
         }
@@ -106,9 +107,17 @@ public:
     std::uint32_t m_nEventsRead = 0;
 
 private:
+    // Bytes that can still be read before the limit.
+    std::uint64_t readLimit() const
+    {
+        return m_nReadEnd == kNoLimit ? kNoLimit : m_nReadEnd - m_nBytes;
+    }
+
     CMidiByteStream& m_stream;
     std::uint64_t m_nBytes = 0;
-    std::uint64_t m_nReadLimit = kNoLimit;
+    // The byte count at which the read limit ends reading (kNoLimit: none):
+    // a byte read costs no count of its own against the limit.
+    std::uint64_t m_nReadEnd = kNoLimit;
 };
 
 // The primitives of every event body. Each raises CmmioError_NotRead or

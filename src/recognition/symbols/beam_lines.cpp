@@ -10,6 +10,7 @@
 #include "recognition/symbols/loc_stave_params.h"
 #include "recognition/symbols/rounding.h"
 #include "recognition/symbols/run_reads.h"
+#include "recognition/symbols/slanted_columns.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,61 +33,12 @@ constexpr int kMinLineThirds = 3;
 // More than (span + 4) / 8 stray columns reject a line.
 constexpr int kStrayEighths = 8;
 
-// The columns x .. x + n - 1 on the page with their records and their
-// rows' offsets along `slope`, found once for the slanted bands measured
-// over them; each column's counts start where its last count was read.
-class SlantedColumns
-{
-public:
-    SlantedColumns(const CRecognitionPage& page, int x, int n, double slope) : m_nHeight(page.Height())
-    {
-        ColumnRecordWalk walk(page);
-        const int first = std::max(x, 0);
-        const int end = std::min(x + n, page.Width());
-        m_aColumns.reserve(static_cast<std::size_t>(std::max(end - first, 0)));
-        for (int column = first; column < end; ++column)
-            m_aColumns.push_back({walk.At(column), RoundHalfUp((column - x) * slope), -1});
-    }
-
-    // MeasureSlantedRuns over these columns from row y.
-    int Measure(int y, int height, std::int16_t* counts, int& min, int& max, int& mean)
-    {
-        min = max = mean = 0;
-        int measured = 0;
-        int sum = 0;
-        for (Column& column : m_aColumns) {
-            const int top = std::clamp(y + column.nOffset, 0, m_nHeight);
-            const int bottom = std::clamp(y + column.nOffset + height, 0, m_nHeight);
-            const int black = column.pRecord != nullptr
-                                  ? CountBlackInRecordNear(top, bottom, column.pRecord, column.nHint)
-                                  : 0;
-            counts[measured] = static_cast<std::int16_t>(black);
-            min = measured == 0 ? black : std::min(min, black);
-            max = std::max(max, black);
-            sum += black;
-            ++measured;
-        }
-        if (measured > 0)
-            mean = (sum + measured / 2) / measured;
-        return measured;
-    }
-
-private:
-    struct Column {
-        const std::int16_t* pRecord;
-        int nOffset;
-        int nHint;
-    };
-    int m_nHeight;
-    std::vector<Column> m_aColumns;
-};
-
 } // namespace
 
 int MeasureSlantedRuns(const CRecognitionPage& page, int x, int y, int n, int height, double slope,
                        std::int16_t* counts, int& min, int& max, int& mean)
 {
-    return SlantedColumns(page, x, n, slope).Measure(y, height, counts, min, max, mean);
+    return CSlantedColumns(page, x, n, slope).Measure(y, height, counts, min, max, mean);
 }
 
 int MeasureStubRun(const CRecognitionPage& page, int x, int y, int thickness, double slope, int dx)
@@ -121,8 +73,18 @@ int FindBeamLine(const CRecognitionPage& page, int& yA, int& yB, int& yOut, int 
     int inks[kSearchBands] = {};
     int start = 0;
     bool started = false;
-    // The bands lie over the same columns, a few rows apart.
-    SlantedColumns bands(page, left, span, slope);
+    // The bands lie over the same columns, a few rows apart: their rows
+    // are summed once.
+    CSlantedColumns bands(page, left, span, slope);
+    int firstRow = 0;
+    int endRow = 0;
+    for (int k = 0; k < kSearchBands; ++k) {
+        const int base = yA + shift + (k % 2 == 0 ? 0 : d / 8) + (k / 2) * band;
+        const int top = band >= 0 ? base : base + band;
+        firstRow = k == 0 ? top : std::min(firstRow, top);
+        endRow = k == 0 ? top + height : std::max(endRow, top + height);
+    }
+    bands.SumRows(firstRow, endRow);
     for (int k = 0; k < kSearchBands; ++k) {
         const int base = yA + shift + (k % 2 == 0 ? 0 : d / 8) + (k / 2) * band;
         const int top = band >= 0 ? base : base + band;

@@ -3,6 +3,7 @@
 // the exact boundary where the data ends.
 
 #include "midi/sequence/midi_file_io.h"
+#include "midi/sequence/smf_chunk.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -170,6 +171,62 @@ TEST(MidiFileIo, TheReadLimitEndsTheDataAtAChunksEnd)
     EXPECT_THROW(ReadMidiBytes(file, buffer, 2), CMidiObject::CmmioError_NotRead);
     file.ClearReadLimit();
     EXPECT_EQ(file.BytesLeft(), 2u);
+}
+
+// A file in memory, whose bytes the reader takes one by one without a
+// call, stops at the limit as any stream does: set after bytes were read,
+// with a byte pushed back, cleared, and with bytes written on the way.
+TEST(MidiFileIo, TheReadLimitHoldsByteByByteOverBytesInMemory)
+{
+    const Bytes bytes{0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
+    struct Case {
+        const char* name;
+        int before; // bytes read before the limit is set
+        std::uint64_t limit;
+        bool pushBack; // a data byte in status position waits at the limit
+        int readable;  // bytes ReadByte then gives
+    };
+    const Case cases[] = {
+        {"from the start", 0, 3, false, 3},
+        {"set after two bytes", 2, 3, false, 3},
+        {"no room left", 2, 0, false, 0},
+        {"past the end", 4, 10, false, 2},
+        {"the largest limit", 1, CMidiFile::kNoLimit - 1, false, 5},
+        {"the waiting byte comes first and was charged already", 0, 2, true, 2},
+    };
+    for (const Case& c : cases) {
+        CSpanByteStream stream(bytes);
+        CMidiFile file(stream);
+        std::uint8_t byte = 0;
+        for (int i = 0; i < c.before; ++i)
+            ASSERT_TRUE(file.ReadByte(byte)) << c.name;
+        file.SetReadLimit(c.limit);
+        if (c.pushBack) {
+            file.m_bRunningStatus = 0x90;
+            EXPECT_EQ(ReadStatusByte(file), 0x90) << c.name;
+        }
+        EXPECT_EQ(file.BytesLeft(), static_cast<std::uint64_t>(c.readable)) << c.name;
+        Bytes read;
+        while (file.ReadByte(byte))
+            read.push_back(byte);
+        // The waiting byte is the first byte past those read before.
+        EXPECT_EQ(read, Bytes(bytes.begin() + c.before, bytes.begin() + c.before + c.readable))
+            << c.name;
+        EXPECT_EQ(file.BytesLeft(), 0u) << c.name;
+        EXPECT_EQ(file.GetByteCount(), static_cast<std::uint64_t>(c.before + c.readable)) << c.name;
+        file.ClearReadLimit();
+        EXPECT_EQ(file.BytesLeft(), stream.Remaining()) << c.name;
+    }
+    // Bytes written count as bytes of the file, not against a read limit.
+    CMemoryByteStream both(Bytes{1, 2, 3, 4});
+    CMidiFile file(both);
+    file.SetReadLimit(2);
+    WriteMidiByte(file, 9);
+    EXPECT_EQ(file.BytesLeft(), 2u);
+    std::uint8_t buffer[2];
+    ReadMidiBytes(file, buffer, 2);
+    EXPECT_EQ(file.BytesLeft(), 0u);
+    EXPECT_EQ(file.GetByteCount(), 3u);
 }
 
 TEST(MidiFileIo, ResetReaderForgetsRunningStatus)

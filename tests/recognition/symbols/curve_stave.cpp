@@ -1,6 +1,7 @@
 #include "curve_stave.h"
 
 #include "editops/selection_marks.h"
+#include "recognition/symbols/tie_slur_attachment.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
