@@ -147,6 +147,61 @@ double RimScore(const std::vector<int>& edge, bool turnAtEnd, int turn, bool onL
     return value;
 }
 
+// A head has one hole. A column without hole between two columns with
+// hole, inked through the rows where both their holes lie, is a wall
+// between two holes: an accidental's stroke with the white of its body on
+// one side and of the staff space, or of a head beside it, on the other (a
+// natural before a whole note, or left of a stem, read as a hollow head:
+// the walk steps over missed columns, so the two parts counted as one
+// hole). Only the part whose hole ends lie inside the head most often is
+// kept.
+void KeepOneHole(const CRecognitionPage& page, const LRect& head, std::vector<HoleColumn>& holes)
+{
+    const int n = static_cast<int>(holes.size());
+    const auto isWall = [&](int before, int c, int after) {
+        const HoleColumn& a = holes[static_cast<std::size_t>(before)];
+        const HoleColumn& b = holes[static_cast<std::size_t>(after)];
+        const int top = std::max(a.top, b.top);
+        const int bottom = std::min(a.bottom, b.bottom);
+        if (top >= bottom)
+            return false;
+        const PageRun run = ColumnRunAt(page, head.left + c, top);
+        return run.black && run.end >= bottom;
+    };
+    int bestStart = 0;
+    int bestEnd = n;
+    int bestCover = -1;
+    int start = 0;
+    int cover = 0;
+    int lastHole = -1;
+    for (int c = 0; c < n; ++c) {
+        const HoleColumn& hole = holes[static_cast<std::size_t>(c)];
+        if (!hole.found)
+            continue;
+        bool split = false;
+        for (int w = lastHole + 1; lastHole >= 0 && w < c && !split; ++w)
+            split = isWall(lastHole, w, c);
+        if (split) {
+            if (cover > bestCover) {
+                bestCover = cover;
+                bestStart = start;
+                bestEnd = c;
+            }
+            start = c;
+            cover = 0;
+        }
+        cover += hole.endsInside;
+        lastHole = c;
+    }
+    if (cover > bestCover) {
+        bestStart = start;
+        bestEnd = n;
+    }
+    for (int c = 0; c < n; ++c)
+        if (c < bestStart || c >= bestEnd)
+            holes[static_cast<std::size_t>(c)] = HoleColumn{};
+}
+
 } // namespace
 
 int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams& params,
@@ -231,6 +286,8 @@ int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams
     else
         for (auto c = holes.rbegin(); c != holes.rend() && outside(*c); ++c)
             *c = HoleColumn{};
+
+    KeepOneHole(page, r, holes);
 
     double cover = 0.0;
     std::vector<int> tops;

@@ -218,12 +218,15 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Dot, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
-    // Short staves opening with a C clef.
+    // Short staves opening with a C clef. A natural before each whole note
+    // was read as a half note on a stem until a head's hole stopped at the
+    // natural's stroke (heads 0.50 before).
     {"keys-4",
-     0.45,
-     0.45,
+     0.95,
+     0.95,
      {
-         {SymbolKind::NoteHead, 0.45, 0.45},
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
@@ -297,7 +300,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.90,
      0.85,
      {
-         {SymbolKind::NoteHead, 0.90, 0.95},
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Flag, 0.95, 0.95},
          {SymbolKind::Rest, 0.95, 0.95},

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -22,13 +23,22 @@
 namespace
 {
 
+// The natural sign of the music font.
+constexpr char32_t kGlyphAccidentalNatural = 0xE261;
+
+// What the head is drawn beside: its stem, or a natural before it (no
+// stem; the natural's left stroke stands where a stem would).
+enum class Beside { Stem, Natural };
+
 // A staff of height h with one head drawn beside a stem, and the trial the
 // stem localization lays over it.
 class CDrawnHeadStaff
 {
 public:
-    CDrawnHeadStaff(int h, char32_t glyph, int pos, bool left)
-        : m_staff{40, 560, 200, h / 4, std::max(1, h / 32)}, m_image(Draw(h, glyph, pos, left)), m_built(m_image)
+    // `gap`: tenths of a space between a natural and the head.
+    CDrawnHeadStaff(int h, char32_t glyph, int pos, bool left, Beside beside = Beside::Stem, int gap = 0)
+        : m_staff{40, 560, 200, h / 4, std::max(1, h / 32)}, m_image(Draw(h, glyph, pos, left, beside, gap)),
+          m_built(m_image)
     {
         m_record = MakeStaffRecord(m_staff, 5 * m_staff.thickness);
         m_descriptor = m_built.Page().Descriptor();
@@ -61,12 +71,16 @@ public:
     CTestPage& Image() { return m_image; }
 
 private:
-    CTestPage Draw(int h, char32_t glyph, int pos, bool left)
+    CTestPage Draw(int h, char32_t glyph, int pos, bool left, Beside beside, int gap)
     {
         CTestPage page(600, 500);
         DrawStaff(page, m_staff);
         const int y = Y(pos);
         const int x = 300;
+        if (beside == Beside::Natural) {
+            DrawNaturalBefore(page, h, glyph, x, y, gap);
+            return page;
+        }
         m_head = DrawMusicGlyph(page, glyph, h, x, y);
         const int t = std::max(2, m_staff.spacing / 8);
         const int stemLength = 7 * m_staff.spacing / 2;
@@ -85,6 +99,28 @@ private:
         for (int p = 138; p <= pos; p += 2)
             DrawBar(page, m_head.left - reach, Y(p), m_head.right + reach, Y(p) + m_staff.thickness);
         return page;
+    }
+
+    // A natural at `x` and the head `gap` tenths of a space after it; the
+    // natural's left stroke, its tallest column and those beside it nearly
+    // as tall, is the "stem".
+    void DrawNaturalBefore(CTestPage& page, int h, char32_t glyph, int x, int y, int gap)
+    {
+        const LRect natural = DrawMusicGlyph(page, kGlyphAccidentalNatural, h, x, y);
+        std::vector<int> counts;
+        for (int c = natural.left; c < (natural.left + natural.right) / 2; ++c) {
+            int count = 0;
+            for (int r = natural.top; r < natural.bottom; ++r)
+                count += page.Black(c, r) ? 1 : 0;
+            counts.push_back(count);
+        }
+        const int tallest = *std::max_element(counts.begin(), counts.end());
+        const auto stroke = [&](int count) { return 10 * count >= 9 * tallest; };
+        m_stemLeft = natural.left + static_cast<int>(std::find_if(counts.begin(), counts.end(), stroke) - counts.begin());
+        m_stemRight = m_stemLeft;
+        while (m_stemRight - natural.left < static_cast<int>(counts.size()) && stroke(counts[m_stemRight - natural.left]))
+            ++m_stemRight;
+        m_head = DrawMusicGlyph(page, glyph, h, natural.right + gap * m_staff.spacing / 10, y);
     }
 
     RasterStaff m_staff;
@@ -198,6 +234,33 @@ TEST(DrawnHeads, EmptyTrialsAndTrialsOnABeamOrAFlagAreRefused)
         }
     }
     EXPECT_EQ(misses, "") << refused << " of " << cases << " refused";
+}
+
+// A natural before a whole note: its left stroke is a stem candidate, and
+// right of it the natural's body, its right stroke and the staff space
+// before the note make a trial with white inside between ink at either
+// side. Two holes are no head: the hollow test once followed the white
+// across the right stroke and took the natural for a half note (LilyPond's
+// naturals before whole notes on the middle line, keys-4: every one), and
+// the whole note it covered was lost.
+TEST(DrawnHeads, ANaturalBeforeAHeadIsNoHollowHead)
+{
+    std::string wrong;
+    // LilyPond sets a natural about two fifths of a space before its head.
+    for (const int gap : {3, 4, 5})
+        for (int h = 32; h <= 64; h += 4)
+            for (const int pos : {129, 132, 135})
+                for (const int trialPos : {pos - 1, pos, pos + 1}) {
+                    CDrawnHeadStaff staff(h, kGlyphNoteheadWhole, pos, false, Beside::Natural, gap);
+                    ASSERT_FALSE(staff.Head().IsEmpty()) << "the music font does not draw";
+                    CLocNote note;
+                    if (note.Classify(staff.Page(), 0, trialPos, staff.Trial(trialPos, false), staff.Params()) != 0 &&
+                        note.m_bFilled == 0)
+                        wrong += " gap " + std::to_string(gap) + " h" + std::to_string(h) + " natural at " +
+                                 std::to_string(pos) + " trial " + std::to_string(trialPos) + " score " +
+                                 std::to_string(note.m_dScore) + ";";
+                }
+    EXPECT_EQ(wrong, "") << "a natural's body read as a hollow head";
 }
 
 TEST(DrawnHeads, ASolidHeadScoresOneWithoutTheFeatures)
