@@ -135,7 +135,11 @@ TEST(RestRecognizer, DrawnRestsAreTheirClassOrNone)
 
 // Blocks drawn at the lines: hanging from the second line a whole rest,
 // lying on the middle line a half rest; off the staff a block between two
-// ledger lines touches lines at both edges and is refused.
+// ledger lines touches lines at both edges and is refused. A block centred
+// on a line (a beam on either side of it, as the beams of a group are left
+// between their stems once the chords are blanked) lies on neither side
+// and is no rest: the line rule's few rows of slack took it for a half
+// rest on the middle line and a whole rest on the second.
 TEST(RestRecognizer, BlocksAtLinesAreWholeAndHalfRests)
 {
     struct Case {
@@ -143,18 +147,23 @@ TEST(RestRecognizer, BlocksAtLinesAreWholeAndHalfRests)
         int top;    // in spacings from the top line
         int ledgers; // 0 none, 2 a ledger line at the top and at the bottom edge
         int restClass;
+        bool centred = false; // the block's middle on the line `top`
     };
     const Case cases[] = {
         {"hanging from the second line", 1, 0, kRestWhole},
         {"lying on the middle line", 2, 0, kRestHalf},
         {"between two ledger lines", -3, 2, 0},
+        {"centred on the middle line", 2, 0, 0, true},
+        {"centred on the second line", 1, 0, 0, true},
     };
     for (const Case& c : cases) {
         CRestStaff staff(48);
         const int sp = staff.Spacing();
         const int lineTop = staff.Y(136);
         const int height = sp * 6 / 10;
-        const int top = c.restClass == kRestHalf ? lineTop + 2 * sp - height : lineTop + c.top * sp;
+        const int top = c.centred                ? lineTop + c.top * sp - height / 2
+                        : c.restClass == kRestHalf ? lineTop + 2 * sp - height
+                                                   : lineTop + c.top * sp;
         DrawBar(staff.Image(), 300, top, 300 + 3 * sp / 2, top + height);
         if (c.ledgers != 0) {
             DrawBar(staff.Image(), 300 - sp / 2, top - 1, 300 + 2 * sp, top + 1);
