@@ -76,6 +76,17 @@ struct HoleColumn {
     int endsInside = 0;
 };
 
+// The white run of column `x` just below (`down`) or above the ink run
+// `ink`, when it lies inside the head's rows; else `ink` itself.
+PageRun WhiteBeyondStartInk(const CRecognitionPage& page, const LRect& head, int x, const PageRun& ink, bool down)
+{
+    const int beyond = down ? ink.end : ink.start - 1;
+    if (beyond < head.top || beyond >= head.bottom)
+        return ink;
+    const PageRun white = ColumnRunAt(page, x, beyond);
+    return !white.black && white.start >= head.top && white.end <= head.bottom ? white : ink;
+}
+
 // Walks the columns of `head` from `first` by `step`, starting at row
 // `startY` and then at the middle of the hole before (one row higher on a
 // miss). A hole is a white run met inside the head's rows. The rise of a
@@ -85,7 +96,13 @@ struct HoleColumn {
 // a column there, and the walk passed above it and found none. (Holding
 // the row until the hole is met found those holes too, but also the white
 // a flag, a sharp or a rest's flag heads enclose beside a stem, which the
-// steep walk passes over.)
+// steep walk passes over.) Where the first column is ink at `startY`, the
+// walk starts in the white just beyond that ink toward the rim the start
+// row is near (below it for the walk from the left), when that white lies
+// inside the head's rows: a scan's thick rim covers the start row there
+// while the slanted hole's end lies below it, and the walk, climbing a row
+// a column along the rim's inner edge, which rises as fast, never met the
+// hole (piano_scan400-1: a half note a system lost).
 void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int step, int startY, int climb,
               std::vector<HoleColumn>& holes)
 {
@@ -93,7 +110,9 @@ void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int st
     int misses = 0;
     for (int x = first; x >= head.left && x < head.right; x += step) {
         HoleColumn& hole = holes[static_cast<std::size_t>(x - head.left)];
-        const PageRun run = y >= head.top && y < head.bottom ? ColumnRunAt(page, x, y) : PageRun{};
+        PageRun run = y >= head.top && y < head.bottom ? ColumnRunAt(page, x, y) : PageRun{};
+        if (x == first && run.black)
+            run = WhiteBeyondStartInk(page, head, x, run, step > 0);
         if (run.black || run.end <= run.start) {
             if (++misses % climb == 0)
                 --y;

@@ -145,8 +145,10 @@ private:
 //   column past the far rim, whose staff space the walk takes for hole,
 //   and the rim features fall below their core (9 more; such edge columns,
 //   whose white reaches far beyond the head, are now left out of the
-//   hole: half heads 140 before, 142 now; whole heads 49 before, 59 now);
-// - whole heads (59 of 162): a whole head is wider than the trial
+//   hole: half heads 140 before, 142 then; whole heads 49 before, 59
+//   then; one hole kept where a stroke parts the white, and the walk
+//   started past ink at its start row: half heads 145, whole heads 62);
+// - whole heads (100 of 162 missed): a whole head is wider than the trial
 //   (9 Wf / 8) and its hole slants the other way, so the upper rim feature,
 //   which expects a hole top that rises to the right and turns in the last
 //   columns, scores it below 0.1. A stem's head is never a whole head.
@@ -158,8 +160,8 @@ struct DrawnHead {
 };
 constexpr DrawnHead kHeads[] = {
     {"black", kGlyphNoteheadBlack, 1, 162},
-    {"half", kGlyphNoteheadHalf, 0, 142},
-    {"whole", kGlyphNoteheadWhole, 0, 59},
+    {"half", kGlyphNoteheadHalf, 0, 145},
+    {"whole", kGlyphNoteheadWhole, 0, 62},
 };
 // Lines, spaces and ledger lines: a space and a line below the staff,
 // the bottom line, a space, the middle line, the top space, and a line and
@@ -261,6 +263,71 @@ TEST(DrawnHeads, ANaturalBeforeAHeadIsNoHollowHead)
                                  std::to_string(note.m_dScore) + ";";
                 }
     EXPECT_EQ(wrong, "") << "a natural's body read as a hollow head";
+}
+
+// A half note left of its stem on a 400 dpi scan (piano_scan400-1, as the
+// recognition reads it: between two staff lines, 24 rows apart): the rim
+// is thick, so at the fourth column, where the hole walk starts a quarter
+// of the height above the bottom, the rim is ink and the hole lies below;
+// the walk, climbing a row per missed column, rose along the rim's inner
+// edge, which rises as fast, and found no hole (cover 0, score 0.47).
+TEST(ScannedHeads, AHalfHeadWithAThickRimIsHollow)
+{
+    constexpr const char* kScan[] = {
+        "............................########",
+        "####################################",
+        "####################################",
+        "####################################",
+        "####################################",
+        ".........####################.######",
+        ".........###################....####",
+        "........##################......####",
+        ".......#################.........###",
+        "......################...........###",
+        ".....###############............####",
+        ".....#############.............#####",
+        "....#############.............######",
+        "....###########..............#######",
+        "...###########..............########",
+        "...#########................########",
+        "..#########...............##########",
+        "..#######................##########.",
+        "..######...............############.",
+        "..#####...............############..",
+        "..#####.............#############...",
+        "..####............###############...",
+        "..####..........################....",
+        "..#####.......#################.....",
+        "...######....##################.....",
+        "..##################################",
+        "###.################################",
+        "####################################",
+    };
+    constexpr int kLeft = 100;
+    constexpr int kTop = 100;
+    CTestPage image(300, 300);
+    for (std::size_t y = 0; y < std::size(kScan); ++y)
+        for (std::size_t x = 0; kScan[y][x] != '\0'; ++x)
+            image.SetBlack(kLeft + static_cast<int>(x), kTop + static_cast<int>(y), kScan[y][x] == '#');
+    // The staff lines of the scan: the one through row 1 is the fourth.
+    const RasterStaff staff{20, 280, kTop + 1 - 3 * 24, 24, 3};
+    const StaffRecord record = MakeStaffRecord(staff, 5 * staff.thickness);
+    CBuiltPage built(image);
+    const PageDescriptor descriptor = built.Page().Descriptor();
+    std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount, std::vector<std::int16_t>(2048));
+    TransferBuffers buffers{};
+    for (int k = 0; k < kTransferBufferCount; ++k)
+        buffers[k] = storage[static_cast<std::size_t>(k)].data();
+    CLocStaveParams params;
+    // The page's mean filled and hollow head widths.
+    params.Set(&record, &descriptor, 27, 30, false);
+    params.m_pTrBuf = &buffers;
+    CLocNote note;
+    note.m_rcHead = {kLeft + 3, kTop + 3, kLeft + 33, kTop + 25};
+    note.m_bLeft = 1;
+    note.m_nPos = 131;
+    EXPECT_EQ(note.ClassifyHollow(built.Page(), params), 1) << "score " << note.m_dScore;
+    EXPECT_EQ(note.m_bFilled, 0);
 }
 
 TEST(DrawnHeads, ASolidHeadScoresOneWithoutTheFeatures)
