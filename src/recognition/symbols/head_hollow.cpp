@@ -78,13 +78,21 @@ struct HoleColumn {
 
 // The white run of column `x` just below (`down`) or above the ink run
 // `ink`, when it lies inside the head's rows; else `ink` itself.
-PageRun WhiteBeyondStartInk(const CRecognitionPage& page, const LRect& head, int x, const PageRun& ink, bool down)
+PageRun WhiteBeyondStartInk(const CRecognitionPage& page, const LRect& head, int x,
+                            const PageRun& ink, bool down)
 {
     const int beyond = down ? ink.end : ink.start - 1;
     if (beyond < head.top || beyond >= head.bottom)
         return ink;
     const PageRun white = ColumnRunAt(page, x, beyond);
     return !white.black && white.start >= head.top && white.end <= head.bottom ? white : ink;
+}
+
+// Whether the ink run `row` of the start row lies within the head's
+// columns (within 2), as a rim's does; a beam's runs on past the head.
+bool IsRimRow(const PageRun& row, const LRect& head)
+{
+    return row.start >= head.left - kHollowRimNear && row.end <= head.right + kHollowRimNear;
 }
 
 // Walks the columns of `head` from `first` by `step`, starting at row
@@ -102,7 +110,9 @@ PageRun WhiteBeyondStartInk(const CRecognitionPage& page, const LRect& head, int
 // inside the head's rows: a scan's thick rim covers the start row there
 // while the slanted hole's end lies below it, and the walk, climbing a row
 // a column along the rim's inner edge, which rises as fast, never met the
-// hole (piano_scan400-1: a half note a system lost).
+// hole (piano_scan400-1: a half note a system lost). Only a rim's ink: the
+// white between two beams beside a stem, under a beam's row, passed as a
+// head's hole (Dichterliebe01-1).
 void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int step, int startY, int climb,
               std::vector<HoleColumn>& holes)
 {
@@ -111,7 +121,7 @@ void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int st
     for (int x = first; x >= head.left && x < head.right; x += step) {
         HoleColumn& hole = holes[static_cast<std::size_t>(x - head.left)];
         PageRun run = y >= head.top && y < head.bottom ? ColumnRunAt(page, x, y) : PageRun{};
-        if (x == first && run.black)
+        if (x == first && run.black && IsRimRow(RowRunAt(page, x, y), head))
             run = WhiteBeyondStartInk(page, head, x, run, step > 0);
         if (run.black || run.end <= run.start) {
             if (++misses % climb == 0)

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,10 @@ class CDrawnHeadStaff
 {
 public:
     // `gap`: tenths of a space between a natural and the head.
-    CDrawnHeadStaff(int h, char32_t glyph, int pos, bool left, Beside beside = Beside::Stem, int gap = 0)
-        : m_staff{40, 560, 200, h / 4, std::max(1, h / 32)}, m_image(Draw(h, glyph, pos, left, beside, gap)),
-          m_built(m_image)
+    CDrawnHeadStaff(int h, char32_t glyph, int pos, bool left, Beside beside = Beside::Stem,
+                    int gap = 0)
+        : m_staff{40, 560, 200, h / 4, std::max(1, h / 32)},
+          m_image(Draw(h, glyph, pos, left, beside, gap)), m_built(m_image)
     {
         m_record = MakeStaffRecord(m_staff, 5 * m_staff.thickness);
         m_descriptor = m_built.Page().Descriptor();
@@ -116,9 +118,12 @@ private:
         }
         const int tallest = *std::max_element(counts.begin(), counts.end());
         const auto stroke = [&](int count) { return 10 * count >= 9 * tallest; };
-        m_stemLeft = natural.left + static_cast<int>(std::find_if(counts.begin(), counts.end(), stroke) - counts.begin());
+        m_stemLeft =
+            natural.left +
+            static_cast<int>(std::find_if(counts.begin(), counts.end(), stroke) - counts.begin());
         m_stemRight = m_stemLeft;
-        while (m_stemRight - natural.left < static_cast<int>(counts.size()) && stroke(counts[m_stemRight - natural.left]))
+        while (m_stemRight - natural.left < static_cast<int>(counts.size()) &&
+               stroke(counts[m_stemRight - natural.left]))
             ++m_stemRight;
         m_head = DrawMusicGlyph(page, glyph, h, natural.right + gap * m_staff.spacing / 10, y);
     }
@@ -256,24 +261,32 @@ TEST(DrawnHeads, ANaturalBeforeAHeadIsNoHollowHead)
                     CDrawnHeadStaff staff(h, kGlyphNoteheadWhole, pos, false, Beside::Natural, gap);
                     ASSERT_FALSE(staff.Head().IsEmpty()) << "the music font does not draw";
                     CLocNote note;
-                    if (note.Classify(staff.Page(), 0, trialPos, staff.Trial(trialPos, false), staff.Params()) != 0 &&
+                    if (note.Classify(staff.Page(), 0, trialPos, staff.Trial(trialPos, false),
+                                      staff.Params()) != 0 &&
                         note.m_bFilled == 0)
-                        wrong += " gap " + std::to_string(gap) + " h" + std::to_string(h) + " natural at " +
-                                 std::to_string(pos) + " trial " + std::to_string(trialPos) + " score " +
+                        wrong += " gap " + std::to_string(gap) + " h" + std::to_string(h) +
+                                 " natural at " + std::to_string(pos) + " trial " +
+                                 std::to_string(trialPos) + " score " +
                                  std::to_string(note.m_dScore) + ";";
                 }
     EXPECT_EQ(wrong, "") << "a natural's body read as a hollow head";
 }
 
-// A half note left of its stem on a 400 dpi scan (piano_scan400-1, as the
-// recognition reads it: between two staff lines, 24 rows apart): the rim
-// is thick, so at the fourth column, where the hole walk starts a quarter
-// of the height above the bottom, the rim is ink and the hole lies below;
-// the walk, climbing a row per missed column, rose along the rim's inner
-// edge, which rises as fast, and found no hole (cover 0, score 0.47).
-TEST(ScannedHeads, AHalfHeadWithAThickRimIsHollow)
+// Trials beside stems on scanned pages as the recognition reads them, rows
+// from the page:
+// - a half note left of its stem on a 400 dpi scan (piano_scan400-1,
+//   between two staff lines 24 rows apart): the rim is thick, so at the
+//   fourth column, where the hole walk starts a quarter of the height
+//   above the bottom, the rim is ink and the hole lies below; the walk,
+//   climbing a row per missed column, rose along the rim's inner edge,
+//   which rises as fast, and found no hole (cover 0, score 0.47);
+// - two beams left of a stem under the staff of a PDF page
+//   (Dichterliebe01-1, 350 dpi): the white wedge between them is under a
+//   beam's row at the walk's start, and is no head's hole (a walk started
+//   past any ink there read it as a half note, score 0.99).
+TEST(ScannedHeads, TheHoleWalkStartsPastARimNotABeam)
 {
-    constexpr const char* kScan[] = {
+    constexpr const char* kThickRim[] = {
         "............................########",
         "####################################",
         "####################################",
@@ -303,31 +316,86 @@ TEST(ScannedHeads, AHalfHeadWithAThickRimIsHollow)
         "###.################################",
         "####################################",
     };
+    constexpr const char* kBeams[] = {
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        ".........................................#########........",
+        "................................##################........",
+        ".......................###########################........",
+        "..............####################################........",
+        ".....#############################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "#######################################.........##........",
+        "##############################..................##........",
+        "#####################...........................##........",
+        "############....................................##........",
+        "####..##....................................######........",
+        "......##...........................###############........",
+        "......##..................########################........",
+        "......##.........#################################........",
+        "......############################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+    };
+    struct Case {
+        const char* name;
+        std::span<const char* const> rows;
+        int spacing;  // of the staff
+        int hollowWidth; // the page's mean hollow head width
+        LRect head;   // in the rows' pixels
+        int pos;
+        int hollow;   // 1: read as a hollow head
+    };
+    const Case cases[] = {
+        {"a half note's thick rim", kThickRim, 24, 30, {3, 3, 33, 25}, 131, 1},
+        {"the wedge between two beams", kBeams, 26, 40, {6, 6, 48, 30}, 121, 0},
+    };
     constexpr int kLeft = 100;
     constexpr int kTop = 100;
-    CTestPage image(300, 300);
-    for (std::size_t y = 0; y < std::size(kScan); ++y)
-        for (std::size_t x = 0; kScan[y][x] != '\0'; ++x)
-            image.SetBlack(kLeft + static_cast<int>(x), kTop + static_cast<int>(y), kScan[y][x] == '#');
-    // The staff lines of the scan: the one through row 1 is the fourth.
-    const RasterStaff staff{20, 280, kTop + 1 - 3 * 24, 24, 3};
-    const StaffRecord record = MakeStaffRecord(staff, 5 * staff.thickness);
-    CBuiltPage built(image);
-    const PageDescriptor descriptor = built.Page().Descriptor();
-    std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount, std::vector<std::int16_t>(2048));
-    TransferBuffers buffers{};
-    for (int k = 0; k < kTransferBufferCount; ++k)
-        buffers[k] = storage[static_cast<std::size_t>(k)].data();
-    CLocStaveParams params;
-    // The page's mean filled and hollow head widths.
-    params.Set(&record, &descriptor, 27, 30, false);
-    params.m_pTrBuf = &buffers;
-    CLocNote note;
-    note.m_rcHead = {kLeft + 3, kTop + 3, kLeft + 33, kTop + 25};
-    note.m_bLeft = 1;
-    note.m_nPos = 131;
-    EXPECT_EQ(note.ClassifyHollow(built.Page(), params), 1) << "score " << note.m_dScore;
-    EXPECT_EQ(note.m_bFilled, 0);
+    for (const Case& c : cases) {
+        CTestPage image(300, 300);
+        for (std::size_t y = 0; y < c.rows.size(); ++y)
+            for (std::size_t x = 0; c.rows[y][x] != '\0'; ++x)
+                image.SetBlack(kLeft + static_cast<int>(x), kTop + static_cast<int>(y),
+                               c.rows[y][x] == '#');
+        // The staff's lines: for the rim, the one through row 1 is the fourth.
+        const RasterStaff staff{20, 280, kTop + 1 - 3 * c.spacing, c.spacing, 3};
+        const StaffRecord record = MakeStaffRecord(staff, 5 * staff.thickness);
+        CBuiltPage built(image);
+        const PageDescriptor descriptor = built.Page().Descriptor();
+        std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount,
+                                                       std::vector<std::int16_t>(2048));
+        TransferBuffers buffers{};
+        for (int k = 0; k < kTransferBufferCount; ++k)
+            buffers[k] = storage[static_cast<std::size_t>(k)].data();
+        CLocStaveParams params;
+        params.Set(&record, &descriptor, 27, c.hollowWidth, false);
+        params.m_pTrBuf = &buffers;
+        CLocNote note;
+        note.m_rcHead = {kLeft + c.head.left, kTop + c.head.top, kLeft + c.head.right,
+                         kTop + c.head.bottom};
+        note.m_bLeft = 1;
+        note.m_nPos = c.pos;
+        EXPECT_EQ(note.ClassifyHollow(built.Page(), params), c.hollow)
+            << c.name << ": score " << note.m_dScore;
+    }
 }
 
 TEST(DrawnHeads, ASolidHeadScoresOneWithoutTheFeatures)
