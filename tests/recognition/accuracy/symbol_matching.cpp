@@ -62,7 +62,9 @@ std::string HeadPlaceText(const PlacedSymbol& s)
 {
     if (s.kind != SymbolKind::NoteHead)
         return {};
-    std::string text = s.place.onLine == 1 ? ", on a line" : s.place.onLine == 0 ? ", in a space" : "";
+    std::string text = s.place.onLine == 1   ? ", on a line"
+                       : s.place.onLine == 0 ? ", in a space"
+                                             : "";
     return s.place.chord ? text + ", in a chord" : text;
 }
 

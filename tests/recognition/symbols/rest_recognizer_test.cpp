@@ -450,8 +450,8 @@ TEST(RestRecognizer, ScannedRestsWithRaggedLinesAndSpecks)
     const Case cases[] = {
         {"16th rest under a line's ragged edge", kScanned16th, 1380, 134, {1386, 138, 1413, 204},
          kRest16th},
-        {"32nd rest with a speck in its lowest head", kScanned32nd, 1533, 114, {1539, 118, 1570, 204},
-         kRest32nd},
+        {"32nd rest with a speck in its lowest head", kScanned32nd, 1533, 114,
+         {1539, 118, 1570, 204}, kRest32nd},
         {"quarter rest whose tail meets a line's edge", kScannedQuarter, 2207, 357,
          {2213, 361, 2248, 417}, kRestQuarter, 351, 20},
     };
