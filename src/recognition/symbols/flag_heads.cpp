@@ -26,6 +26,11 @@ constexpr int kHeadRunStep = 2;
 // blob widens, and the walk stopped there measured heads 2 to 3 pixels
 // wide (spacings).
 constexpr double kHeadRunBeforeStep = 0.29;
+// A white gap this narrow inside a head's row is a scan's speck: the
+// row's run goes on past it (pixels). A speck in the lowest head of a
+// 32nd rest ended the right edge's walk on a run 3 pixels long, and the
+// head, 0.14 spacings wide, kept the rest under its threshold.
+constexpr int kHeadSpeckGap = 1;
 // A head shorter than 0.47 spacings grows over rows whose middle run is
 // wider than a spacing (spacings).
 constexpr double kHeadShort = 0.47;
@@ -67,6 +72,21 @@ int CRestRecognizer::ProjectedHeadLeft(const LRect& band)
     return band.right;
 }
 
+int CRestRecognizer::RunEndPastSpecks(const PageRun& run, int y, int limit) const
+{
+    int end = run.end;
+    while (end < limit) {
+        const PageRun gap = m_runs.Row(end, y);
+        if (gap.black || gap.Width() > kHeadSpeckGap || gap.end >= limit)
+            break;
+        const PageRun after = m_runs.Row(gap.end, y);
+        if (!after.black)
+            break;
+        end = after.end;
+    }
+    return end;
+}
+
 int CRestRecognizer::HeadRightEdge(int left, const LRect& band, int limit, int tries) const
 {
     int right = left;
@@ -74,11 +94,12 @@ int CRestRecognizer::HeadRightEdge(int left, const LRect& band, int limit, int t
         const PageRun run = m_runs.Row(left, y);
         if (!run.black)
             continue;
-        right = std::min(run.end, limit);
+        right = std::min(RunEndPastSpecks(run, y, limit), limit);
         const PageRun next = m_runs.Row(left, y + 1);
         if (y + 1 >= band.bottom || !next.black)
             break;
-        if (next.end > right + kHeadRunStep && right - left >= kHeadRunBeforeStep * m_nSpacing)
+        if (RunEndPastSpecks(next, y + 1, limit) > right + kHeadRunStep &&
+            right - left >= kHeadRunBeforeStep * m_nSpacing)
             break;
     }
     if (right - left < m_nSpacing)

@@ -76,6 +76,25 @@ struct HoleColumn {
     int endsInside = 0;
 };
 
+// The white run of column `x` just below (`down`) or above the ink run
+// `ink`, when it lies inside the head's rows; else `ink` itself.
+PageRun WhiteBeyondStartInk(const CRecognitionPage& page, const LRect& head, int x,
+                            const PageRun& ink, bool down)
+{
+    const int beyond = down ? ink.end : ink.start - 1;
+    if (beyond < head.top || beyond >= head.bottom)
+        return ink;
+    const PageRun white = ColumnRunAt(page, x, beyond);
+    return !white.black && white.start >= head.top && white.end <= head.bottom ? white : ink;
+}
+
+// Whether the ink run `row` of the start row lies within the head's
+// columns (within 2), as a rim's does; a beam's runs on past the head.
+bool IsRimRow(const PageRun& row, const LRect& head)
+{
+    return row.start >= head.left - kHollowRimNear && row.end <= head.right + kHollowRimNear;
+}
+
 // Walks the columns of `head` from `first` by `step`, starting at row
 // `startY` and then at the middle of the hole before (one row higher on a
 // miss). A hole is a white run met inside the head's rows. The rise of a
@@ -85,7 +104,15 @@ struct HoleColumn {
 // a column there, and the walk passed above it and found none. (Holding
 // the row until the hole is met found those holes too, but also the white
 // a flag, a sharp or a rest's flag heads enclose beside a stem, which the
-// steep walk passes over.)
+// steep walk passes over.) Where the first column is ink at `startY`, the
+// walk starts in the white just beyond that ink toward the rim the start
+// row is near (below it for the walk from the left), when that white lies
+// inside the head's rows: a scan's thick rim covers the start row there
+// while the slanted hole's end lies below it, and the walk, climbing a row
+// a column along the rim's inner edge, which rises as fast, never met the
+// hole (piano_scan400-1: a half note a system lost). Only a rim's ink: the
+// white between two beams beside a stem, under a beam's row, passed as a
+// head's hole (Dichterliebe01-1).
 void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int step, int startY, int climb,
               std::vector<HoleColumn>& holes)
 {
@@ -93,7 +120,9 @@ void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int st
     int misses = 0;
     for (int x = first; x >= head.left && x < head.right; x += step) {
         HoleColumn& hole = holes[static_cast<std::size_t>(x - head.left)];
-        const PageRun run = y >= head.top && y < head.bottom ? ColumnRunAt(page, x, y) : PageRun{};
+        PageRun run = y >= head.top && y < head.bottom ? ColumnRunAt(page, x, y) : PageRun{};
+        if (x == first && run.black && IsRimRow(RowRunAt(page, x, y), head))
+            run = WhiteBeyondStartInk(page, head, x, run, step > 0);
         if (run.black || run.end <= run.start) {
             if (++misses % climb == 0)
                 --y;
@@ -145,6 +174,61 @@ double RimScore(const std::vector<int>& edge, bool turnAtEnd, int turn, bool onL
         if ((outwardDown ? y - rim : rim - y) > far)
             value -= kHollowFarPenalty;
     return value;
+}
+
+// A head has one hole. A column without hole between two columns with
+// hole, inked through the rows where both their holes lie, is a wall
+// between two holes: an accidental's stroke with the white of its body on
+// one side and of the staff space, or of a head beside it, on the other (a
+// natural before a whole note, or left of a stem, read as a hollow head:
+// the walk steps over missed columns, so the two parts counted as one
+// hole). Only the part whose hole ends lie inside the head most often is
+// kept.
+void KeepOneHole(const CRecognitionPage& page, const LRect& head, std::vector<HoleColumn>& holes)
+{
+    const int n = static_cast<int>(holes.size());
+    const auto isWall = [&](int before, int c, int after) {
+        const HoleColumn& a = holes[static_cast<std::size_t>(before)];
+        const HoleColumn& b = holes[static_cast<std::size_t>(after)];
+        const int top = std::max(a.top, b.top);
+        const int bottom = std::min(a.bottom, b.bottom);
+        if (top >= bottom)
+            return false;
+        const PageRun run = ColumnRunAt(page, head.left + c, top);
+        return run.black && run.end >= bottom;
+    };
+    int bestStart = 0;
+    int bestEnd = n;
+    int bestCover = -1;
+    int start = 0;
+    int cover = 0;
+    int lastHole = -1;
+    for (int c = 0; c < n; ++c) {
+        const HoleColumn& hole = holes[static_cast<std::size_t>(c)];
+        if (!hole.found)
+            continue;
+        bool split = false;
+        for (int w = lastHole + 1; lastHole >= 0 && w < c && !split; ++w)
+            split = isWall(lastHole, w, c);
+        if (split) {
+            if (cover > bestCover) {
+                bestCover = cover;
+                bestStart = start;
+                bestEnd = c;
+            }
+            start = c;
+            cover = 0;
+        }
+        cover += hole.endsInside;
+        lastHole = c;
+    }
+    if (cover > bestCover) {
+        bestStart = start;
+        bestEnd = n;
+    }
+    for (int c = 0; c < n; ++c)
+        if (c < bestStart || c >= bestEnd)
+            holes[static_cast<std::size_t>(c)] = HoleColumn{};
 }
 
 } // namespace
@@ -231,6 +315,8 @@ int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams
     else
         for (auto c = holes.rbegin(); c != holes.rend() && outside(*c); ++c)
             *c = HoleColumn{};
+
+    KeepOneHole(page, r, holes);
 
     double cover = 0.0;
     std::vector<int> tops;

@@ -25,7 +25,10 @@ constexpr double kQuarterWideRow = 0.5;
 constexpr double kQuarterFollowWidth = 2.0;
 // The shape rows: the lower part from 1.5 spacings below the top, the
 // upper part from 0.3; rows whose ink run on the page is 1.3 spacings or
-// longer (a staff line) are not the rest's (spacings).
+// longer (a staff line) are not the rest's (spacings). The upper part's
+// first run from the left is read on past white specks: a scanned line's
+// edge row under the rest's tail, parted from it by a speck, was taken for
+// the rest's widest upper row (1.5 spacings) and lost a quarter rest.
 constexpr double kQuarterLowerFrom = 1.5;
 constexpr double kQuarterUpperFrom = 0.3;
 constexpr double kQuarterShortRun = 1.3;
@@ -115,7 +118,7 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
             ++x;
         if (x < rect.right) {
             const PageRun run = m_runs.Row(x, rect.top + i);
-            if (run.Width() >= shortRun)
+            if (RunEndPastSpecks(run, rect.top + i, m_page.Width()) - run.start >= shortRun)
                 continue;
         }
         if (upper < 0 || count(i) > count(upper))

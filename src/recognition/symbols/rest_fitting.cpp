@@ -40,13 +40,20 @@ void CRestRecognizer::FitRestRows(LRect& rect, int fromColumn, int toColumn) con
         return std::any_of(std::begin(lines.y), std::end(lines.y),
                            [&](int line) { return std::abs(y - line) <= reach; });
     };
-    const auto pulled = [&](int y) {
-        const int n = RowCount(y, fromColumn, toColumn);
-        return n == 0 || (n == width && nearLine(y));
+    const auto lineRow = [&](int y) {
+        return RowCount(y, fromColumn, toColumn) == width && nearLine(y);
     };
-    while (rect.bottom - 1 > rect.top && pulled(rect.bottom - 1))
+    // A row partly inked next to a line row, beside the line, is the
+    // line's ragged edge on a scan (its top row inked over 12 of 30
+    // columns held the rectangle on the line, and the 16th rest under it
+    // was read with the line as its upper head).
+    const auto pulled = [&](int y, int inward) {
+        const int n = RowCount(y, fromColumn, toColumn);
+        return n == 0 || lineRow(y) || (nearLine(y) && lineRow(y + inward));
+    };
+    while (rect.bottom - 1 > rect.top && pulled(rect.bottom - 1, -1))
         --rect.bottom;
-    while (rect.top + 1 < rect.bottom && pulled(rect.top))
+    while (rect.top + 1 < rect.bottom && pulled(rect.top, 1))
         ++rect.top;
 
     const auto partial = [&](int y) {

@@ -128,6 +128,9 @@ private:
     // past a spacing, taken from the run through the next column (up to
     // `tries` columns).
     int HeadRightEdge(int left, const LRect& band, int limit, int tries) const;
+    // The end of the ink run `run` of row `y`, carried over white specks
+    // one pixel wide, not past `limit`.
+    int RunEndPastSpecks(const PageRun& run, int y, int limit) const;
     FlagHead MeasureHead(const LRect& box);
     void TraceRestStem(const LRect& rect);
 

@@ -8,6 +8,7 @@
 #include "recognition/symbols/run_reads.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -17,6 +18,13 @@ constexpr double kBlockMaxHeight = 5.0;
 // The block's middle lies less than half a spacing from its line
 // (spacings).
 constexpr double kBlockLineReach = 0.5;
+// ... and on the block's side of the line by more than a quarter of the
+// block's height (a ledger line too lies farther than that from the
+// middle). The rule's (thickness + 2) / 4 rows let a block centred on the
+// line pass: a beam on either side of a staff line, left between two
+// stems once their chords are blanked, was a half rest (beams_16-1,
+// beams_20_scan200-1), while a rest lies on its line or hangs from it.
+constexpr int kBlockSideDivisor = 4;
 // The right edge grows while the column there is ink over more than this
 // share of the block's height.
 constexpr double kBlockColumnCover = 0.85;
@@ -43,9 +51,9 @@ bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
     const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
     const int c = (rect.top + rect.bottom) / 2;
     const int d = static_cast<int>(kBlockLineReach * sp);
-    const int t = (m_nLineThickness + 2) / 4;
-    m_bBelowLine = -t < c - lines.y[1] && c - lines.y[1] < d;
-    m_bAboveLine = -t < lines.y[2] - c && lines.y[2] - c < d;
+    const int side = rect.Height() / kBlockSideDivisor;
+    m_bBelowLine = side < c - lines.y[1] && c - lines.y[1] < d;
+    m_bAboveLine = side < lines.y[2] - c && lines.y[2] - c < d;
 
     const int height = rect.Height();
     while (rect.right < m_page.Width()) {
@@ -61,6 +69,8 @@ bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
         const double longer = rect.Width() + kBlockLedgerOverhang * sp;
         const auto ledgerNear = [&](int edge) {
             for (int y = edge - rows; y <= edge + rows; ++y) {
+                if (std::abs(y - c) <= side)
+                    continue;
                 const PageRun run = m_runs.Row(rect.left, y);
                 if (run.black && run.Width() > longer)
                     return true;

@@ -218,13 +218,16 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Dot, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
-    // Short staves opening with a C clef, each ending on a whole note with a
-    // natural before it.
+    // Short staves opening with a C clef. A natural before each whole note
+    // was read as a half note on a stem (heads 0.50 before) until its
+    // upright beside a whole note was no stem and a head's hole stopped at
+    // the natural's stroke.
     {"keys-4",
      0.95,
      0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
@@ -309,7 +312,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.90,
      0.85,
      {
-         {SymbolKind::NoteHead, 0.90, 0.95},
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Flag, 0.95, 0.95},
          {SymbolKind::Rest, 0.95, 0.95},
@@ -443,7 +446,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Flag, 0.85, 0.95},
-         {SymbolKind::Rest, 0.75, 0.75},
+         {SymbolKind::Rest, 0.95, 0.80},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Dot, 0.80, 0.95},
@@ -490,7 +493,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Beam, 0.95, 0.95},
          {SymbolKind::Flag, 0.95, 0.95},
-         {SymbolKind::Rest, 0.80, 0.80},
+         {SymbolKind::Rest, 0.95, 0.80},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.85},

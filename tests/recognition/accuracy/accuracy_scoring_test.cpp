@@ -187,6 +187,13 @@ TEST(AccuracyScoring, RhythmByHeadClassAndRestValue)
     EXPECT_EQ(share(HeadClass::HalfAlone), std::make_pair(1, 1));
     EXPECT_EQ(share(HeadClass::Whole), std::make_pair(0, 1));
     EXPECT_EQ(share(HeadClass::InChord), std::make_pair(2, 3));
+    // The missed heads are listed with their class.
+    std::vector<std::string> missed;
+    for (const Unpaired& u : tally.unpaired)
+        if (u.kind == SymbolKind::NoteHead && u.missed)
+            missed.push_back(u.where);
+    EXPECT_EQ(missed, (std::vector<std::string>{"x 200 y 100, 1/2, on a line, in a chord",
+                                                "x 300 y 100, 1/1, on a line"}));
     const auto& quarter = tally.restValues[2];
     EXPECT_EQ(quarter.truth, 1);
     EXPECT_EQ(quarter.matched, 0) << "read as an eighth";

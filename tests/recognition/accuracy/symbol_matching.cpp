@@ -78,11 +78,23 @@ std::string TimeText(const PlacedSymbol& s)
            std::to_string(s.identity % kDenominators) + ")";
 }
 
+// A truth head's place, as the rhythm figures class it: ", on a line, in a
+// chord"; nothing where it is not known (found heads, real pages).
+std::string HeadPlaceText(const PlacedSymbol& s)
+{
+    if (s.kind != SymbolKind::NoteHead)
+        return {};
+    std::string text = s.place.onLine == 1   ? ", on a line"
+                       : s.place.onLine == 0 ? ", in a space"
+                                             : "";
+    return s.place.chord ? text + ", in a chord" : text;
+}
+
 std::string PlaceText(const PlacedSymbol& s)
 {
     char text[64];
     std::snprintf(text, sizeof text, "x %.0f y %.0f", s.x, s.y);
-    return text + ValueText(s.kind, s.note) + FamilyText(s) + TimeText(s) +
+    return text + ValueText(s.kind, s.note) + HeadPlaceText(s) + FamilyText(s) + TimeText(s) +
            (s.kind == SymbolKind::Accidental ? AccidentalText(s.identity) : std::string());
 }
 

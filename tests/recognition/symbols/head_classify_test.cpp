@@ -14,21 +14,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace
 {
 
+// The natural sign of the music font.
+constexpr char32_t kGlyphAccidentalNatural = 0xE261;
+
+// What the head is drawn beside: its stem, or a natural before it (no
+// stem; the natural's left stroke stands where a stem would).
+enum class Beside { Stem, Natural };
+
 // A staff of height h with one head drawn beside a stem, and the trial the
 // stem localization lays over it.
 class CDrawnHeadStaff
 {
 public:
-    CDrawnHeadStaff(int h, char32_t glyph, int pos, bool left)
-        : m_staff{40, 560, 200, h / 4, std::max(1, h / 32)}, m_image(Draw(h, glyph, pos, left)), m_built(m_image)
+    // `gap`: tenths of a space between a natural and the head.
+    CDrawnHeadStaff(int h, char32_t glyph, int pos, bool left, Beside beside = Beside::Stem,
+                    int gap = 0)
+        : m_staff{40, 560, 200, h / 4, std::max(1, h / 32)},
+          m_image(Draw(h, glyph, pos, left, beside, gap)), m_built(m_image)
     {
         m_record = MakeStaffRecord(m_staff, 5 * m_staff.thickness);
         m_descriptor = m_built.Page().Descriptor();
@@ -61,12 +73,16 @@ public:
     CTestPage& Image() { return m_image; }
 
 private:
-    CTestPage Draw(int h, char32_t glyph, int pos, bool left)
+    CTestPage Draw(int h, char32_t glyph, int pos, bool left, Beside beside, int gap)
     {
         CTestPage page(600, 500);
         DrawStaff(page, m_staff);
         const int y = Y(pos);
         const int x = 300;
+        if (beside == Beside::Natural) {
+            DrawNaturalBefore(page, h, glyph, x, y, gap);
+            return page;
+        }
         m_head = DrawMusicGlyph(page, glyph, h, x, y);
         const int t = std::max(2, m_staff.spacing / 8);
         const int stemLength = 7 * m_staff.spacing / 2;
@@ -85,6 +101,31 @@ private:
         for (int p = 138; p <= pos; p += 2)
             DrawBar(page, m_head.left - reach, Y(p), m_head.right + reach, Y(p) + m_staff.thickness);
         return page;
+    }
+
+    // A natural at `x` and the head `gap` tenths of a space after it; the
+    // natural's left stroke, its tallest column and those beside it nearly
+    // as tall, is the "stem".
+    void DrawNaturalBefore(CTestPage& page, int h, char32_t glyph, int x, int y, int gap)
+    {
+        const LRect natural = DrawMusicGlyph(page, kGlyphAccidentalNatural, h, x, y);
+        std::vector<int> counts;
+        for (int c = natural.left; c < (natural.left + natural.right) / 2; ++c) {
+            int count = 0;
+            for (int r = natural.top; r < natural.bottom; ++r)
+                count += page.Black(c, r) ? 1 : 0;
+            counts.push_back(count);
+        }
+        const int tallest = *std::max_element(counts.begin(), counts.end());
+        const auto stroke = [&](int count) { return 10 * count >= 9 * tallest; };
+        m_stemLeft =
+            natural.left +
+            static_cast<int>(std::find_if(counts.begin(), counts.end(), stroke) - counts.begin());
+        m_stemRight = m_stemLeft;
+        while (m_stemRight - natural.left < static_cast<int>(counts.size()) &&
+               stroke(counts[m_stemRight - natural.left]))
+            ++m_stemRight;
+        m_head = DrawMusicGlyph(page, glyph, h, natural.right + gap * m_staff.spacing / 10, y);
     }
 
     RasterStaff m_staff;
@@ -109,8 +150,10 @@ private:
 //   column past the far rim, whose staff space the walk takes for hole,
 //   and the rim features fall below their core (9 more; such edge columns,
 //   whose white reaches far beyond the head, are now left out of the
-//   hole: half heads 140 before, 142 now; whole heads 49 before, 59 now);
-// - whole heads (59 of 162): a whole head is wider than the trial
+//   hole: half heads 140 before, 142 then; whole heads 49 before, 59
+//   then; one hole kept where a stroke parts the white, and the walk
+//   started past ink at its start row: half heads 145, whole heads 62);
+// - whole heads (100 of 162 missed): a whole head is wider than the trial
 //   (9 Wf / 8) and its hole slants the other way, so the upper rim feature,
 //   which expects a hole top that rises to the right and turns in the last
 //   columns, scores it below 0.1. A stem's head is never a whole head.
@@ -122,8 +165,8 @@ struct DrawnHead {
 };
 constexpr DrawnHead kHeads[] = {
     {"black", kGlyphNoteheadBlack, 1, 162},
-    {"half", kGlyphNoteheadHalf, 0, 142},
-    {"whole", kGlyphNoteheadWhole, 0, 59},
+    {"half", kGlyphNoteheadHalf, 0, 145},
+    {"whole", kGlyphNoteheadWhole, 0, 62},
 };
 // Lines, spaces and ledger lines: a space and a line below the staff,
 // the bottom line, a space, the middle line, the top space, and a line and
@@ -198,6 +241,161 @@ TEST(DrawnHeads, EmptyTrialsAndTrialsOnABeamOrAFlagAreRefused)
         }
     }
     EXPECT_EQ(misses, "") << refused << " of " << cases << " refused";
+}
+
+// A natural before a whole note: its left stroke is a stem candidate, and
+// right of it the natural's body, its right stroke and the staff space
+// before the note make a trial with white inside between ink at either
+// side. Two holes are no head: the hollow test once followed the white
+// across the right stroke and took the natural for a half note (LilyPond's
+// naturals before whole notes on the middle line, keys-4: every one), and
+// the whole note it covered was lost.
+TEST(DrawnHeads, ANaturalBeforeAHeadIsNoHollowHead)
+{
+    std::string wrong;
+    // LilyPond sets a natural about two fifths of a space before its head.
+    for (const int gap : {3, 4, 5})
+        for (int h = 32; h <= 64; h += 4)
+            for (const int pos : {129, 132, 135})
+                for (const int trialPos : {pos - 1, pos, pos + 1}) {
+                    CDrawnHeadStaff staff(h, kGlyphNoteheadWhole, pos, false, Beside::Natural, gap);
+                    ASSERT_FALSE(staff.Head().IsEmpty()) << "the music font does not draw";
+                    CLocNote note;
+                    if (note.Classify(staff.Page(), 0, trialPos, staff.Trial(trialPos, false),
+                                      staff.Params()) != 0 &&
+                        note.m_bFilled == 0)
+                        wrong += " gap " + std::to_string(gap) + " h" + std::to_string(h) +
+                                 " natural at " + std::to_string(pos) + " trial " +
+                                 std::to_string(trialPos) + " score " +
+                                 std::to_string(note.m_dScore) + ";";
+                }
+    EXPECT_EQ(wrong, "") << "a natural's body read as a hollow head";
+}
+
+// Trials beside stems on scanned pages as the recognition reads them, rows
+// from the page:
+// - a half note left of its stem on a 400 dpi scan (piano_scan400-1,
+//   between two staff lines 24 rows apart): the rim is thick, so at the
+//   fourth column, where the hole walk starts a quarter of the height
+//   above the bottom, the rim is ink and the hole lies below; the walk,
+//   climbing a row per missed column, rose along the rim's inner edge,
+//   which rises as fast, and found no hole (cover 0, score 0.47);
+// - two beams left of a stem under the staff of a PDF page
+//   (Dichterliebe01-1, 350 dpi): the white wedge between them is under a
+//   beam's row at the walk's start, and is no head's hole (a walk started
+//   past any ink there read it as a half note, score 0.99).
+TEST(ScannedHeads, TheHoleWalkStartsPastARimNotABeam)
+{
+    constexpr const char* kThickRim[] = {
+        "............................########",
+        "####################################",
+        "####################################",
+        "####################################",
+        "####################################",
+        ".........####################.######",
+        ".........###################....####",
+        "........##################......####",
+        ".......#################.........###",
+        "......################...........###",
+        ".....###############............####",
+        ".....#############.............#####",
+        "....#############.............######",
+        "....###########..............#######",
+        "...###########..............########",
+        "...#########................########",
+        "..#########...............##########",
+        "..#######................##########.",
+        "..######...............############.",
+        "..#####...............############..",
+        "..#####.............#############...",
+        "..####............###############...",
+        "..####..........################....",
+        "..#####.......#################.....",
+        "...######....##################.....",
+        "..##################################",
+        "###.################################",
+        "####################################",
+    };
+    constexpr const char* kBeams[] = {
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        "................................................##........",
+        ".........................................#########........",
+        "................................##################........",
+        ".......................###########################........",
+        "..............####################################........",
+        ".....#############################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "#######################################.........##........",
+        "##############################..................##........",
+        "#####################...........................##........",
+        "############....................................##........",
+        "####..##....................................######........",
+        "......##...........................###############........",
+        "......##..................########################........",
+        "......##.........#################################........",
+        "......############################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+        "##################################################........",
+    };
+    struct Case {
+        const char* name;
+        std::span<const char* const> rows;
+        int spacing;  // of the staff
+        int hollowWidth; // the page's mean hollow head width
+        LRect head;   // in the rows' pixels
+        int pos;
+        int hollow;   // 1: read as a hollow head
+    };
+    const Case cases[] = {
+        {"a half note's thick rim", kThickRim, 24, 30, {3, 3, 33, 25}, 131, 1},
+        {"the wedge between two beams", kBeams, 26, 40, {6, 6, 48, 30}, 121, 0},
+    };
+    constexpr int kLeft = 100;
+    constexpr int kTop = 100;
+    for (const Case& c : cases) {
+        CTestPage image(300, 300);
+        for (std::size_t y = 0; y < c.rows.size(); ++y)
+            for (std::size_t x = 0; c.rows[y][x] != '\0'; ++x)
+                image.SetBlack(kLeft + static_cast<int>(x), kTop + static_cast<int>(y),
+                               c.rows[y][x] == '#');
+        // The staff's lines: for the rim, the one through row 1 is the fourth.
+        const RasterStaff staff{20, 280, kTop + 1 - 3 * c.spacing, c.spacing, 3};
+        const StaffRecord record = MakeStaffRecord(staff, 5 * staff.thickness);
+        CBuiltPage built(image);
+        const PageDescriptor descriptor = built.Page().Descriptor();
+        std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount,
+                                                       std::vector<std::int16_t>(2048));
+        TransferBuffers buffers{};
+        for (int k = 0; k < kTransferBufferCount; ++k)
+            buffers[k] = storage[static_cast<std::size_t>(k)].data();
+        CLocStaveParams params;
+        params.Set(&record, &descriptor, 27, c.hollowWidth, false);
+        params.m_pTrBuf = &buffers;
+        CLocNote note;
+        note.m_rcHead = {kLeft + c.head.left, kTop + c.head.top, kLeft + c.head.right,
+                         kTop + c.head.bottom};
+        note.m_bLeft = 1;
+        note.m_nPos = c.pos;
+        EXPECT_EQ(note.ClassifyHollow(built.Page(), params), c.hollow)
+            << c.name << ": score " << note.m_dScore;
+    }
 }
 
 TEST(DrawnHeads, ASolidHeadScoresOneWithoutTheFeatures)
