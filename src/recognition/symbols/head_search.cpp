@@ -151,7 +151,11 @@ void CLocStem::SelectHeads(const CLocStaveParams& params)
     }
 
     // Best first: by score, ties by the fill of the majority (filled on a
-    // tie) and, between filled heads, by the position nearer the stem's free end.
+    // tie), between filled heads by the position nearer the stem's free end,
+    // and across the stem by the side its heads hang on (right of a stem
+    // going down, left of one going up): a sharp beside a chord going down
+    // passes the hollow test as well as the head right of the stem does at
+    // its position, and taking the head's place it would never be searched.
     const int filledNow = static_cast<int>(
         std::count_if(m_Note.begin(), m_Note.begin() + m_nNotes, [](const CLocNote& n) { return n.m_bFilled != 0; }));
     const int majorityFill = 2 * filledNow >= m_nNotes ? 1 : 0;
@@ -166,6 +170,8 @@ void CLocStem::SelectHeads(const CLocStaveParams& params)
             return x.m_bFilled == majorityFill;
         if (x.m_bFilled != 0 && x.m_nPos != y.m_nPos)
             return m_bDown == 0 ? x.m_nPos > y.m_nPos : x.m_nPos < y.m_nPos;
+        if (x.m_bLeft != y.m_bLeft)
+            return (x.m_bLeft != 0) == (m_bDown == 0);
         return false;
     });
     const bool shortStem = m_rcStem.Height() < (kShortStemNumerator * params.m_nStaffHeight + 2) / kShortStemDenominator;

@@ -309,14 +309,14 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"chords_20-1",
+     0.95,
      0.90,
-     0.85,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Flag, 0.95, 0.95},
          {SymbolKind::Rest, 0.95, 0.95},
-         {SymbolKind::Accidental, 0.90, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
      }},
     // Every time signature the digit reader knows, 9/8, 5/4 and 12/8
     // among them, at the largest staff size.

@@ -255,10 +255,13 @@ ChordFigures LocalizePage(const char* name)
 }
 
 // Over the ten pages the heads, their places, the directions, the flags
-// and the dots' recall reach their floors. The accidentals: recall 0.91
-// (0.80 while the barline test read the staff's rows for chords high on
-// ledger lines, whose signs a stem or barline crossing the staff below
-// then cut off), precision 0.99, the code right for 0.97 of the matched (a sharp
+// and the dots' recall reach their floors; heads recall 0.96 (0.956 while
+// a sharp left of a chord going down took the place of the head it alters
+// on the stem's other side). The accidentals: recall 0.96 (0.80 while the
+// barline test read the staff's rows for chords high on ledger lines, whose
+// signs a stem or barline crossing the staff below then cut off; 0.947
+// while a sharp was taken for a head, and never searched), precision 0.99,
+// the code right for 0.97 of the matched (a sharp
 // on a line also passes the double sharp's points and the double sharp
 // wins; double flats read as one flat where the second flat ends too far
 // left). The dots: recall 0.96, precision 0.92 (0.89 while the window
@@ -277,14 +280,14 @@ TEST(EngravedChords, StemsBecomeTheirChords)
               << ", dots recall " << all.dots.Recall() << " precision " << all.dots.Precision()
               << ", accidentals recall " << all.accidentals.Recall() << " precision " << all.accidentals.Precision()
               << " codes " << all.code.Share() << "\n";
-    EXPECT_GE(all.heads.Recall(), 0.95);
+    EXPECT_GE(all.heads.Recall(), 0.96);
     EXPECT_GE(all.heads.Precision(), 0.95);
     EXPECT_GE(all.place.Share(), 0.95);
     EXPECT_GE(all.direction.Share(), 0.97);
     EXPECT_GE(all.flags.Share(), 0.9);
     EXPECT_GE(all.dots.Recall(), 0.95);
     EXPECT_GE(all.dots.Precision(), 0.91);
-    EXPECT_GE(all.accidentals.Recall(), 0.91);
+    EXPECT_GE(all.accidentals.Recall(), 0.96);
     EXPECT_GE(all.accidentals.Precision(), 0.99);
     EXPECT_GE(all.code.Share(), 0.97);
 }

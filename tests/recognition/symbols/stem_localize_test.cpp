@@ -1,8 +1,8 @@
 // A stem made a chord on staves drawn with Bravura heads: the trials at a
 // head on the bottom line, an empty stem rectangle among good stems, the
-// trial and head limits, the choice between heads a step apart, the
-// chords that never get flags, and an accidental's upright beside a whole
-// note that keeps no head.
+// trial and head limits, the choice between heads a step apart or across
+// the stem (a sharp beside a chord going down), the chords that never get
+// flags, and an accidental's upright beside a whole note that keeps no head.
 
 #include "drawn_chord_staff.h"
 
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -112,6 +113,83 @@ TEST(StemLocalize, OfTwoHeadsAStepApartOnOneSideTheBetterStays)
         s.SelectHeads(stave.m_Params);
         ASSERT_EQ(s.m_nNotes, 1);
         EXPECT_EQ(s.m_Note[0].m_nPos, c.kept);
+    }
+}
+
+// Two heads of one score and fill at one position across a short stem: the
+// one on the side the stem's heads hang on stays (right of a stem going
+// down, left of one going up), whichever comes first in the array.
+TEST(StemLocalize, OfTwoHeadsAcrossAStemAtOnePositionTheStemsSideStays)
+{
+    CDrawnChordStaff staff;
+    CLocStave& stave = staff.Build({LRect{300, 300, 302, 360}});
+    CLocStem& s = stave.GetStem(0);
+    struct Case {
+        const char* name;
+        int headsTop; // the heads' rows lie at the stem's top (down) or bottom (up)
+        int down;
+        int keptLeft;
+    };
+    for (const Case& c : {Case{"stem going down", 300, 1, 0}, Case{"stem going up", 330, 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        s.Reset();
+        s.m_rcStem = {300, 300, 302, 360};
+        // A pair at 130 across the stem and a third head at 132 on the
+        // stem's own side; left heads first, then right ones.
+        const int pairTop = c.headsTop + 12;
+        s.m_Note[0].InitFromRect(130, LRect{288, pairTop, 300, pairTop + 12});
+        s.m_Note[0].m_bLeft = 1;
+        s.m_Note[1].InitFromRect(130, LRect{302, pairTop, 314, pairTop + 12});
+        s.m_Note[2].InitFromRect(132, c.down != 0 ? LRect{302, c.headsTop, 314, c.headsTop + 12}
+                                                  : LRect{288, c.headsTop, 300, c.headsTop + 12});
+        s.m_Note[2].m_bLeft = c.down != 0 ? 0 : 1;
+        if (c.down == 0)
+            std::swap(s.m_Note[1], s.m_Note[2]); // left heads first
+        for (int k = 0; k < 3; ++k)
+            s.m_Note[k].m_dScore = 1.0;
+        s.m_nNotes = 3;
+        s.m_nLeft = c.down != 0 ? 1 : 2;
+        s.m_nRight = 3 - s.m_nLeft;
+        s.SelectHeads(stave.m_Params);
+        ASSERT_EQ(s.m_bDown, c.down);
+        ASSERT_EQ(s.m_nNotes, 2);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(s.m_Note[k].m_bLeft, c.keptLeft) << "pos " << s.m_Note[k].m_nPos;
+    }
+}
+
+// A sharp left of a stem going down, beside the lowest of three half notes
+// a third apart, in LilyPond's font as on the chords pages: the sign passes
+// the hollow head's test as well as the head right of the stem does, and
+// must not take that head's place (it did, and the sharp was never looked
+// for: most sharps missed on the chords pages).
+TEST(StemLocalize, ASharpLeftOfAStemGoingDownLeavesTheHeadItAlters)
+{
+    const std::string font = LilyPondFontPath();
+    if (font.empty())
+        GTEST_SKIP() << "LilyPond's font is not installed";
+    for (int height : {48, 64, 84}) {
+        SCOPED_TRACE("height " + std::to_string(height));
+        CDrawnChordStaff staff(height);
+        const int sp = staff.Spacing();
+        const int headHeight = MusicGlyphBox(kGlyphNoteheadBlack, staff.Height(), 0, 0).Height();
+        const int em = 100 * headHeight / NamedGlyphBox(font, "noteheads.s2", 100).Height();
+        constexpr int kX = 300;
+        for (int pos : {134, 136, 138})
+            DrawNamedGlyph(staff.Image(), font, "noteheads.s1", em, kX, staff.Y(pos));
+        const LRect stem = staff.Stem(kX, staff.Y(138), staff.Y(134) + 3 * sp);
+        const LRect signBox = NamedGlyphBox(font, "accidentals.sharp", em);
+        DrawNamedGlyph(staff.Image(), font, "accidentals.sharp", em, kX - sp / 3 - signBox.right, staff.Y(134));
+        CLocStave& stave = staff.Build({stem});
+        CLocStem& s = stave.GetStem(0);
+        ASSERT_EQ(s.Localize(staff.Page(), stave.m_Params, false), 1);
+        EXPECT_EQ(s.m_bDown, 1);
+        ASSERT_EQ(s.m_nNotes, 3);
+        for (int k = 0; k < s.m_nNotes; ++k) {
+            const CLocNote& head = s.m_Note[k];
+            EXPECT_EQ(head.m_bLeft, 0) << "pos " << head.m_nPos;
+            EXPECT_EQ(head.m_nAcc, head.m_nPos == 134 ? 128 : kNoAccidental) << "pos " << head.m_nPos;
+        }
     }
 }
 
