@@ -2,9 +2,8 @@
 
 #include "recognition/driver/recognize_files.h"
 
-#include "recognition/driver/implied_tuplets.h"
-
 #include "dialogs/instemp_file.h"
+#include "images/recognition_options.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
 #include "recognition/driver/implied_tuplets.h"
@@ -207,7 +206,10 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const Recognitio
     if (SelectScorePart(context, 0, part) != 0 && SelectPage(context, 0, 0) != 0 && SelectSystem(context, 0, 0) != 0)
         SelectStave(context, 0, 0);
     host.InsertEmptyRests(context);
-    ImplyTuplets(context, part);
+    // Tuplets the page leaves unnumbered are tuplets all the same: read
+    // only where the user asks for tuplets at all.
+    if ((settings.m_wFlags & kRecTriplets) != 0)
+        ImplyTuplets(context, part);
     ResetCursor(context, 0);
     if (SelectScorePart(context, 0, part) == 0 || SelectPage(context, 0, 0) == 0 ||
         SelectSystem(context, 0, 0) == 0 || SelectStave(context, 0, 0) == 0)

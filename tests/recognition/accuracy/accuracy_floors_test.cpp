@@ -5,6 +5,8 @@
 // when they were set, less a hundredth, rounded down to a twentieth; they
 // are only ever raised (the test prints today's figures to raise them by).
 
+#include "images/recognition_options.h"
+#include "platform/vov_document_block.h"
 #include "recognition/accuracy/accuracy_pages.h"
 #include "recognition/accuracy/program_recognition.h"
 #include "support/scripted_message_box.h"
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -656,3 +659,30 @@ TEST_P(AccuracyFloors, HoldOnThePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AccuracyFloors, ::testing::ValuesIn(kPageFloors), FloorName);
+
+// The Ave Maria page prints its accompaniment's sextuplet number only in
+// its first measures; the later groups are read as sextuplets from their
+// measures' time, but only where the user asks for tuplets: with Triplets
+// unchecked in Recognition Options those measures overflow and their notes
+// stand at the wrong onsets.
+TEST(AccuracyOptions, UnnumberedTupletsAreReadOnlyWithTriplets)
+{
+    std::vector<std::string> unknown;
+    const std::vector<AccuracyPage> pages =
+        ChosenPages(KeptPages(ORVANTA_RECOGNITION_PAGES, ORVANTA_SCANS), {"SchbAvMaSample-1"}, unknown);
+    ASSERT_EQ(pages.size(), 1U);
+    if (!std::filesystem::exists(pages[0].truth))
+        GTEST_SKIP() << "no golden notes yet for SchbAvMaSample-1";
+    const auto kept = g_VovDocBlock.m_abBytes;
+    std::optional<RecognitionOptions> options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes);
+    ASSERT_TRUE(options.has_value());
+    options->m_wFlags = static_cast<std::uint16_t>(options->m_wFlags & ~kRecTriplets);
+    EncodeRecognitionOptions(*options, g_VovDocBlock.m_abBytes);
+    ScriptedMessageBox box;
+    CProgramMidiLink link;
+    CPageFiles files;
+    const PageResult result = RecognizeAndScore(pages[0], files);
+    g_VovDocBlock.m_abBytes = kept;
+    ASSERT_TRUE(result.scored) << result.note;
+    EXPECT_LT(result.tally.PitchAndValueShare(), 0.5);
+}
