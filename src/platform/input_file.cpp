@@ -77,8 +77,7 @@ std::unique_ptr<std::uint8_t, CFileBytes::Release> CFileBytes::Allocate(std::siz
 
 void CFileBytes::GiveBackBefore(std::size_t offset)
 {
-    const std::size_t mapped = m_pBytes.get_deleter().nMappedBytes;
-    if (mapped == 0)
+    if (m_pBytes == nullptr || m_pBytes.get_deleter().nMappedBytes == 0)
         return;
     // Only pages the bytes before the offset fill whole.
     const std::size_t end = std::min(offset, m_nSize) / pageBytes() * pageBytes();
