@@ -207,7 +207,8 @@ TEST_F(InputFileTest, GivingBackTakesTheWholePagesBeforeTheOffset)
     const Row rows[] = {
         {"in the heap", CFileBytes::kMappedFileBytes - 1, {5 * page + 7, 0, 9 * page}, false},
         {"in mapped pages", CFileBytes::kMappedFileBytes + 1, {5 * page + 7, 3, 9 * page}, true},
-        {"into its huge page", huge + CFileBytes::kHugeFileBytes + 5,
+        {"into its huge page",
+         huge + CFileBytes::kHugeFileBytes + 5,
          {huge / 2 + 100, page, huge + page - 1},
          true},
         {"past its huge page into the tail", huge + 3, {huge + 1, huge, huge + 3}, true},

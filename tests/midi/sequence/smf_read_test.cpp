@@ -530,9 +530,8 @@ Bytes patternedTrack(int seed, std::size_t bytes)
         events.insert(events.end(), {0x00, 0xF0, static_cast<std::uint8_t>(0x80 | length >> 7),
                                      static_cast<std::uint8_t>(length & 0x7F)});
         for (std::size_t i = 0; i + 1 < length; ++i)
-            events.push_back(static_cast<std::uint8_t>((i * 31 + static_cast<std::size_t>(seed) +
-                                                        static_cast<std::size_t>(run)) %
-                                                       0x80));
+            events.push_back(static_cast<std::uint8_t>(
+                (i * 31 + static_cast<std::size_t>(seed) + static_cast<std::size_t>(run)) % 0x80));
         events.push_back(0xF7);
     }
     events.insert(events.end(), kEndOfTrack.begin(), kEndOfTrack.end());
@@ -605,7 +604,8 @@ TEST_F(SmfReadTest, AFileReadGivesBackEachTrackAsItGoes)
         EXPECT_EQ(fileReport.nSkippedChunks, wholeReport.nSkippedChunks);
         EXPECT_EQ(fileReport.nMalformedEvents, 0u);
         EXPECT_EQ(SongLines(fromFile), SongLines(whole));
-        EXPECT_EQ(BuildMidiFileBytes(fromFile, kSmfFormat1), BuildMidiFileBytes(whole, kSmfFormat1));
+        EXPECT_EQ(BuildMidiFileBytes(fromFile, kSmfFormat1),
+                  BuildMidiFileBytes(whole, kSmfFormat1));
         if (row.file.size() < platform::CFileBytes::kMappedFileBytes)
             continue;
         const std::size_t givenBack = (row.file.size() - row.nAfterTracks) / page * page;
