@@ -42,6 +42,12 @@
 // partner held as 16-bit handles, which can only be resolved through the
 // song that holds the events, while the event's time (its parent's time plus
 // its own offset) is read everywhere without the song at hand.
+//
+// The whole process that opens the file from disk (bench/smf_compare.py)
+// peaks at 55.2 bytes an event: the song, about 2.6 MB of the process's own
+// code and the C library's, and the pages of the last track of the file;
+// the pages of each track go back once it is read (59.2 while the 3 MB file
+// was held whole, in two huge pages, until the song was read).
 
 #include "bench_run.h"
 #include "bench_target.h"

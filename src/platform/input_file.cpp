@@ -1,5 +1,6 @@
 #include "input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -11,6 +12,23 @@
 
 namespace platform
 {
+
+namespace
+{
+
+std::size_t pageBytes()
+{
+    static const auto bytes = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return bytes;
+}
+
+// `bytes` rounded up to whole pages.
+std::size_t pageRound(std::size_t bytes)
+{
+    return (bytes + pageBytes() - 1) / pageBytes() * pageBytes();
+}
+
+} // namespace
 
 void CFileBytes::Release::operator()(std::uint8_t* bytes) const
 {
@@ -41,7 +59,32 @@ std::unique_ptr<std::uint8_t, CFileBytes::Release> CFileBytes::Allocate(std::siz
     void* mapped = MapHugePageAligned(length);
     if (mapped == nullptr)
         return nullptr;
-    return Storage(static_cast<std::uint8_t*>(mapped), Release(length));
+    Storage storage(static_cast<std::uint8_t*>(mapped), Release(length));
+    // A short tail in a huge page of its own would hold up to a megabyte of
+    // nothing for as long as the file is held: it takes small pages, mapped
+    // at once as a file of its size would be (where the system cannot, the
+    // read faults them in).
+    const std::size_t tail = bytes % kHugePageBytes;
+    if (tail != 0 && tail < kHugeFileBytes) {
+        std::uint8_t* last = storage.get() + (bytes - tail);
+        ::madvise(last, kHugePageBytes, MADV_NOHUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+        ::madvise(last, pageRound(tail), MADV_POPULATE_WRITE);
+#endif
+    }
+    return storage;
+}
+
+void CFileBytes::GiveBackBefore(std::size_t offset)
+{
+    if (m_pBytes == nullptr || m_pBytes.get_deleter().nMappedBytes == 0)
+        return;
+    // Only pages the bytes before the offset fill whole.
+    const std::size_t end = std::min(offset, m_nSize) / pageBytes() * pageBytes();
+    if (end <= m_nGivenBack)
+        return;
+    ::madvise(m_pBytes.get() + m_nGivenBack, end - m_nGivenBack, MADV_DONTNEED);
+    m_nGivenBack = end;
 }
 
 CInputFile::~CInputFile()

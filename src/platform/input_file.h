@@ -32,10 +32,12 @@ enum class InputFileError {
 // more is read into whole huge pages mapped on a huge-page boundary, so
 // that the read costs a page fault every 2 MB rather than every 4 kB (the
 // heap would map such a block of its own anyway; backing it by huge pages is
-// advice only, and without them the memory is backed as any other). A file
-// of kMappedFileBytes up to that is read into pages the system maps all at
-// once with the mapping, so that the read does not stop at a page fault on
-// every 4 kB it copies.
+// advice only, and without them the memory is backed as any other); a tail
+// that fills less than kHugeFileBytes of its huge page is held in small
+// pages instead, as a file of that size would be. A file of
+// kMappedFileBytes up to kHugeFileBytes is read into pages the system maps
+// all at once with the mapping, so that the read does not stop at a page
+// fault on every 4 kB it copies.
 class CFileBytes
 {
 public:
@@ -59,6 +61,13 @@ public:
     std::uint8_t operator[](std::size_t i) const { return data()[i]; }
     operator std::span<const std::uint8_t>() const { return {data(), m_nSize}; }
 
+    // The bytes before `offset` are not to be read again: the whole pages
+    // they fill go back to the system, so that a reader that has walked
+    // through a large file holds only what is still ahead of it. Those
+    // bytes read as zeros afterwards. A small file, read into the heap,
+    // keeps its memory.
+    void GiveBackBefore(std::size_t offset);
+
 private:
     friend class CInputFile;
     // Gives the storage back: unmaps what was mapped, deletes the rest.
@@ -74,6 +83,8 @@ private:
 
     std::unique_ptr<std::uint8_t, Release> m_pBytes;
     std::size_t m_nSize = 0;
+    // The bytes from the start already given back, a whole number of pages.
+    std::size_t m_nGivenBack = 0;
 };
 
 // An open regular file; closes itself.

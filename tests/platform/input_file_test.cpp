@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +34,50 @@ protected:
 
     fs::path m_dir;
 };
+
+std::size_t pageBytes()
+{
+    return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The content of a test file of `size` bytes: no page of it zero.
+std::string patterned(std::size_t size)
+{
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>(1 + (i * 131 + size) % 251);
+    return content;
+}
+
+// Whether the page at `page` (page-aligned) holds memory of the process: a
+// page not mapped holds none.
+bool resident(const void* page)
+{
+    unsigned char in = 0;
+    if (::mincore(const_cast<void*>(page), pageBytes(), &in) != 0)
+        return false;
+    return (in & 1) != 0;
+}
+
+// How many of the pages from byte `from` to byte `to` of `bytes` (both
+// page-aligned offsets) hold memory.
+std::size_t residentPages(const CFileBytes& bytes, std::size_t from, std::size_t to)
+{
+    std::size_t count = 0;
+    for (std::size_t at = from; at < to; at += pageBytes())
+        count += resident(bytes.data() + at) ? 1 : 0;
+    return count;
+}
+
+// Whether `bytes` from `from` on hold `content` from there on.
+bool sameFrom(const CFileBytes& bytes, const std::string& content, std::size_t from)
+{
+    return bytes.size() == content.size() &&
+           std::equal(bytes.begin() + from, bytes.end(), content.begin() + from,
+                      [](std::uint8_t read, char written) {
+                          return read == static_cast<std::uint8_t>(written);
+                      });
+}
 
 } // namespace
 
@@ -125,4 +170,65 @@ TEST_F(InputFileTest, ALinkToAFileIsFollowedAndTheDescriptorIsGivenUp)
     char buffer[4] = {};
     EXPECT_EQ(::read(fd, buffer, sizeof buffer), 3);
     ::close(fd);
+}
+
+// A large file's last few pages take no huge page of their own: no memory
+// is held past the page where the file ends (where huge pages are to be had,
+// a huge page at the end held up to a megabyte of nothing).
+TEST_F(InputFileTest, ALargeFileHoldsNoPagePastItsEnd)
+{
+    const std::size_t sizes[] = {CFileBytes::kHugePageBytes + 3,
+                                 2 * CFileBytes::kHugePageBytes + CFileBytes::kHugeFileBytes - 1};
+    for (const std::size_t size : sizes) {
+        const std::string content = patterned(size);
+        CFileBytes bytes;
+        ASSERT_EQ(ReadInputFile(Write("large.bin", content), size, bytes), InputFileError::None);
+        EXPECT_TRUE(sameFrom(bytes, content, 0)) << size;
+        const std::size_t end = (size + pageBytes() - 1) / pageBytes() * pageBytes();
+        const std::size_t hugeEnd = (size + CFileBytes::kHugePageBytes - 1) /
+                                    CFileBytes::kHugePageBytes * CFileBytes::kHugePageBytes;
+        EXPECT_EQ(residentPages(bytes, end, hugeEnd), 0u) << size;
+    }
+}
+
+// Bytes given back are the whole pages before the offset, no more: the page
+// the offset falls in and everything after it stay as read, and giving back
+// less than before changes nothing. A file in the heap keeps all its bytes.
+TEST_F(InputFileTest, GivingBackTakesTheWholePagesBeforeTheOffset)
+{
+    struct Row {
+        const char* szName;
+        std::size_t nSize;
+        std::size_t anOffsets[3]; // given back in turn
+        bool bMapped;
+    };
+    const std::size_t page = pageBytes();
+    const std::size_t huge = CFileBytes::kHugePageBytes;
+    const Row rows[] = {
+        {"in the heap", CFileBytes::kMappedFileBytes - 1, {5 * page + 7, 0, 9 * page}, false},
+        {"in mapped pages", CFileBytes::kMappedFileBytes + 1, {5 * page + 7, 3, 9 * page}, true},
+        {"into its huge page",
+         huge + CFileBytes::kHugeFileBytes + 5,
+         {huge / 2 + 100, page, huge + page - 1},
+         true},
+        {"past its huge page into the tail", huge + 3, {huge + 1, huge, huge + 3}, true},
+        {"past its end", CFileBytes::kMappedFileBytes + 1, {page, 2 * page - 1, 1u << 30}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        const std::string content = patterned(row.nSize);
+        CFileBytes bytes;
+        ASSERT_EQ(ReadInputFile(Write("given.bin", content), row.nSize, bytes),
+                  InputFileError::None);
+        std::size_t givenBack = 0;
+        for (const std::size_t offset : row.anOffsets) {
+            bytes.GiveBackBefore(offset);
+            givenBack = std::max(givenBack, std::min(offset, row.nSize) / page * page);
+            const std::size_t kept = row.bMapped ? givenBack : 0;
+            EXPECT_TRUE(sameFrom(bytes, content, kept)) << offset;
+            if (row.bMapped) {
+                EXPECT_EQ(residentPages(bytes, 0, givenBack), 0u) << offset;
+            }
+        }
+    }
 }

@@ -30,6 +30,10 @@
 class CChunkCursor;
 class CMidiContext;
 class CMidiFile;
+namespace platform
+{
+class CFileBytes;
+}
 
 // The kinds of file that WriteMidiFile writes.
 enum SmfKind : int {
@@ -82,6 +86,12 @@ bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* rep
 // The same over bytes already in memory; `name` stands in messages.
 bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
                    SmfReadReport* report = nullptr);
+// The same over a file read whole, which the read uses up: the pages of each
+// track go back to the system once the track is read, so that the file and
+// the song it becomes are not held whole at once (LoadMidiFile reads so).
+// The bytes before the last track read are zeros afterwards.
+bool LoadMidiFileBytes(CMidiContext& ctx, platform::CFileBytes& bytes, const std::string& name,
+                       SmfReadReport* report = nullptr);
 // Whether the file at `path` would be read as a song, found without
 // reading its events: for a caller that must know before it closes
 // anything. False after the message LoadMidiFile would show (the file

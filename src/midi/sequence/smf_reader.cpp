@@ -286,9 +286,10 @@ bool readFileBytes(const std::string& path, platform::CFileBytes& bytes, SmfRead
 }
 
 // Reads the song of `bytes` into the context's song; what LoadMidiBytes does
-// while memory lasts.
+// while memory lasts. `source`, when given, holds `bytes` and gets back each
+// track's bytes once the track is read.
 bool readSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
-              SmfReadReport& out)
+              SmfReadReport& out, platform::CFileBytes* source)
 {
     // The grid keeps its ratio to the whole note across the new time base.
     const int ratio = ctx.m_nSnapStep != 0 ? ctx.m_wWholeNoteTicks / ctx.m_nSnapStep : 0;
@@ -336,6 +337,10 @@ bool readSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std:
         file.SetReadLimit(end - chunk->dwDataOffset);
         const CTrackReadResult result = track->ReadTrack(ctx, file);
         cursor.Seek(end);
+        // The chunks are read in turn, never again: what lies before the
+        // next one is done with.
+        if (source != nullptr)
+            source->GiveBackBefore(end);
         if (!result.bRead)
             break;
         out.nMalformedEvents += result.nMalformed;
@@ -382,7 +387,7 @@ bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* rep
     SmfReadReport local;
     if (!readFileBytes(path, bytes, report != nullptr ? *report : local))
         return false;
-    return LoadMidiBytes(ctx, bytes, path, report);
+    return LoadMidiFileBytes(ctx, bytes, path, report);
 }
 
 bool CheckMidiFile(const std::string& path, SmfReadReport* report)
@@ -405,14 +410,18 @@ bool CheckMidiFile(const std::string& path, SmfReadReport* report)
     return promised == 0 || refuseMissingTracks(promised, path, out);
 }
 
-bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
-                   SmfReadReport* report)
+namespace
+{
+
+// LoadMidiBytes, giving `source`'s pages back as it goes when given.
+bool loadSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
+              SmfReadReport* report, platform::CFileBytes* source)
 {
     SmfReadReport local;
     SmfReadReport& out = report != nullptr ? *report : local;
     out = SmfReadReport();
     try {
-        return readSong(ctx, bytes, name, out);
+        return readSong(ctx, bytes, name, out, source);
     } catch (const std::bad_alloc&) {
         // What was read so far goes with the memory it took.
         ctx.GetSequence().DeleteContents(ctx);
@@ -420,4 +429,18 @@ bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const
         MidiErrorBox(kIdsOutOfMemory, {name});
         return false;
     }
+}
+
+} // namespace
+
+bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
+                   SmfReadReport* report)
+{
+    return loadSong(ctx, bytes, name, report, nullptr);
+}
+
+bool LoadMidiFileBytes(CMidiContext& ctx, platform::CFileBytes& bytes, const std::string& name,
+                       SmfReadReport* report)
+{
+    return loadSong(ctx, bytes, name, report, &bytes);
 }

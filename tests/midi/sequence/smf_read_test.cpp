@@ -6,6 +6,7 @@
 #include "midi/sequence/midi_error_box.h"
 #include "midi/sequence/midi_event.h"
 #include "midi/sequence/smf_file.h"
+#include "platform/input_file.h"
 #include "smf_test_support.h"
 #include "support/scripted_message_box.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +53,27 @@ Bytes join(std::initializer_list<Bytes> parts)
     for (const Bytes& part : parts)
         out.insert(out.end(), part.begin(), part.end());
     return out;
+}
+
+// `plain` in a RIFF "RMID" form, with an INFO list before the data as some
+// programs write, padded to an even length.
+Bytes riffForm(const Bytes& plain)
+{
+    Bytes inside = {'R', 'M', 'I', 'D'};
+    const Bytes list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    inside.insert(inside.end(), list.begin(), list.end());
+    Bytes data = {'d', 'a', 't', 'a'};
+    for (int shift : {0, 8, 16, 24})
+        data.push_back(static_cast<std::uint8_t>(plain.size() >> shift));
+    inside.insert(inside.end(), data.begin(), data.end());
+    inside.insert(inside.end(), plain.begin(), plain.end());
+    if (inside.size() & 1)
+        inside.push_back(0);
+    Bytes riff = {'R', 'I', 'F', 'F'};
+    for (int shift : {0, 8, 16, 24})
+        riff.push_back(static_cast<std::uint8_t>(inside.size() >> shift));
+    riff.insert(riff.end(), inside.begin(), inside.end());
+    return riff;
 }
 
 const Bytes kEndOfTrack = {0x00, 0xFF, 0x2F, 0x00};
@@ -470,19 +493,7 @@ TEST_F(SmfReadTest, AHeaderAloneGivesAnEmptySongOfTheDefaultLength)
 TEST_F(SmfReadTest, ARiffFileReadsAsThePlainFileInside)
 {
     const Bytes plain = join({header(0, 1, 96), chunk("MTrk", kOneNote)});
-    // RIFF "RMID" with an INFO list before the data, as some programs write.
-    Bytes inside = {'R', 'M', 'I', 'D'};
-    const Bytes list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
-    inside.insert(inside.end(), list.begin(), list.end());
-    const Bytes data = {'d', 'a', 't', 'a', static_cast<std::uint8_t>(plain.size()), 0, 0, 0};
-    inside.insert(inside.end(), data.begin(), data.end());
-    inside.insert(inside.end(), plain.begin(), plain.end());
-    if (inside.size() & 1)
-        inside.push_back(0);
-    Bytes riff = {'R', 'I', 'F', 'F'};
-    for (int shift : {0, 8, 16, 24})
-        riff.push_back(static_cast<std::uint8_t>(inside.size() >> shift));
-    riff.insert(riff.end(), inside.begin(), inside.end());
+    const Bytes riff = riffForm(plain);
 
     ASSERT_TRUE(LoadMidiBytes(m_ctx, riff, "riff"));
     EXPECT_EQ(m_ctx.GetSequence().m_ParentChunk.dwId, kChunkData);
@@ -492,6 +503,118 @@ TEST_F(SmfReadTest, ARiffFileReadsAsThePlainFileInside)
     ASSERT_TRUE(LoadMidiBytes(plainCtx, plain, "plain"));
     EXPECT_EQ(riffLines, SongLines(plainCtx));
     EXPECT_TRUE(plainCtx.GetSequence().m_ParentChunk.IsEmpty());
+}
+
+namespace
+{
+
+// A track of about `bytes` bytes whose every data byte counts: runs of
+// notes under running status between system exclusive messages of a few
+// kilobytes, all of them different.
+Bytes patternedTrack(int seed, std::size_t bytes)
+{
+    Bytes events;
+    for (int run = 0; events.size() < bytes; ++run) {
+        // Each event its delta time, then its status (or none, running) and
+        // data.
+        events.insert(events.end(), {0x00, static_cast<std::uint8_t>(0x90 | (seed & 0x0F))});
+        for (int i = 0; i < 40; ++i) {
+            const auto pitch = static_cast<std::uint8_t>((seed * 7 + run * 3 + i) % 128);
+            if (i != 0)
+                events.push_back(0x00);
+            events.insert(events.end(), {pitch, static_cast<std::uint8_t>(1 + (i + run) % 127),
+                                         static_cast<std::uint8_t>(1 + i % 5), pitch, 0x00});
+        }
+        // A system exclusive message: its length, then its bytes and F7.
+        const std::size_t length = 3000 + static_cast<std::size_t>(run % 7) * 100;
+        events.insert(events.end(), {0x00, 0xF0, static_cast<std::uint8_t>(0x80 | length >> 7),
+                                     static_cast<std::uint8_t>(length & 0x7F)});
+        for (std::size_t i = 0; i + 1 < length; ++i)
+            events.push_back(static_cast<std::uint8_t>(
+                (i * 31 + static_cast<std::size_t>(seed) + static_cast<std::size_t>(run)) % 0x80));
+        events.push_back(0xF7);
+    }
+    events.insert(events.end(), kEndOfTrack.begin(), kEndOfTrack.end());
+    return events;
+}
+
+// A file of `tracks` tracks of about `trackBytes` each, format 0 for one
+// track, with a foreign chunk between the first two tracks.
+Bytes patternedFile(int tracks, std::size_t trackBytes)
+{
+    Bytes file = header(tracks == 1 ? 0 : 1, tracks, 480);
+    for (int track = 0; track < tracks; ++track) {
+        const Bytes chunkBytes = chunk("MTrk", patternedTrack(track, trackBytes));
+        file.insert(file.end(), chunkBytes.begin(), chunkBytes.end());
+        if (track == 0 && tracks > 1) {
+            const Bytes foreign = chunk("XFIH", Bytes(5000, 0x41));
+            file.insert(file.end(), foreign.begin(), foreign.end());
+        }
+    }
+    return file;
+}
+
+bool pageResident(const std::uint8_t* page)
+{
+    unsigned char in = 0;
+    return ::mincore(const_cast<std::uint8_t*>(page), 1, &in) == 0 && (in & 1) != 0;
+}
+
+} // namespace
+
+// A file read from disk gives back each track's pages once the track is
+// read, and reads the same song, byte for byte as it would be written again,
+// as the same bytes read where they are kept whole: no track loses a byte to
+// the pages given back before it.
+TEST_F(SmfReadTest, AFileReadGivesBackEachTrackAsItGoes)
+{
+    struct Row {
+        const char* szName;
+        Bytes file;
+        // The bytes after the last track's chunk: a RIFF form's pad byte.
+        std::size_t nAfterTracks;
+    };
+    const Bytes inRiff = patternedFile(3, 40001);
+    const Bytes riff = riffForm(inRiff);
+    const Row rows[] = {
+        {"format 1 in mapped pages", patternedFile(4, 40000), 0},
+        {"format 1 in a huge page and a tail", patternedFile(6, 400000), 0},
+        {"format 0 in mapped pages", patternedFile(1, 200000), 0},
+        {"a RIFF form", riff, inRiff.size() % 2},
+        {"a small file in the heap", patternedFile(2, 4000), 0},
+    };
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    ScratchDir scratch;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        const std::string path = scratch.Path("file.mid");
+        WriteBytes(path, row.file);
+        platform::CFileBytes bytes;
+        ASSERT_EQ(platform::ReadInputFile(path, kMaxMidiFileBytes, bytes),
+                  platform::InputFileError::None);
+        CMidiContext fromFile;
+        SmfReadReport fileReport;
+        ASSERT_TRUE(LoadMidiFileBytes(fromFile, bytes, "file.mid", &fileReport));
+        CMidiContext whole;
+        SmfReadReport wholeReport;
+        ASSERT_TRUE(LoadMidiBytes(whole, row.file, "file.mid", &wholeReport));
+
+        EXPECT_EQ(fileReport.eError, SmfError::None);
+        EXPECT_EQ(fileReport.nTrackChunks, wholeReport.nTrackChunks);
+        EXPECT_EQ(fileReport.nSkippedChunks, wholeReport.nSkippedChunks);
+        EXPECT_EQ(fileReport.nMalformedEvents, 0u);
+        EXPECT_EQ(SongLines(fromFile), SongLines(whole));
+        EXPECT_EQ(BuildMidiFileBytes(fromFile, kSmfFormat1),
+                  BuildMidiFileBytes(whole, kSmfFormat1));
+        if (row.file.size() < platform::CFileBytes::kMappedFileBytes)
+            continue;
+        const std::size_t givenBack = (row.file.size() - row.nAfterTracks) / page * page;
+        std::size_t resident = 0;
+        for (std::size_t at = 0; at < givenBack; at += page)
+            resident += pageResident(bytes.data() + at) ? 1 : 0;
+        EXPECT_EQ(resident, 0u);
+    }
+    EXPECT_TRUE(m_box.Calls().empty());
 }
 
 TEST_F(SmfReadTest, AMissingFileCannotBeOpened)
