@@ -74,8 +74,7 @@ HeadClef ClefInForceAt(const std::uint8_t* stream, int staveLeft, int x, HeadCle
     for (std::int32_t at = 0; RecordSizeOf(stream + at) != 0; at += RecordSizeOf(stream + at)) {
         const std::uint8_t* record = stream + at;
         const bool sign = HasTag(record, "clef") || HasTag(record, "kysg");
-        if (!sign && !HasTag(record, "vrte") && !HasTag(record, "grcn") &&
-            !HasTag(record, "barl"))
+        if (!sign && !HasTag(record, "vrte") && !HasTag(record, "grcn") && !HasTag(record, "barl"))
             continue;
         if (staveLeft + RecordView<VovObject>(record).m_rcBox.left > x)
             break;
@@ -85,8 +84,7 @@ HeadClef ClefInForceAt(const std::uint8_t* stream, int staveLeft, int x, HeadCle
     return {state.clef, state.key};
 }
 
-HeadClef ClefOfHead(const StemEmission& emission, const ChordColumn& column,
-                    const NoteRecord& note)
+HeadClef ClefOfHead(const StemEmission& emission, const ChordColumn& column, const NoteRecord& note)
 {
     const HeadClef own{column.clef, static_cast<std::int8_t>(column.key)};
     ScoreContext* context = emission.context;
@@ -103,8 +101,8 @@ HeadClef ClefOfHead(const StemEmission& emission, const ChordColumn& column,
     int clef = 0;
     int key = 0;
     const std::int32_t startTick = (column.start + 105) / 210;
-    if (MidiLinkGetOtherVoiceMeasure(emission.header, context, head.scorePart, head.staffId,
-                                     other, head.openingEvent, startTick, clef, key) != 0 &&
+    if (MidiLinkGetOtherVoiceMeasure(emission.header, context, head.scorePart, head.staffId, other,
+                                     head.openingEvent, startTick, clef, key) != 0 &&
         clef != 0)
         start = {clef, key};
     if (head.cursor == kWorkCursor)

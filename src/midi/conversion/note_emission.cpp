@@ -149,10 +149,8 @@ int EmitStem(const StemEmission& emission, int columnIndex, int slotIndex)
         input.tiedFromPrevious = (note.m_bTies & kTieFromPrevious) != 0;
         if ((input.ornament & kOrnamentBits) != 0 &&
             (input.ornament & kOrnamentBits) != kOrnamentTremolo) {
-            input.lowerKey =
-                neighbourKey(note.m_bPosition - 1, clef, trillLine, *emission.memory);
-            input.upperKey =
-                neighbourKey(note.m_bPosition + 1, clef, trillLine, *emission.memory);
+            input.lowerKey = neighbourKey(note.m_bPosition - 1, clef, trillLine, *emission.memory);
+            input.upperKey = neighbourKey(note.m_bPosition + 1, clef, trillLine, *emission.memory);
         }
         const int velocity = (slot.flags & kSlotAccented) != 0 ? slot.velocity : note.m_bVelocity;
         PlanNoteRun(input, [&](const RunNote& run) {

@@ -615,7 +615,8 @@ TEST_F(ScoreToMidi, AHeadOnTheNeighbouringStaveSoundsUnderThatStavesClefAndKey)
             if (stave == 0 && c.upperSharps != 0) {
                 const int key = writer.Record(OT_KYSG);
                 KeySignatureView(writer.At(key)).m_bKind = 16;
-                KeySignatureView(writer.At(key)).m_bCount = static_cast<std::uint8_t>(c.upperSharps);
+                KeySignatureView(writer.At(key)).m_bCount =
+                    static_cast<std::uint8_t>(c.upperSharps);
             }
             StemPlan chord = StemWithNotes({});
             chord.notes = {NotePlan{kOwnPosition}};
