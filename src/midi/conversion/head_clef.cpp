@@ -15,6 +15,9 @@ namespace
 {
 
 constexpr std::uint8_t kOnStaveBelow = 0x10; // note byte 10: drawn on the next stave down
+// The cursor that reads the neighbouring stave when the conversion itself
+// walks in the work cursor (a reset of the whole MIDI image does).
+constexpr int kSpareCursor = 2;
 
 // The staff id of stave `stave` of the system the cursor is in; -1 when the
 // system has no such stave.
@@ -28,36 +31,39 @@ int neighbourStaffId(ScoreContext* context, int cursor, int stave)
     return stave < table->m_nCount ? StaffIdOfEntry(table->m_aEntries[stave], stave) : -1;
 }
 
-// Selects in the work cursor stave `stave` of the system `cursor` is in,
-// and gives back the work cursor's own position when it goes.
+// Selects stave `stave` of the system `cursor` is in, in the work cursor
+// (the spare one when `cursor` is the work cursor), and gives back that
+// cursor's own position when it goes.
 class CNeighbourStave
 {
 public:
-    CNeighbourStave(ScoreContext* context, int cursor, int stave) : m_pContext(context)
+    CNeighbourStave(ScoreContext* context, int cursor, int stave)
+        : m_pContext(context), m_nCursor(cursor == kWorkCursor ? kSpareCursor : kWorkCursor)
     {
-        SaveCursor(context, kWorkCursor, m_Mark);
-        ResetCursor(context, kWorkCursor);
-        m_bSelected = SelectScorePart(context, kWorkCursor, GetScorePartIndex(context, cursor)) &&
-                      SelectPage(context, kWorkCursor, GetPageIndex(context, cursor)) &&
-                      SelectSystem(context, kWorkCursor, GetSystemIndex(context, cursor)) &&
-                      SelectStave(context, kWorkCursor, stave);
+        SaveCursor(context, m_nCursor, m_Mark);
+        ResetCursor(context, m_nCursor);
+        m_bSelected = SelectScorePart(context, m_nCursor, GetScorePartIndex(context, cursor)) &&
+                      SelectPage(context, m_nCursor, GetPageIndex(context, cursor)) &&
+                      SelectSystem(context, m_nCursor, GetSystemIndex(context, cursor)) &&
+                      SelectStave(context, m_nCursor, stave);
     }
-    ~CNeighbourStave() { RestoreCursor(m_pContext, kWorkCursor, m_Mark); }
+    ~CNeighbourStave() { RestoreCursor(m_pContext, m_nCursor, m_Mark); }
     CNeighbourStave(const CNeighbourStave&) = delete;
     CNeighbourStave& operator=(const CNeighbourStave&) = delete;
 
     const std::uint8_t* Stream() const
     {
-        return m_bSelected ? GetObjectStream(m_pContext, kWorkCursor) : nullptr;
+        return m_bSelected ? GetObjectStream(m_pContext, m_nCursor) : nullptr;
     }
     int Left() const
     {
-        const SRect* rect = m_bSelected ? GetStaveRect(m_pContext, kWorkCursor) : nullptr;
+        const SRect* rect = m_bSelected ? GetStaveRect(m_pContext, m_nCursor) : nullptr;
         return rect != nullptr ? rect->left : 0;
     }
 
 private:
     ScoreContext* m_pContext;
+    int m_nCursor;
     CursorMark m_Mark{};
     bool m_bSelected = false;
 };
@@ -105,8 +111,6 @@ HeadClef ClefOfHead(const StemEmission& emission, const ChordColumn& column, con
                                      head.openingEvent, startTick, clef, key) != 0 &&
         clef != 0)
         start = {clef, key};
-    if (head.cursor == kWorkCursor)
-        return start;
     const SRect* ownRect = GetStaveRect(context, head.cursor);
     const int x = (ownRect != nullptr ? ownRect->left : 0) +
                   RecordView<VovObject>(emission.stream + column.chordOffset).m_rcBox.left;

@@ -24,8 +24,8 @@ HeadClef ClefInForceAt(const std::uint8_t* stream, int staveLeft, int x, HeadCle
 // The clef and key of `note`, a head of a chord of `column`. A head drawn
 // on a neighbouring stave takes that stave's clef and key where its chord
 // stands: from that staff's measure event covering the chord's start and
-// from the signs its stream has before the chord (read in the work cursor,
-// so a conversion walking in the work cursor has the measure event's
-// alone). A head whose neighbour the system lacks keeps its column's.
+// from the signs its stream has before the chord (read in a cursor other
+// than the conversion's, whose position is given back). A head whose
+// neighbour the system lacks keeps its column's.
 HeadClef ClefOfHead(const StemEmission& emission, const ChordColumn& column,
                     const NoteRecord& note);

@@ -643,5 +643,7 @@ TEST_F(ScoreToMidi, AHeadOnTheNeighbouringStaveSoundsUnderThatStavesClefAndKey)
 
         EXPECT_EQ(RefreshMidiFrom(State(), C(), 0, c.stave, 0, 0, 0, false), 1);
         EXPECT_EQ(Notes(), rebuilt) << "the lending stave converted alone";
+        ASSERT_EQ(RebuildMidi(C(), kWorkCursor, 0), 1);
+        EXPECT_EQ(Notes(), rebuilt) << "rebuilt walking in the work cursor";
     }
 }
