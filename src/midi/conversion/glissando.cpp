@@ -1,5 +1,6 @@
 #include "midi/conversion/glissando.h"
 
+#include "midi/conversion/head_clef.h"
 #include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/note_run.h"
 #include "store/records/record_view.h"
@@ -42,8 +43,9 @@ Head headOf(const StemEmission& emission, const ChordColumn& column, const StemS
 {
     const NoteRecord& record = NoteView(emission.stream + note);
     Head head;
-    head.key = NoteKey(record.m_bPosition, column.clef, record.m_bAccidental, *emission.memory,
-                       static_cast<std::int8_t>(column.key));
+    const HeadClef clef = ClefOfHead(emission, column, record);
+    head.key =
+        NoteKey(record.m_bPosition, clef.clef, record.m_bAccidental, *emission.memory, clef.key);
     head.velocity = (slot.flags & kSlotAccented) != 0 ? slot.velocity : record.m_bVelocity;
     return head;
 }

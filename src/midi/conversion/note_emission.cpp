@@ -1,5 +1,6 @@
 #include "midi/conversion/note_emission.h"
 
+#include "midi/conversion/head_clef.h"
 #include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/note_run.h"
 #include "midi/conversion/playback_options.h"
@@ -36,12 +37,11 @@ std::uint8_t neighbourAccidental(std::uint8_t bits)
 
 // A neighbour's key, without the neighbour's accidental entering the
 // measure's memory.
-int neighbourKey(int position, const ChordColumn& column, std::uint8_t bits,
+int neighbourKey(int position, const HeadClef& clef, std::uint8_t bits,
                  const AccidentalMemory& memory)
 {
     AccidentalMemory copy = memory;
-    return NoteKey(position, column.clef, neighbourAccidental(bits), copy,
-                   static_cast<std::int8_t>(column.key));
+    return NoteKey(position, clef.clef, neighbourAccidental(bits), copy, clef.key);
 }
 
 int arpeggioIndex(const ChordColumn& column, int position)
@@ -123,8 +123,9 @@ int EmitStem(const StemEmission& emission, int columnIndex, int slotIndex)
         const bool tiedToNext = (note.m_bTies & kTieToNext) != 0;
         if (tiedToNext && emission.fittedEnd > 0 && column.start + duration == emission.fittedEnd)
             head.convertNext = true;
-        const int key = NoteKey(note.m_bPosition, column.clef, note.m_bAccidental, *emission.memory,
-                                static_cast<std::int8_t>(column.key));
+        const HeadClef clef = ClefOfHead(emission, column, note);
+        const int key =
+            NoteKey(note.m_bPosition, clef.clef, note.m_bAccidental, *emission.memory, clef.key);
 
         NoteRunInput input;
         input.start = column.start;
@@ -148,10 +149,8 @@ int EmitStem(const StemEmission& emission, int columnIndex, int slotIndex)
         input.tiedFromPrevious = (note.m_bTies & kTieFromPrevious) != 0;
         if ((input.ornament & kOrnamentBits) != 0 &&
             (input.ornament & kOrnamentBits) != kOrnamentTremolo) {
-            input.lowerKey =
-                neighbourKey(note.m_bPosition - 1, column, trillLine, *emission.memory);
-            input.upperKey =
-                neighbourKey(note.m_bPosition + 1, column, trillLine, *emission.memory);
+            input.lowerKey = neighbourKey(note.m_bPosition - 1, clef, trillLine, *emission.memory);
+            input.upperKey = neighbourKey(note.m_bPosition + 1, clef, trillLine, *emission.memory);
         }
         const int velocity = (slot.flags & kSlotAccented) != 0 ? slot.velocity : note.m_bVelocity;
         PlanNoteRun(input, [&](const RunNote& run) {

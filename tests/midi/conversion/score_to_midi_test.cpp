@@ -579,3 +579,71 @@ TEST_F(ScoreToMidi, EachNoteNamesTheSystemAndChordItPlays)
         }
     }
 }
+
+// A head drawn on the neighbouring stave of a grand staff (treble over
+// bass) sounds under that stave's clef and key signature, from a full
+// rebuild and from a refresh of its own stave alone; the chord's other head
+// keeps its own stave's.
+TEST_F(ScoreToMidi, AHeadOnTheNeighbouringStaveSoundsUnderThatStavesClefAndKey)
+{
+    constexpr std::uint8_t kOnStaveBelow = 0x10;
+    constexpr std::uint8_t kOnStaveAbove = 0x20;
+    constexpr int kOwnPosition = 132; // treble B4 (71), bass D3 (50)
+    struct Case {
+        const char* name;
+        int upperSharps; // the treble stave's key signature; the bass stave has none
+        int stave;       // the stave the chord's stem stands on
+        std::uint8_t placement;
+        int position;
+        int crossKey; // the key of the head drawn on the other stave
+        int ownKey;
+    };
+    const Case cases[] = {
+        {"bottom line lent upward: treble E4", 0, 1, kOnStaveAbove, 128, 64, 50},
+        {"first space lent upward under one sharp: F#4", 1, 1, kOnStaveAbove, 129, 66, 50},
+        {"top line lent downward: bass A3", 0, 0, kOnStaveBelow, 136, 57, 71},
+        {"first space lent downward, the treble sharp left behind: A2", 1, 0, kOnStaveBelow, 129,
+         45, 71},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shape({1, 1, 1, 2});
+        for (int stave = 0; stave < 2; ++stave) {
+            StaveWriter writer = Stave(0, 0, stave);
+            const int clef = writer.Record(OT_CLEF);
+            ClefView(writer.At(clef)).m_bClef = static_cast<std::uint8_t>(stave == 0 ? 1 : 2);
+            if (stave == 0 && c.upperSharps != 0) {
+                const int key = writer.Record(OT_KYSG);
+                KeySignatureView(writer.At(key)).m_bKind = 16;
+                KeySignatureView(writer.At(key)).m_bCount =
+                    static_cast<std::uint8_t>(c.upperSharps);
+            }
+            StemPlan chord = StemWithNotes({});
+            chord.notes = {NotePlan{kOwnPosition}};
+            if (stave == c.stave)
+                chord.notes.push_back(NotePlan{c.position, c.placement});
+            writer.Chord(60, {chord});
+            writer.Barline(100);
+        }
+        // The count the editor keeps of the heads a stave takes from the
+        // one above.
+        ASSERT_TRUE(m_pScore->SelectStave(0, 0, 0, 0, 1));
+        GetStaveHeader(C(), 0)->m_nFromAbove = c.placement == kOnStaveBelow ? 1 : 0;
+
+        ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+        const std::vector<SongNote> rebuilt = Notes();
+        const int lending = m_pDoc->GetVoiceTrack(0, c.stave + 1); // staff ids from 1
+        std::vector<int> keys;
+        for (const SongNote& note : rebuilt)
+            if (note.track == lending)
+                keys.push_back(note.key);
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, (std::vector<int>{std::min(c.crossKey, c.ownKey),
+                                          std::max(c.crossKey, c.ownKey)}));
+
+        EXPECT_EQ(RefreshMidiFrom(State(), C(), 0, c.stave, 0, 0, 0, false), 1);
+        EXPECT_EQ(Notes(), rebuilt) << "the lending stave converted alone";
+        ASSERT_EQ(RebuildMidi(C(), kWorkCursor, 0), 1);
+        EXPECT_EQ(Notes(), rebuilt) << "rebuilt walking in the work cursor";
+    }
+}

@@ -489,8 +489,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Beam, 0.70, 0.95},
      }},
     {"beam_links_scan200-1",
-     0.90,
-     0.80,
+     0.97,
+     0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},

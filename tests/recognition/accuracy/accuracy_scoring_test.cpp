@@ -594,6 +594,57 @@ TEST(AccuracyScoring, AHeadDrawnOnTheStaveBelowStandsOnThatStavesLines)
     EXPECT_EQ(heads, 1);
 }
 
+// A head drawn on the neighbouring stave sounds under that stave's clef, as
+// the program plays it: the clef in force there where its chord stands, a
+// change before the chord counted, one after it not. Such a head was read
+// under its stem's stave's clef (a treble head of a bass chord read in bass).
+TEST(AccuracyScoring, AHeadOnTheNeighbouringStaveReadsThatStavesClef)
+{
+    constexpr std::uint8_t kOnStaveBelow = 0x10;
+    constexpr std::uint8_t kOnStaveAbove = 0x20;
+    constexpr int kChordX = 200;
+    struct Row {
+        const char* name;
+        int stave; // the chord's, of a treble stave over a bass one
+        std::uint8_t placement;
+        int position;
+        int changeX; // a bass clef change on the head's stave at this x; 0 none
+        int key;
+        int clef;
+    };
+    const Row rows[] = {
+        {"bass chord's head on the treble stave", 1, kOnStaveAbove, 128, 0, 64, 1},
+        {"treble chord's head on the bass stave", 0, kOnStaveBelow, 136, 0, 57, 2},
+        {"a bass clef there before the chord", 1, kOnStaveAbove, 128, 150, 43, 2},
+        {"a bass clef there after the chord", 1, kOnStaveAbove, 128, 300, 64, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SystemOfStaves system(2);
+        SetCurrentScoreHeader(system.score.header);
+        system.At(system.Offsets(1, OT_CLEF)[0])[16] = 2;
+        const int other = row.placement == kOnStaveAbove ? row.stave - 1 : row.stave + 1;
+        if (row.changeX != 0) {
+            system.Select(other);
+            const int change = system.Writer().Record(
+                OT_CLEF, SystemOfStaves::Box(row.changeX - 5, row.changeX + 5));
+            system.At(change)[16] = 0x80 | 2;
+        }
+        system.Select(row.stave);
+        StemPlan stem;
+        stem.notes = {NotePlan{row.position, row.placement}};
+        system.Writer().Chord(kChordX, {stem});
+        const RecognisedScore score = ReadRecognisedScore(system.context(), 0);
+        std::vector<std::pair<int, int>> heads; // key, clef
+        for (const StaveSymbol& s : score.symbols)
+            if (s.kind == SymbolKind::NoteHead) {
+                EXPECT_EQ(s.stave, other);
+                heads.emplace_back(s.note.key, s.note.clef);
+            }
+        EXPECT_EQ(heads, (std::vector<std::pair<int, int>>{{row.key, row.clef}}));
+    }
+}
+
 // The truth's scripts are articulations by family; an ornament the
 // recognition does not read is left out, and a found mark of another family
 // at a script's place is no pair. Articulations were not scored at all.

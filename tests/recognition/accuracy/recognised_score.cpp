@@ -1,5 +1,6 @@
 #include "recognised_score.h"
 
+#include "midi/conversion/head_clef.h"
 #include "midi/conversion/note_key.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
@@ -102,8 +103,12 @@ int TimeIdentity(const TimeSignatureRecord& time)
 class CStaveReader
 {
 public:
-    CStaveReader(ScoreContext* context, RecognisedScore& score, int stave, int staves)
-        : m_pContext(context), m_Score(score), m_nStave(stave), m_nStaves(staves)
+    // `streams`: every stave's records, for the heads drawn on a
+    // neighbouring stave.
+    CStaveReader(ScoreContext* context, RecognisedScore& score, int stave,
+                 const std::vector<std::vector<std::uint8_t>>& streams)
+        : m_pContext(context), m_Score(score), m_nStave(stave),
+          m_nStaves(static_cast<int>(streams.size())), m_Streams(streams)
     {
     }
 
@@ -215,6 +220,7 @@ private:
         } else if (HasTag(o, "vrte") || HasTag(o, "grcn")) {
             m_bGrace = HasTag(o, "grcn");
             m_nOnset = RecordView<ChordRecord>(o).m_nTime;
+            m_nChordLeft = box.left;
             m_bSeenEvent = true;
             m_bChordInMeasure = true;
             m_bChordInLine = true;
@@ -362,15 +368,24 @@ private:
                         static_cast<std::int16_t>(std::lround(y - space / 2)),
                         static_cast<std::int16_t>(std::lround(x + headWidth / 2)),
                         static_cast<std::int16_t>(std::lround(y + space / 2))};
+        // It sounds under the clef and key of the stave it is drawn on, as
+        // the program plays it: those in force there where its chord stands.
+        HeadClef clef{m_nClef, m_nKey};
+        if (stave != m_nStave) {
+            const RecognisedStave& there = m_Score.staves[static_cast<std::size_t>(stave)];
+            clef = ClefInForceAt(m_Streams[static_cast<std::size_t>(stave)].data(),
+                                 static_cast<int>(std::lround(there.left)),
+                                 static_cast<int>(std::lround(own.left)) + m_nChordLeft, {});
+        }
         const int index = add(SymbolKind::NoteHead, box);
         StaveSymbol& s = m_Score.symbols[static_cast<std::size_t>(index)];
         s.stave = stave;
         s.grace = m_bGrace;
         s.note = m_Stem.note;
-        s.note.key = NoteKey(head.m_bPosition, m_nClef, head.m_bAccidental, m_Memory, m_nKey);
-        s.note.clef = m_nClef & kClefMask;
-        s.note.keySignature = m_nKey;
-        s.note.step = WrittenStep(head.m_bPosition, m_nClef);
+        s.note.key = NoteKey(head.m_bPosition, clef.clef, head.m_bAccidental, m_Memory, clef.key);
+        s.note.clef = clef.clef & kClefMask;
+        s.note.keySignature = clef.key;
+        s.note.step = WrittenStep(head.m_bPosition, clef.clef);
         s.note.altered = (head.m_bAccidental & ~kParentheses) != 0;
         if ((head.m_bAccidental & ~kParentheses) != 0) {
             const int accidental =
@@ -415,7 +430,9 @@ private:
     RecognisedScore& m_Score;
     int m_nStave;
     int m_nStaves;
+    const std::vector<std::vector<std::uint8_t>>& m_Streams;
     double m_dSpace = 1;
+    int m_nChordLeft = 0; // the current chord's left (stave coordinates)
     int m_nClef = 0;
     int m_nKey = 0;
     int m_nMeasure = 0;
@@ -432,6 +449,19 @@ private:
     std::map<int, int> m_Hairpins;
     std::map<int, SRect> m_HairpinEnds;
 };
+
+// A stave's records up to their end, with an empty record closing them.
+std::vector<std::uint8_t> CopyOfStream(const std::uint8_t* stream)
+{
+    constexpr std::size_t kClosingRecord = 8; // zero bytes: a record of size 0
+    std::int32_t end = 0;
+    while (stream != nullptr && RecordSizeOf(stream + end) != 0)
+        end += RecordSizeOf(stream + end);
+    std::vector<std::uint8_t> copy(static_cast<std::size_t>(end) + kClosingRecord, 0);
+    if (end > 0)
+        std::copy(stream, stream + end, copy.begin());
+    return copy;
+}
 
 // The recognised stave each truth staff is laid along: nearest first, in
 // the page's order, within reach; -1 for none.
@@ -456,6 +486,7 @@ std::vector<int> StavesAlongTruth(const RecognisedScore& score,
 RecognisedScore ReadRecognisedScore(ScoreContext* context, int part)
 {
     RecognisedScore score;
+    std::vector<std::vector<std::uint8_t>> streams; // each stave's records, copied
     ResetCursor(context, 0);
     if (SelectScorePart(context, 0, part) == 0 || SelectPage(context, 0, 0) == 0)
         return score;
@@ -467,6 +498,7 @@ RecognisedScore ReadRecognisedScore(ScoreContext* context, int part)
             score.staves.push_back({y, s, static_cast<double>(rect.left),
                                     static_cast<double>(rect.top), static_cast<double>(rect.right),
                                     static_cast<double>(rect.bottom)});
+            streams.push_back(CopyOfStream(GetObjectStream(context, 0)));
             UnselectStave(context, 0);
         }
         UnselectSystem(context, 0);
@@ -476,7 +508,7 @@ RecognisedScore ReadRecognisedScore(ScoreContext* context, int part)
         SelectSystem(context, 0, y);
         for (int s = 0; s < GetStaveCount(context, 0); ++s, ++stave) {
             SelectStave(context, 0, s);
-            CStaveReader(context, score, stave, static_cast<int>(score.staves.size())).Read();
+            CStaveReader(context, score, stave, streams).Read();
             UnselectStave(context, 0);
         }
         UnselectSystem(context, 0);
