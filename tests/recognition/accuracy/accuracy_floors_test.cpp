@@ -279,7 +279,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Accidental, 0.95, 0.95},
-         {SymbolKind::ChordDiagram, 0.85, 0.95},
+         {SymbolKind::ChordDiagram, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"rests-1",
