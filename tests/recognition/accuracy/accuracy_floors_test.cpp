@@ -413,7 +413,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
-         {SymbolKind::Tuplet, 0.75, 0.95},
+         {SymbolKind::Tuplet, 0.90, 0.95},
      }},
     {"beam_links_scan200-1",
      0.90,

@@ -68,10 +68,10 @@ protected:
 };
 
 // No digit but a 3 has three bars open on the left: the 5 and the 8 close
-// it between two bars, the others have no three bars. This font's own 3
-// fails too: the ball at the end of its lower bow is a fourth bar (pinned,
-// the rule of exactly three bars; LilyPond's numeral passes on the engraved
-// tuplet page).
+// it between two bars, the others have no three bars; the 2, whose arched
+// top row pattern a rounded 3 shares, is open on the right below its middle
+// bar. This font's 3 passes (its rounded top was refused while the arch
+// alone refused a numeral).
 TEST_F(DigitThree, NoOtherDigitPasses)
 {
     ASSERT_EQ(s_digits.size(), 10u);
@@ -79,7 +79,7 @@ TEST_F(DigitThree, NoOtherDigitPasses)
         const CTestPage& page = s_digits[static_cast<std::size_t>(digit)];
         DrawnSet drawn(page);
         LRect box{0, 0, page.Width(), page.Height()};
-        EXPECT_FALSE(drawn.set.IsDigitThree(box, -1, nullptr, true)) << digit;
+        EXPECT_EQ(drawn.set.IsDigitThree(box, -1, nullptr, true), digit == 3) << digit;
     }
 }
 
@@ -104,6 +104,24 @@ TEST_F(DigitThree, EngravedNumeralPassesATallThreeFails)
     set.m_Units.S = 7;
     LRect again{401, 85, 434, 128};
     EXPECT_FALSE(set.IsDigitThree(again, -1, nullptr, true));
+}
+
+// A scanned page's numeral of a curved tuplet bracket: its top row is
+// lighter than the one under it, which is blacker than the next (rows of 7,
+// 11 and 9 pixels), as a 2's arch is; but its lower bowl closes it on the
+// right between its second and third bars, so it passes. (The drawn 2 of
+// NoOtherDigitPasses, open there, still fails.)
+TEST_F(DigitThree, AScannedNumeralWithARoundedTopPasses)
+{
+    CEngravedStaves staves("line_symbols_scan300-3");
+    CLocalizer localizer;
+    CLineSymbolSet set;
+    set.Attach(staves.Page(), localizer, staves.Table());
+    set.m_Units = {80, 24, 10, 20, 15};
+    LRect box{1985, 458, 2012, 492};
+    ASSERT_TRUE(set.IsDigitThree(box, -1, nullptr, true));
+    EXPECT_EQ(box.top, 462);
+    EXPECT_EQ(box.bottom, 488);
 }
 
 std::unique_ptr<CLineSymbol> Arc(int stave, bool cup, LinePoint left, LinePoint right, int top, int bottom)
