@@ -12,6 +12,7 @@
 #include "recognition/symbols/engraved_staves.h"
 #include "recognition/test_page.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -122,6 +123,61 @@ TEST_F(DigitThree, AScannedNumeralWithARoundedTopPasses)
     ASSERT_TRUE(set.IsDigitThree(box, -1, nullptr, true));
     EXPECT_EQ(box.top, 462);
     EXPECT_EQ(box.bottom, 488);
+}
+
+// A cup drawn as a fermata's arc (3 pixels thick, its tips `depth` above
+// its bottom row `base`), with a filled round blob of `diameter` pixels in
+// the middle of its bowl when the diameter is above 0; the curve the finder
+// would build over it.
+CLineSymbol DrawnCup(CTestPage& page, int left, int width, int base, int depth, int diameter)
+{
+    const double half = width / 2.0;
+    const double cx = left + half;
+    for (int x = left; x < left + width; ++x) {
+        const double t = (x + 0.5 - cx) / half;
+        const int y = base - static_cast<int>(std::lround(depth * t * t));
+        for (int k = 0; k < 3; ++k)
+            page.SetBlack(x, y - k, true);
+    }
+    const double r = diameter / 2.0;
+    const double cy = base - 0.6 * depth;
+    for (int y = static_cast<int>(cy - r) - 1; y <= static_cast<int>(cy + r) + 1; ++y)
+        for (int x = static_cast<int>(cx - r) - 1; x <= static_cast<int>(cx + r) + 1; ++x)
+            if ((x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy) <= r * r)
+                page.SetBlack(x, y, true);
+    CLineSymbol c;
+    c.m_nSymbolId = kSlurSymbolId;
+    c.m_bOpensUpwards = 1;
+    c.m_left = {left, base - depth};
+    c.m_right = {left + width - 1, base - depth};
+    c.m_rect = {left, base - depth, left + width, base};
+    c.UpdateArea();
+    return c;
+}
+
+// A short arc with a dot in the middle of its bowl is a fermata's, no slur;
+// without the dot, with a note head's blob there, or wider than three and a
+// half line spacings (20 pixels here) it may be one.
+TEST(LineSymbolRules, AFermatasArcIsNoSlur)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int diameter;
+        bool fermata;
+    };
+    const Case cases[] = {
+        {"a fermata", 40, 10, true},
+        {"no dot", 40, 0, false},
+        {"a note head's blob", 40, 24, false},
+        {"a dot under a wide arc", 90, 10, false},
+    };
+    for (const Case& c : cases) {
+        CTestPage page(300, 200);
+        const CLineSymbol arc = DrawnCup(page, 100, c.width, 120, 16, c.diameter);
+        DrawnSet drawn(page);
+        EXPECT_EQ(drawn.set.IsFermataArc(arc), c.fermata) << c.name;
+    }
 }
 
 std::unique_ptr<CLineSymbol> Arc(int stave, bool cup, LinePoint left, LinePoint right, int top, int bottom)
