@@ -18,9 +18,7 @@ constexpr double kTrimLimitSpacings = 4.0;
 constexpr double kTrimStaffReachSpacings = 4.0;
 // A row above whose first ink is narrower than this (line spacings) and
 // stands alone ends the growth upwards (a stem or a stroke above the mark).
-// Was 0.2: a stem printed 4 pixels wide at 19 or 20 pixels a spacing is a
-// little wider, and a mark under its end grew up the stem into the staff.
-constexpr double kTrimThinRowSpacings = 0.25;
+constexpr double kTrimThinRowSpacings = 0.2;
 
 class Trimmer
 {

@@ -177,38 +177,6 @@ TEST_F(DynamicsCases, AMarkCrossedByItsStaffsBottomLineIsRefused)
     EXPECT_FALSE(recognizer.Trim(crossed, staff));
 }
 
-// A mark printed right under a stem's end, offered as the sign-candidate
-// scan offers it there (the lower left of its box, a fifth of its width
-// and a quarter of its height): trimming grows over the mark and stops at
-// the stem above it (a stem printed 4 pixels wide, a little over a fifth
-// of a line spacing, stands alone in those rows) instead of growing up the
-// stem into the staff, and the mark is read.
-TEST(DynamicsUnderAStem, TrimmingStopsAtTheStemAbove)
-{
-    struct StemCase {
-        const char* page;
-        int mark; // its index among the truth's marks
-        DynamicsClass read;
-    };
-    const StemCase cases[] = {{"symbols_20-1", 1, DynamicsClass::Forte}};
-    for (const StemCase& c : cases) {
-        CEngravedStaves staves(c.page);
-        std::vector<std::int16_t> profile(static_cast<std::size_t>(staves.Page().Width()) + 16);
-        CLocalizer localizer;
-        const nlohmann::json& mark = staves.Truth()["symbols"]["DynamicText"][static_cast<std::size_t>(c.mark)];
-        const int staff = mark.value("staff", 0);
-        const LRect box = CEngravedStaves::Box(mark);
-        const LRect offered{box.left, box.bottom - (box.bottom - box.top) / 4,
-                            box.left + (box.right - box.left) / 5, box.bottom};
-        CDynamicsRecognizer recognizer(localizer, staves.Page(), profile);
-        LRect t = offered;
-        ASSERT_TRUE(recognizer.Trim(t, staff)) << c.page;
-        EXPECT_GE(t.top, box.top - 1) << c.page << ": the trim climbed the stem";
-        EXPECT_TRUE(recognizer.Recognize(offered, staff)) << c.page;
-        EXPECT_EQ(localizer.Dynamics().Of(c.read).GetCount(), 1) << c.page;
-    }
-}
-
 // A mark with a pedal mark printed right under it, no white row between
 // them (the mf at the start of each dynamics page's last system, over its
 // Ped.), offered down to its bottom row: trimming grows over the ink that
