@@ -146,7 +146,7 @@ bool CLineSymbolSet::TryCurveOutside(const LRect& run, bool downward)
         c.m_nStave = std::min(m_nCurrentStave + 1, m_nStaveCount - 1);
     else if (!downward && c.m_rect.top < TopLineAt(run.left))
         c.m_nStave = std::max(m_nCurrentStave - 1, 0);
-    if (FindOverlappingCurve(c) || IsFalseOutsideCurve(c, run) || IsThickCurve(c, run))
+    if (FindOverlappingCurve(c) || IsFalseOutsideCurve(c, run) || IsThickCurve(c, run) || IsFermataArc(c))
         return false;
     if (Option(kRecTriplets) && TupletFromCurve(c, run))
         return false;

@@ -38,6 +38,10 @@ constexpr double kBarSpacing = 0.3;
 constexpr int kBars = 3;
 // Between bars a row is white from the left edge for 0.3 widths (share of width).
 constexpr double kOpenLeft = 0.3;
+// Between its second and third bars a 3's lower bowl holds ink within 0.3
+// widths of the right edge in every row; a 2's diagonal leaves it open
+// there (share of width).
+constexpr double kClosedRight = 0.3;
 // A numeral at most 2 pixels wide needs no column check (pixels).
 constexpr int kNarrowNumeral = 2;
 
@@ -72,6 +76,19 @@ bool LineThrough(const CRecognitionPage& page, const LRect& box, int y)
             return run.Width() > kLineRunWidth * box.Width() && run.start < box.left && run.end > box.right;
     }
     return false;
+}
+
+// Whether every row strictly between rows `from` and `to` of the box holds
+// ink within kClosedRight widths of its right edge.
+bool ClosedRight(const CRecognitionPage& page, const LRect& box, int from, int to)
+{
+    const int reach = box.right - static_cast<int>(std::ceil(kClosedRight * box.Width()));
+    for (int i = from + 1; i < to; ++i) {
+        const PageRun run = RowRunAt(page, box.right - 1, box.top + i);
+        if (!run.black && run.start <= reach)
+            return false;
+    }
+    return from + 1 < to;
 }
 
 } // namespace
@@ -193,7 +210,10 @@ bool CLineSymbolSet::IsDigitThree(LRect& box, int side, const CLocStaveParams* p
     }
     if (static_cast<int>(bars.size()) != kBars)
         return false;
-    if (height > 2 && rows[1] > rows[0] && rows[1] > rows[2])
+    // A top row lighter than the one under it, which is blacker than the
+    // next, is the arch of a 2; a scanned 3's rounded top looks the same,
+    // but only the 3 closes its lower half on the right.
+    if (height > 2 && rows[1] > rows[0] && rows[1] > rows[2] && !ClosedRight(page, box, bars[1], bars[2]))
         return false;
     // Step 6: open on the left between the bars.
     for (int k = 0; k + 1 < kBars; ++k) {

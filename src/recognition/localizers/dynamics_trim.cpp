@@ -45,7 +45,7 @@ public:
     }
     bool GrowDown()
     {
-        while (m_r.bottom < m_page.Height() && !RowEmpty(m_page, m_r.bottom, m_r.left, m_r.right)) {
+        while (m_r.bottom < m_page.Height() && Continues(m_r.bottom, m_r.bottom - 1)) {
             if (m_r.bottom - m_r.top + 1 > m_limit)
                 return false;
             ++m_r.bottom;
@@ -54,7 +54,7 @@ public:
     }
     bool GrowUp()
     {
-        while (m_r.top > 0 && !RowEmpty(m_page, m_r.top - 1, m_r.left, m_r.right)) {
+        while (m_r.top > 0 && Continues(m_r.top - 1, m_r.top)) {
             if (m_r.bottom - m_r.top + 1 > m_limit)
                 return false;
             if (ThinRow(m_r.top - 1))
@@ -65,6 +65,24 @@ public:
     }
 
 private:
+    // Row y holds ink touching the ink of its neighbour row `from` (the
+    // rectangle's edge row), the same column or a diagonal one: the mark
+    // goes on there. Ink that merely begins in the next row (a pedal mark
+    // printed right under the mark) is not the mark's.
+    bool Continues(int y, int from) const
+    {
+        for (int x = std::max(m_r.left, 0); x < std::min(m_r.right, m_page.Width());) {
+            const PageRun run = RowRunAt(m_page, x, y);
+            if (run.end <= x)
+                break;
+            if (run.black && RowCount(m_page, from, std::max(run.start - 1, m_r.left),
+                                      std::min(run.end + 1, m_r.right)) > 0)
+                return true;
+            x = run.end;
+        }
+        return false;
+    }
+
     // The row's first ink from the left edge is a narrow run followed by
     // white up to the right edge.
     bool ThinRow(int y) const

@@ -198,6 +198,7 @@ public:
     bool IsFalseCurve(const CLineSymbol& c, const LRect& run) const;
     bool IsFalseOutsideCurve(const CLineSymbol& c, const LRect& run) const;
     bool IsThickCurve(const CLineSymbol& c, const LRect& run) const;
+    bool IsFermataArc(const CLineSymbol& c) const;
     bool OverlapsCurve(const CLineSymbol& n, CLineSymbol& p) const;
     bool MergeWithExisting(const CLineSymbol& n);
     bool FindOverlappingCurve(const CLineSymbol& n);

@@ -60,14 +60,20 @@ void AddMissingLastFret(const CRecognitionPage& page, const std::vector<GridLine
     grid.bottom = static_cast<std::int16_t>(grid.bottom + shift);
 }
 
+// Whether the lowest fret line ends below the staff's second line: the
+// grid reaches into the staff, as stems beside ledger lines do.
+bool ReachesIntoStaff(const ChordDiagramScan& scan, const std::vector<GridLine>& frets)
+{
+    return frets.back().end > scan.m_Rows.m_pStaff->Breaks[0].y[kSecondLine];
+}
+
 // Step 3: the checks a grid must pass to be a diagram of this staff.
 bool PassesChecks(const ChordDiagramScan& scan, const std::vector<GridLine>& strings,
                   const std::vector<GridLine>& frets, int hs, int gap)
 {
-    const StaffRecord& staff = *scan.m_Rows.m_pStaff;
     if (frets.empty() || strings.empty())
         return false;
-    if (frets.back().end > staff.Breaks[0].y[kSecondLine])
+    if (ReachesIntoStaff(scan, frets))
         return false;
     if (scan.m_Rows.m_pPrevious != nullptr && frets.front().start < scan.m_Rows.m_pPrevious->Breaks[0].y[kFourthLine])
         return false;
@@ -138,6 +144,11 @@ int ReadChordDiagram(ChordDiagramScan& scan, SRect grid, int gap)
     if (!PassesChecks(scan, strings, frets, hs, gap))
         return 0;
     AddMissingLastFret(page, strings, frets, grid);
+    // A last fret line put back where the strokes end must not reach into
+    // the staff either: stems running down from a run of ledger lines
+    // above the staff would otherwise be read as a diagram's strings.
+    if (ReachesIntoStaff(scan, frets))
+        return 0;
     RegularizeLines(strings, j, u);
     RegularizeLines(frets, j, u);
     // Byte 38 holds each count in a nibble: a larger grid is not written.

@@ -1,9 +1,11 @@
 #include "accuracy_pages.h"
 
+#include "app/recognize_document.h"
 #include "engraved_truth.h"
 #include "golden_notes.h"
 #include "program_recognition.h"
 #include "recognised_score.h"
+#include "recognition/pages/page/recognition_job.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
@@ -175,7 +177,9 @@ PageResult RecognizeAndScore(const AccuracyPage& page, CPageFiles& files)
     if (page.group == PageGroup::Real) {
         result.tally = TallyMusical(ReadGoldenNotes(truth), MusicalSymbolsOf(score));
     } else {
-        const EngravedTruth engraved = ReadEngravedTruth(truth);
+        // The truth's chord diagrams of the strings File > Recognize reads.
+        const EngravedTruth engraved =
+            ReadEngravedTruth(truth, ProgramRecognitionSettings().m_nFretboardStrings);
         result.tally = TallyPlaced(engraved.symbols, PlaceOnTruth(score, engraved.staves));
     }
     return result;

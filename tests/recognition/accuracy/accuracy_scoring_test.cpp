@@ -484,6 +484,32 @@ TEST(AccuracyScoring, TruthKeysBeyondMidiWrapAsTheProgramsDo)
     EXPECT_EQ(keys, (std::vector<int>{6, 77}));
 }
 
+// The recognition reads the chord diagrams of the strings its option asks
+// for (0: any): a truth diagram of other strings is no symbol it missed; one
+// whose strings the truth does not give is kept.
+TEST(AccuracyScoring, ChordDiagramsOfTheStringsAskedFor)
+{
+    struct Case {
+        int option;
+        std::vector<double> kept; // the left x of the truth diagrams kept
+    };
+    const Case cases[] = {{6, {100, 500}}, {5, {300, 500}}, {0, {100, 300, 500}}};
+    nlohmann::json truth = oneStaffTruth();
+    nlohmann::json diagrams = nlohmann::json::array();
+    diagrams.push_back({{"box", {100, 20, 160, 80}}, {"staff", 0}, {"strings", 6}});
+    diagrams.push_back({{"box", {300, 20, 360, 80}}, {"staff", 0}, {"strings", 5}});
+    diagrams.push_back({{"box", {500, 20, 560, 80}}, {"staff", 0}});
+    truth["symbols"] = {{"ChordDiagram", diagrams}};
+    for (const Case& c : cases) {
+        std::vector<double> kept;
+        for (const PlacedSymbol& s : ReadEngravedTruth(truth, c.option).symbols)
+            if (s.kind == SymbolKind::ChordDiagram)
+                kept.push_back(s.x - 30);
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, c.kept) << "option " << c.option;
+    }
+}
+
 // A flat marks the row of its bowl, low in its box (its stem rises far
 // above the note): in a chord of a second it belongs to the lower head,
 // level with its bowl, not to the upper one level with its box's middle. A

@@ -106,7 +106,10 @@ struct Read {
 class CTruthReader
 {
 public:
-    explicit CTruthReader(const nlohmann::json& truth) : m_Truth(truth) {}
+    CTruthReader(const nlohmann::json& truth, int fretboardStrings)
+        : m_Truth(truth), m_nFretboardStrings(fretboardStrings)
+    {
+    }
 
     EngravedTruth Take()
     {
@@ -130,6 +133,15 @@ public:
     }
 
 private:
+    // Whether the recognition is asked to read a truth chord diagram: it
+    // reads grids of the strings of its option only (0: any), so one of
+    // other strings is no symbol it could miss.
+    bool isAskedFor(const nlohmann::json& entry) const
+    {
+        const int strings = IntegerOf(entry, "strings");
+        return m_nFretboardStrings == 0 || strings < 0 || strings == m_nFretboardStrings;
+    }
+
     double spaceOf(int staff) const
     {
         return staff >= 0 && staff < static_cast<int>(m_Staves.size())
@@ -225,7 +237,8 @@ private:
         for (const auto& [name, kind] : plain)
             if (symbols.contains(name))
                 for (const auto& entry : symbols[name])
-                    add(kind, entry);
+                    if (kind != SymbolKind::ChordDiagram || isAskedFor(entry))
+                        add(kind, entry);
         for (const char* name : {"NoteHead", "Rest"})
             if (symbols.contains(name))
                 for (const auto& entry : symbols[name])
@@ -506,15 +519,16 @@ private:
     }
 
     const nlohmann::json& m_Truth;
+    int m_nFretboardStrings = 0;
     std::vector<TruthStaff> m_Staves;
     std::vector<Read> m_Read;
 };
 
 } // namespace
 
-EngravedTruth ReadEngravedTruth(const nlohmann::json& truth)
+EngravedTruth ReadEngravedTruth(const nlohmann::json& truth, int fretboardStrings)
 {
-    return CTruthReader(truth).Take();
+    return CTruthReader(truth, fretboardStrings).Take();
 }
 
 int ArticulationFamilyOfGlyph(const std::string& glyph)

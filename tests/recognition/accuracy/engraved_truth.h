@@ -27,7 +27,10 @@ struct EngravedTruth {
     std::vector<PlacedSymbol> symbols;
 };
 
-EngravedTruth ReadEngravedTruth(const nlohmann::json& truth);
+// fretboardStrings: the strings of the chord diagrams the recognition is
+// asked to read (its option; 0 reads any); a truth diagram of other strings
+// (the truth gives each its "strings") is left out.
+EngravedTruth ReadEngravedTruth(const nlohmann::json& truth, int fretboardStrings = 0);
 
 // The clef family of a glyph or clef code: 1 G, 2 F, 3 C, 4 percussion;
 // kAnyIdentity for another.

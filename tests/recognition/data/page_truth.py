@@ -341,6 +341,12 @@ def read_page(svg, dpi):
                 left = ((p[2][1] + p[3][1]) / 2, p[2][0])
                 if right[1] != left[1]:
                     entry["slope"] = (right[0] - left[0]) / (right[1] - left[1])
+            # A chord diagram's strings: its string lines, the rects drawn
+            # taller than wide (its fret lines lie across them).
+            if name == "ChordDiagram":
+                entry["strings"] = sum(1 for tag, p, _ in shapes(group, (1, 1, 0, 0))
+                                       if tag == "rect"
+                                       and abs(p[1][1] - p[0][1]) > 2 * abs(p[1][0] - p[0][0]))
             for key, value in group.attrib.items():
                 if key.startswith("data-"):
                     entry[key[5:]] = value

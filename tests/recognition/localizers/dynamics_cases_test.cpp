@@ -76,10 +76,11 @@ TEST(DynamicsSlots, EqualDistancesGoToTheEarlierSlot)
 TEST_F(DynamicsCases, ARegionInsideAnExaminedOneIsNotMeasuredAgain)
 {
     CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
-    int staff = 0;
-    // The first f is refused on this page (its trimming fails), but examined.
-    const LRect f = Mark("f", staff);
-    EXPECT_FALSE(recognizer.Recognize(f, staff));
+    const int staff = 0;
+    // The first clef is refused (its trimming fails: it is taller than a
+    // mark may grow and crossed by the staff's lines), but examined.
+    const LRect clef = CEngravedStaves::Box(m_staves.Truth()["clefs"][0]);
+    EXPECT_FALSE(recognizer.Recognize(clef, staff));
     const int examined = recognizer.GetCount();
     ASSERT_GE(examined, 1);
     const LRect& trimmed = recognizer.GetItem(examined - 1).m_rc;
@@ -174,6 +175,36 @@ TEST_F(DynamicsCases, AMarkCrossedByItsStaffsBottomLineIsRefused)
         record.Breaks[b].y[kStaffLineCount - 1] += dy;
     LRect crossed = f;
     EXPECT_FALSE(recognizer.Trim(crossed, staff));
+}
+
+// A mark with a pedal mark printed right under it, no white row between
+// them (the mf at the start of each dynamics page's last system, over its
+// Ped.), offered down to its bottom row: trimming grows over the ink that
+// goes on from the mark's, not over the Ped. that merely begins in the next
+// row, so the mark keeps its own box and is read.
+TEST(DynamicsOverAPedalMark, TrimmingLeavesThePedalMarkBelow)
+{
+    for (const char* page : {"dynamics_16-1", "dynamics_20-1", "dynamics_25-1"}) {
+        CEngravedStaves staves(page);
+        std::vector<std::int16_t> profile(static_cast<std::size_t>(staves.Page().Width()) + 16);
+        CLocalizer localizer;
+        const nlohmann::json* last = nullptr;
+        for (const auto& mark : staves.Truth()["symbols"]["DynamicText"])
+            if (mark.value("glyph", "") == "mf")
+                last = &mark;
+        ASSERT_NE(last, nullptr) << page;
+        const int staff = last->value("staff", 0);
+        const int q = staves.Staff(staff).LineSpacing / 4;
+        const LRect box = CEngravedStaves::Box(*last);
+        // Widened but down to the mark's bottom: the Ped. starts in the next row.
+        const LRect offered{box.left - q, box.top - q, box.right + q, box.bottom};
+        CDynamicsRecognizer recognizer(localizer, staves.Page(), profile);
+        LRect t = offered;
+        ASSERT_TRUE(recognizer.Trim(t, staff)) << page;
+        EXPECT_LE(t.bottom, box.bottom + 1) << page << ": the trim took the Ped. below";
+        EXPECT_TRUE(recognizer.Recognize(offered, staff)) << page;
+        EXPECT_EQ(localizer.Dynamics().Of(DynamicsClass::Mezzoforte).GetCount(), 1) << page;
+    }
 }
 
 } // namespace

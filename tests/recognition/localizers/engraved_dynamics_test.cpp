@@ -24,8 +24,8 @@ namespace
 
 const char* const kDynamicsPages[] = {"dynamics_16-1", "dynamics_20-1", "dynamics_25-1"};
 // Marks read as their text, of every mark of a page (measured, only ever raised).
-// Measured 18/22, 18/22 and 19/22.
-constexpr double kDynamicsRecallFloor = 0.80;
+// Measured 20/22, 20/22 and 21/22.
+constexpr double kDynamicsRecallFloor = 0.90;
 // Right marks of all the marks taken, other symbols included (measured 1.0).
 constexpr double kDynamicsPrecisionFloor = 1.0;
 // Pedal marks read right of all (measured 9/10 on every page: the Ped.
@@ -37,8 +37,8 @@ constexpr double kPedalPrecisionFloor = 1.0;
 // Marks read right per class and page, as measured. sfz was always missed
 // (its features lay 68..73 from the only prototype, radius 20, and it is
 // 2.5 line spacings high, under the 2.8 asked) until LilyPond's sfz became
-// its second prototype. Missed: one f and one mf at 16 and 20, one mf at
-// 25 (trimming).
+// its second prototype. Missed: one f at 16 and 20 and one mf at 16, 20
+// and 25 (trimming).
 const std::map<std::string, std::map<std::string, int>> kReadPerClass = {
     {"dynamics_16-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 2}, {"sfz", 2}}},
     {"dynamics_20-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 2}, {"sfz", 2}}},

@@ -12,6 +12,7 @@
 #include "recognition/symbols/engraved_staves.h"
 #include "recognition/test_page.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -68,10 +69,10 @@ protected:
 };
 
 // No digit but a 3 has three bars open on the left: the 5 and the 8 close
-// it between two bars, the others have no three bars. This font's own 3
-// fails too: the ball at the end of its lower bow is a fourth bar (pinned,
-// the rule of exactly three bars; LilyPond's numeral passes on the engraved
-// tuplet page).
+// it between two bars, the others have no three bars; the 2, whose arched
+// top row pattern a rounded 3 shares, is open on the right below its middle
+// bar. This font's 3 passes (its rounded top was refused while the arch
+// alone refused a numeral).
 TEST_F(DigitThree, NoOtherDigitPasses)
 {
     ASSERT_EQ(s_digits.size(), 10u);
@@ -79,7 +80,7 @@ TEST_F(DigitThree, NoOtherDigitPasses)
         const CTestPage& page = s_digits[static_cast<std::size_t>(digit)];
         DrawnSet drawn(page);
         LRect box{0, 0, page.Width(), page.Height()};
-        EXPECT_FALSE(drawn.set.IsDigitThree(box, -1, nullptr, true)) << digit;
+        EXPECT_EQ(drawn.set.IsDigitThree(box, -1, nullptr, true), digit == 3) << digit;
     }
 }
 
@@ -104,6 +105,79 @@ TEST_F(DigitThree, EngravedNumeralPassesATallThreeFails)
     set.m_Units.S = 7;
     LRect again{401, 85, 434, 128};
     EXPECT_FALSE(set.IsDigitThree(again, -1, nullptr, true));
+}
+
+// A scanned page's numeral of a curved tuplet bracket: its top row is
+// lighter than the one under it, which is blacker than the next (rows of 7,
+// 11 and 9 pixels), as a 2's arch is; but its lower bowl closes it on the
+// right between its second and third bars, so it passes. (The drawn 2 of
+// NoOtherDigitPasses, open there, still fails.)
+TEST_F(DigitThree, AScannedNumeralWithARoundedTopPasses)
+{
+    CEngravedStaves staves("line_symbols_scan300-3");
+    CLocalizer localizer;
+    CLineSymbolSet set;
+    set.Attach(staves.Page(), localizer, staves.Table());
+    set.m_Units = {80, 24, 10, 20, 15};
+    LRect box{1985, 458, 2012, 492};
+    ASSERT_TRUE(set.IsDigitThree(box, -1, nullptr, true));
+    EXPECT_EQ(box.top, 462);
+    EXPECT_EQ(box.bottom, 488);
+}
+
+// A cup drawn as a fermata's arc (3 pixels thick, its tips `depth` above
+// its bottom row `base`), with a filled round blob of `diameter` pixels in
+// the middle of its bowl when the diameter is above 0; the curve the finder
+// would build over it.
+CLineSymbol DrawnCup(CTestPage& page, int left, int width, int base, int depth, int diameter)
+{
+    const double half = width / 2.0;
+    const double cx = left + half;
+    for (int x = left; x < left + width; ++x) {
+        const double t = (x + 0.5 - cx) / half;
+        const int y = base - static_cast<int>(std::lround(depth * t * t));
+        for (int k = 0; k < 3; ++k)
+            page.SetBlack(x, y - k, true);
+    }
+    const double r = diameter / 2.0;
+    const double cy = base - 0.6 * depth;
+    for (int y = static_cast<int>(cy - r) - 1; y <= static_cast<int>(cy + r) + 1; ++y)
+        for (int x = static_cast<int>(cx - r) - 1; x <= static_cast<int>(cx + r) + 1; ++x)
+            if ((x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy) <= r * r)
+                page.SetBlack(x, y, true);
+    CLineSymbol c;
+    c.m_nSymbolId = kSlurSymbolId;
+    c.m_bOpensUpwards = 1;
+    c.m_left = {left, base - depth};
+    c.m_right = {left + width - 1, base - depth};
+    c.m_rect = {left, base - depth, left + width, base};
+    c.UpdateArea();
+    return c;
+}
+
+// A short arc with a dot in the middle of its bowl is a fermata's, no slur;
+// without the dot, with a note head's blob there, or wider than three and a
+// half line spacings (20 pixels here) it may be one.
+TEST(LineSymbolRules, AFermatasArcIsNoSlur)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int diameter;
+        bool fermata;
+    };
+    const Case cases[] = {
+        {"a fermata", 40, 10, true},
+        {"no dot", 40, 0, false},
+        {"a note head's blob", 40, 24, false},
+        {"a dot under a wide arc", 90, 10, false},
+    };
+    for (const Case& c : cases) {
+        CTestPage page(300, 200);
+        const CLineSymbol arc = DrawnCup(page, 100, c.width, 120, 16, c.diameter);
+        DrawnSet drawn(page);
+        EXPECT_EQ(drawn.set.IsFermataArc(arc), c.fermata) << c.name;
+    }
 }
 
 std::unique_ptr<CLineSymbol> Arc(int stave, bool cup, LinePoint left, LinePoint right, int top, int bottom)

@@ -178,6 +178,16 @@ TEST(DrawnChordDiagrams, ABarreIsFlaggedAndSixteenStringsGiveNoRecord)
     }
 }
 
+// Grids that are no diagram give no record, whatever number of strings is
+// asked for: the stems of high notes running down from their ledger lines
+// into the staff (the beams page's last measure) look like strings under
+// fret lines, but the strokes end inside the staff.
+TEST(ChordDiagramsNotThere, StemsThroughLedgerLinesAreNoDiagram)
+{
+    for (const int strings : {6, 0})
+        EXPECT_TRUE(Recognise("beams_16-1", strings).empty()) << strings << " strings";
+}
+
 // A progress window whose user cancels at the first moment the sign
 // recognition lets the interface run.
 class CCancellingProgress : public platform::IProgressWindow
