@@ -565,10 +565,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"hove",
-     0.50,
-     0.45,
+     0.80,
+     0.80,
      {
-         {SymbolKind::NoteHead, 0.65, 0.65},
+         {SymbolKind::NoteHead, 0.85, 0.85},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
