@@ -565,10 +565,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"hove",
-     0.85,
-     0.84,
+     0.93,
+     0.93,
      {
-         {SymbolKind::NoteHead, 0.85, 0.85},
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
