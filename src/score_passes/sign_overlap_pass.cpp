@@ -1,6 +1,7 @@
 #include "score_passes/sign_overlap_pass.h"
 
 #include "store/chord_cursor.h"
+#include "store/midi_link.h"
 #include "store/records/record_view.h"
 #include "store/staff_row.h"
 #include "vovdoc/score_object.h"
@@ -68,7 +69,13 @@ int CSignOverlapPass::Process()
         if (chord < 0)
             break;
         CChordCursor cursor(&m_Score, m_nCursor, chord);
-        cursor.DeleteChord();
+        if (cursor.DeleteChord() == 0)
+            break;
+        // The MIDI image was made before the clean-up: the chords after the
+        // deleted one keep times that counted it until its measure is
+        // converted again.
+        if (IMidiLink* link = GetMidiLink())
+            link->RefreshMidiMeasure(Context(), m_nCursor, -chord);
     }
     return 1;
 }

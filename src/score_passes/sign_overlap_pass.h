@@ -1,6 +1,7 @@
 #pragma once
 // Clean-up after recognition, second pass: chords the recognition found
-// over a clef, key or time signature are deleted.
+// over a clef, key or time signature are deleted, and the measure each
+// stood in is converted into MIDI again.
 
 #include "score_passes/score_pass.h"
 #include "store/srect.h"

@@ -261,6 +261,10 @@ const CandidateCase kCandidateCases[] = {
          FillBlack(p, 486, 141, 502, 157);
      },
      500, kBarNone, -1, -1, true},
+    // A staff standing alone has no system line: a line running on beyond
+    // both its outer lines there is a bracket (a guitar barre's) or a stem.
+    {"a single staff's long line beyond both outer lines",
+     [](CTestPage& p) { FillBlack(p, 500, 60, 503, 220); }, 500, kBarNone, -1, -1, true},
     {"a single staff's wide line at its start is thick", [](CTestPage& p) { Line(p, 102, 120); }, 102,
      kBarThick, 102, 18, true},
 };

@@ -87,6 +87,28 @@ TEST(SignOverlapPass, DeletesChordsOverSignsUpToThirtyTwo)
     EXPECT_EQ(kMostOverlapDeletions, 32);
 }
 
+TEST(SignOverlapPass, ConvertsTheMeasureOfEachDeletedChordAgain)
+{
+    PassScore s;
+    StaveWriter writer = s.Writer();
+    writer.Record(OT_CLEF, {10, -5, 40, 85});
+    const int byClef = writer.Chord(20, {StemWithNotes({150})});
+    const int kept = writer.Chord(300, {StemWithNotes({130})});
+    writer.Record(OT_TMSG, {500, 0, 530, 80});
+    const int overTime = writer.Chord(505, {StemWithNotes({130})});
+    writer.Chord(700, {StemWithNotes({130})});
+
+    ScorePasses().RunPass(s.score, CleanUpPass::SignOverlap);
+
+    // The MIDI image was made before the clean-up: left as it was, the
+    // chords after a deleted one would keep onsets that counted it. Each
+    // measure is converted where its chord stood when it went (the later
+    // chord's place moved up by the size of the first).
+    const int firstSize = kept - byClef;
+    EXPECT_EQ(s.midi.m_aRefreshedMeasures,
+              (std::vector<std::pair<int, int>>{{0, -byClef}, {0, -(overTime - firstSize)}}));
+}
+
 TEST(SystemEndSlurPass, ASlurIntoTheNextPageBecomesTies)
 {
     constexpr int kNone = -1;

@@ -17,6 +17,15 @@ class CRecognitionPage;
 
 // A chord finds at most this many dots right of its heads.
 inline constexpr int kOutsideChordMaxDots = 3;
+// A whole note's rims end within 0.6 spacings of its box (spacings; a box
+// fitted a rim's width off reaches 0.4). The white between a fingering's 1
+// and the filled head right of it, masked but for a sliver once its stem
+// was read, was boxed as a whole note; on the page as scanned its right
+// "rim" runs on a whole spacing across the filled head.
+inline constexpr double kRimOverrun = 0.6;
+// White narrower than this in the middle row is no hole but a speck in a
+// line crossing there (spacings; the whole-head test's smallest hole).
+inline constexpr double kSmallestHole = 0.24;
 
 class COutsideNoteCollector
 {
@@ -49,6 +58,10 @@ public:
     // Removes the line head of each pair of heads one step apart and
     // aligned in x (the space head stays).
     static void RemoveDoubledHeads(CLocStem& chord);
+    // Whether the hole in the middle row of `head` lies inside that one
+    // head: the rims either side end within kRimOverrun spacings of its box
+    // (true when the row has no hole across it).
+    bool HoleInsideHead(int stave, const LRect& head) const;
     // The dots right of the chord's bounds (at most three).
     int CountDots(int stave, const CLocStem& chord) const;
 

@@ -10,6 +10,7 @@
 #include "recognition/localizers/stem_passes.h"
 #include "recognition/symbols/dot_finder.h"
 #include "recognition/symbols/loc_exceptions.h"
+#include "recognition/symbols/run_reads.h"
 
 #include <cstdlib>
 
@@ -53,6 +54,22 @@ void COutsideNoteCollector::RemoveDoubledHeads(CLocStem& chord)
             ++a;
         }
     }
+}
+
+bool COutsideNoteCollector::HoleInsideHead(int stave, const LRect& head) const
+{
+    const StaffRecord* staff = dynamics_ink::StaffOf(m_page, stave);
+    if (staff == nullptr)
+        return true;
+    const int y = (head.top + head.bottom) / 2;
+    const PageRun hole = RowRunAt(m_page, (head.left + head.right) / 2, y);
+    if (hole.black || hole.start <= head.left || hole.end >= head.right ||
+        hole.Width() < kSmallestHole * staff->LineSpacing)
+        return true;
+    const int overrun = static_cast<int>(kRimOverrun * staff->LineSpacing);
+    const PageRun left = RowRunAt(m_page, hole.start - 1, y);
+    const PageRun right = RowRunAt(m_page, hole.end, y);
+    return !(left.black && left.start < head.left - overrun) && !(right.black && right.end > head.right + overrun);
 }
 
 int COutsideNoteCollector::CountDots(int stave, const CLocStem& chord) const
@@ -102,6 +119,13 @@ bool COutsideNoteCollector::Flush()
                 CLocStave& stave = m_localizer.GetStave(i);
                 const CLocStaveParams& params = stave.m_Params;
                 RemoveDoubledHeads(*chord);
+                // On the page as scanned, a "hole" open into another sign
+                // was no head's.
+                for (int n = chord->m_nNotes - 1; n >= 0; --n)
+                    if (!HoleInsideHead(i, chord->GetNote(n).m_rcHead))
+                        chord->RemoveNote(n);
+                if (chord->m_nNotes == 0)
+                    continue;
                 LRect bounds = chord->m_rcBounds;
                 if (m_localizer.FindTimeSignatureAt(bounds))
                     continue;

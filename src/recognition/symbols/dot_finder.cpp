@@ -23,6 +23,9 @@ constexpr int kDotMissingColumnWeight = 2;
 constexpr int kDotTrimDivisor = 4;
 // Fewer than half the rows of a dot may be too wide.
 constexpr int kDotTooWideShare = 2;
+// Rows a scanned staff line may reach beyond half its thickness either side
+// of its middle row.
+constexpr int kCutLineSlack = 1;
 
 struct DotLimits {
     int minWidth;
@@ -355,4 +358,24 @@ bool DotStandsAlone(const CRecognitionPage& page, const SRect& figure, int gap)
         black += rowBlack;
     }
     return black <= kDotRingInk * ring;
+}
+
+bool DotCutAtAStaffLine(const CRecognitionPage& page, const SRect& figure, std::span<const int> lineRows,
+                        int thickness)
+{
+    const int xm = figure.left + (figure.right - figure.left) / 2;
+    // A line's rows reach half its thickness either side of its middle row,
+    // widened by kCutLineSlack for a scan's uneven lines.
+    const int reach = thickness / 2 + kCutLineSlack;
+    const auto inkAt = [&](int y) {
+        return y >= 0 && y < page.Height() && RowRunAt(page, xm, y).black;
+    };
+    for (const int line : lineRows) {
+        // `figure.bottom` is exclusive: its last row is bottom - 1.
+        if (std::abs(figure.bottom - 1 - line) <= reach && inkAt(line + reach + 1))
+            return true;
+        if (std::abs(figure.top - line) <= reach && inkAt(line - reach - 1))
+            return true;
+    }
+    return false;
 }

@@ -15,6 +15,7 @@
 #include "store/srect.h"
 
 #include <cstdint>
+#include <span>
 
 class CRecognitionPage;
 
@@ -36,3 +37,12 @@ int FindDotInRect(const CRecognitionPage& page, const SRect& rect, std::int16_t*
 // left out (a natural's thick bar, joined to its strokes, is no dot).
 inline constexpr double kDotRingInk = 0.1;
 bool DotStandsAlone(const CRecognitionPage& page, const SRect& figure, int gap);
+
+// Whether the found figure is the end of another sign cut off at a staff
+// line: its top or bottom edge lies within the line's rows (`lineRows`,
+// each a line's middle row, `thickness` rows thick) and ink goes on in its
+// middle column right beyond the line. A note's dot stands in a space clear
+// of the lines; a fingering's digit or an accidental's stem crossing a line
+// leaves such a piece on either side.
+bool DotCutAtAStaffLine(const CRecognitionPage& page, const SRect& figure, std::span<const int> lineRows,
+                        int thickness);

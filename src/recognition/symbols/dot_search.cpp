@@ -45,6 +45,11 @@ void CLocStem::FindDots(const CRecognitionPage& page, const CLocStaveParams& par
         std::int16_t* rows = params.GetTrBuf(kDotRowsTransferBuffer);
         std::int16_t* edges = params.GetTrBuf(kDotEdgesTransferBuffer);
         int floor = m_rcHeads.top - params.m_pStaff->LineSpacing;
+        StaffBreakpoint atDots{};
+        atDots.x = left;
+        GetStaffLinesAt(atDots, *params.m_pStaff);
+        const std::span<const int> lines(atDots.y, kStaffLineCount);
+        const int thickness = params.m_pStaff->strokeBase / kStaffLineCount;
         for (int k = 0; k < m_nNotes; ++k) {
             CLocNote& note = m_pOrder[k] != nullptr ? *m_pOrder[k] : m_Note[k];
             const LRect& head = note.m_rcHead;
@@ -72,6 +77,8 @@ void CLocStem::FindDots(const CRecognitionPage& page, const CLocStaveParams& par
                 const int edge = FindDotInRect(page, window, rows, edges, u / kDotGapDivisor,
                                                kDotMaxNumerator * u / kDotMaxDivisor + 1, u / kDotGapDivisor, found);
                 if (edge == 0)
+                    break;
+                if (DotCutAtAStaffLine(page, found, lines, thickness))
                     break;
                 ++note.m_nDots;
                 UniteRect(note.m_rcDots, LRect{found.left, found.top, found.right, found.bottom});

@@ -168,6 +168,53 @@ TEST_F(OutsideNotes, AHeadOnALineBesideOneInTheNextSpaceIsDropped)
     EXPECT_EQ(Codes(wide), (std::vector<int>{140, 141}));
 }
 
+// A whole note's hole lies inside its own rim. The white between a
+// fingering's 1 and a filled head right of it (masked but for a sliver once
+// its stem was read) was boxed as a whole note: on the page as scanned its
+// right "rim" runs on across the filled head.
+TEST_F(OutsideNotes, AHoleOpenIntoAnotherSignIsNoHeads)
+{
+    struct Case {
+        const char* name;
+        // Draws the figure and returns the box offered as a head.
+        LRect (*draw)(CDrawnChordStaff&);
+        bool inside;
+    };
+    const Case cases[] = {
+        {"a whole note",
+         [](CDrawnChordStaff& staff) { return staff.Head(kGlyphNoteheadWhole, 300, 133); }, true},
+        {"white between a digit's stroke and a filled head",
+         [](CDrawnChordStaff& staff) {
+             const int s = staff.Spacing();
+             const int y = staff.Y(133);
+             DrawBar(staff.Image(), 300, y - s / 2, 300 + s / 4, y + s / 2);
+             const LRect filled = staff.Head(kGlyphNoteheadBlack, 300 + s, 133);
+             return LRect{300, filled.top, filled.left + s / 6, filled.bottom};
+         },
+         false},
+        {"a line across the middle with a speck of white",
+         [](CDrawnChordStaff& staff) {
+             const int s = staff.Spacing();
+             const int y = staff.Y(133);
+             DrawBar(staff.Image(), 250, y - 1, 400, y + 1);
+             const LRect box{300, y - s / 2, 300 + 3 * s / 2, y + s / 2};
+             const int middle = (box.left + box.right) / 2;
+             for (int row = y - 1; row < y + 1; ++row)
+                 staff.Image().SetBlack(middle, row, false);
+             return box;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        CDrawnChordStaff staff{kWholeStaffHeight};
+        std::swap(m_staff, staff);
+        const LRect box = c.draw(m_staff);
+        Build();
+        EXPECT_EQ(m_collector->HoleInsideHead(0, box), c.inside) << c.name;
+        m_localizer.Free();
+    }
+}
+
 TEST_F(OutsideNotes, DotsAreCountedUpToThree)
 {
     struct Case {

@@ -103,6 +103,51 @@ TEST(FindDotInRect, SeveralDotsOneWindowAfterTheOther)
     EXPECT_NEAR(lefts[2], 88, 1);
 }
 
+// A note's dot stands in a space clear of the staff lines. A figure cut off
+// at a line, the ink going on beyond it (a fingering's 1 crossing a line
+// beside a sixteenth read that note dotted), is part of another sign.
+TEST(DotCutAtAStaffLine, APieceOfASignCrossingTheLineIsNoDot)
+{
+    // The line's middle row 40, three rows thick (39 to 41).
+    const std::vector<int> lines = {40};
+    constexpr int kThickness = 3;
+    struct Case {
+        const char* name;
+        void (*draw)(CTestPage&);
+        SRect figure;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a digit's head on the line, its stroke going on below",
+         [](CTestPage& p) {
+             DrawDisc(p, 50, 31, 9);
+             DrawBar(p, 52, 42, 57, 52);
+         },
+         {50, 31, 58, 40}, true},
+        {"a piece under the line, the stroke going on above",
+         [](CTestPage& p) {
+             DrawBar(p, 52, 28, 57, 39);
+             DrawDisc(p, 50, 42, 9);
+         },
+         {50, 42, 58, 51}, true},
+        {"a dot resting on the line, white beyond it",
+         [](CTestPage& p) { DrawDisc(p, 50, 31, 9); }, {50, 31, 58, 40}, false},
+        {"a dot in the space above, clear of the line, ink below it",
+         [](CTestPage& p) {
+             DrawDisc(p, 50, 25, 9);
+             DrawBar(p, 52, 42, 57, 52);
+         },
+         {50, 25, 58, 34}, false},
+    };
+    for (const Case& c : cases) {
+        CTestPage page(120, 80, 0);
+        DrawBar(page, 0, 39, 120, 42);
+        c.draw(page);
+        CBuiltPage built(page);
+        EXPECT_EQ(DotCutAtAStaffLine(built.Page(), c.figure, lines, kThickness), c.cut) << c.name;
+    }
+}
+
 // A staccato stands alone: the ball at the end of a numeral's stroke (a
 // tuplet's 3 over a chord) was taken for one. A disc above a chord is a
 // staccato; the same disc ending a stroke that leaves the window is not.

@@ -86,7 +86,10 @@ int VerifyCandidate(const CRecognitionPage& page, CandidateTest test, int run, B
     // 1. The window: m/2 either side of the run, over the staff and RecUnit
     // beyond its outer lines.
     const BarWindow window = RunWindow(page, run, margin / 2, y0 - u, y4 + u);
-    if (runX > xs + kLongLineMargins * margin)
+    // Only a staff joined in a system has system lines; on a staff standing
+    // alone a line running on beyond both outer lines is a bracket (a
+    // guitar barre's) or a stem, and the ordinary window judges it.
+    if (test == CandidateTest::JoinedStaff && runX > xs + kLongLineMargins * margin)
         if (const std::optional<int> kind =
                 LongLinePath(page, test, run, block, rowIndex, margin, y0, y4, base, counts))
             return *kind;

@@ -25,6 +25,7 @@ class CRecognitionPage;
 int VerifyBarlineCandidate(const CRecognitionPage& page, int run, BarlineBlock& block, int rowIndex,
                            int margin, std::span<std::int16_t> counts);
 
-// For the main zone of a staff that stands alone.
+// For the main zone of a staff that stands alone: no long-line path, since
+// such a staff has no system line running on beyond its outer lines.
 int VerifySingleStaffBarline(const CRecognitionPage& page, int run, BarlineBlock& block,
                              int rowIndex, int margin, std::span<std::int16_t> counts);
