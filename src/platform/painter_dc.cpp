@@ -978,8 +978,7 @@ bool CPainterDC::copyRows(const QRect& target, const QImage& source, const QPoin
         for (int row = 0; row < rect.height();) {
             const int shown = from.y() + sourceRows[skipped + row];
             int run = 1;
-            while (row + run < rect.height() &&
-                   from.y() + sourceRows[skipped + row + run] == shown)
+            while (row + run < rect.height() && from.y() + sourceRows[skipped + row + run] == shown)
                 ++run;
             platform::CopyPixelRows(first + row * stride, stride,
                                     source.constScanLine(shown) + at.x() * kPixelBytes, 0, bytes,

@@ -167,14 +167,13 @@ TEST(PainterDCCopyIntoWindow, LandsAtTheWindowsPlaceInTheRegionPainted)
     }
 }
 
-
 // Rows picked from the source: runs of one row repeated, rows out of order,
 // the first row again at the end.
 const std::vector<int> kPickedRows = {3, 3, 3, 3, 0, 7, 7, 2, 5, 5, 5, 1, 6, 6, 4, 3, 0, 0, 9};
 
 // What a picked copy puts: Qt's drawing of each picked row at its place.
-QImage drawnRows(QImage target, const QImage& source, const QRegion& clip, QPoint at,
-                 int width, int fromX)
+QImage drawnRows(QImage target, const QImage& source, const QRegion& clip, QPoint at, int width,
+                 int fromX)
 {
     QPainter painter(&target);
     painter.setClipRegion(clip);

@@ -311,9 +311,9 @@ void CGrCtManager::DrawControllerImage(ControllerKey key, const LRect& rect, CDC
                                32,
                                -static_cast<std::int64_t>(quarter.bytesPerLine()),
                                quarter.constScanLine(quarter.height() - 1)};
-        image.stretched = stretched.rows->StretchDIBits(
-            {0, 0, rect.Width(), quarter.height()}, {0, 0, quarter.width(), quarter.height()},
-            bitmap, SRCCOPY);
+        image.stretched = stretched.rows->StretchDIBits({0, 0, rect.Width(), quarter.height()},
+                                                        {0, 0, quarter.width(), quarter.height()},
+                                                        bitmap, SRCCOPY);
     }
     dc.BitBltRows(rect.left, rect.top, rect.Width(), *stretched.rows, 0, stretched.shown);
 }

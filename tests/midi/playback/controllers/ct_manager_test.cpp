@@ -242,7 +242,8 @@ TEST(ControllerManager, ABandShowsItsPictureStretchedOntoIt)
         {"as painted", {7, 5, 7 + 4 * width, 5 + 4 * height}, everywhere},
         {"no multiple", {3, 11, 3 + 4 * width + 7, 11 + 4 * height + 3}, everywhere},
         {"smaller", {0, 0, 3 * width - 1, 2 * height + 1}, everywhere},
-        {"clipped", {7, 5, 7 + 4 * width, 5 + 4 * height},
+        {"clipped",
+         {7, 5, 7 + 4 * width, 5 + 4 * height},
          {20, 9 + 2 * height, 4 * width - 30, 3 + 3 * height}},
     };
     const DibPixels bitmap{width, height, 32, -static_cast<std::int64_t>(picture->bytesPerLine()),
@@ -259,8 +260,8 @@ TEST(ControllerManager, ABandShowsItsPictureStretchedOntoIt)
         const QImage before = expected.copy();
         {
             QPainter painter(&expected);
-            painter.setClipRect(QRect(band.clip.left, band.clip.top, band.clip.Width(),
-                                      band.clip.Height()));
+            painter.setClipRect(
+                QRect(band.clip.left, band.clip.top, band.clip.Width(), band.clip.Height()));
             painter.drawImage(QPoint(r.left, r.top), *stretched->Image());
         }
         for (const char* pass : {"first", "from the cache"}) {
