@@ -18,6 +18,17 @@ void CDC::FillSolidRects(std::span<const LRect> rects, COLORREF colour)
         FillSolidRect(rect, colour);
 }
 
+bool CDC::BitBltRows(int x, int y, int width, const CDC& source, int sourceX,
+                     std::span<const int> sourceRows)
+{
+    bool drawn = true;
+    for (std::size_t row = 0; row < sourceRows.size(); ++row)
+        drawn = BitBlt(x, y + static_cast<int>(row), width, 1, source, sourceX, sourceRows[row],
+                       SRCCOPY) &&
+                drawn;
+    return drawn;
+}
+
 bool CFont::CreateFontIndirect(const LogFont& description)
 {
     if (description.lfFaceName.empty() || std::abs(description.lfHeight) > kMaxHeight)

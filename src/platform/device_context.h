@@ -220,6 +220,12 @@ public:
     // Copies pixels (SRCCOPY) from a context over an image in memory.
     virtual bool BitBlt(int x, int y, int width, int height, const CDC& source, int sourceX,
                         int sourceY, std::uint32_t rop) = 0;
+    // Copies pixels (SRCCOPY) from a context over an image in memory, a row
+    // at a time: row i from (x, y) on takes `width` pixels of the source's
+    // row `sourceRows[i]` from `sourceX`. A stretched picture whose rows
+    // repeat is drawn so from its distinct rows alone.
+    virtual bool BitBltRows(int x, int y, int width, const CDC& source, int sourceX,
+                            std::span<const int> sourceRows);
     // Copies the bitmap's width x height pixels whose top-left is (sourceX,
     // sourceY), counted from the bitmap's top row, one to one to (x, y);
     // what lies outside the bitmap is left out. False when nothing could be

@@ -888,6 +888,19 @@ bool CPainterDC::BitBlt(int x, int y, int width, int height, const CDC& source, 
     return true;
 }
 
+bool CPainterDC::BitBltRows(int x, int y, int width, const CDC& source, int sourceX,
+                            std::span<const int> sourceRows)
+{
+    const auto* painterSource = dynamic_cast<const CPainterDC*>(&source);
+    if (!IsValid() || painterSource == nullptr || painterSource->m_pImage == nullptr ||
+        width <= 0 || sourceRows.empty())
+        return false;
+    const SPoint from = painterSource->LPtoDP({sourceX, 0});
+    const QRect target(device(x, y), QSize(width, static_cast<int>(sourceRows.size())));
+    return copyRows(target, *painterSource->m_pImage, QPoint(from.x, from.y), sourceRows) ||
+           CDC::BitBltRows(x, y, width, source, sourceX, sourceRows);
+}
+
 // The image in memory the painter writes one to one, at full opacity and
 // over what is there: the image, where the device's origin lies in it, and
 // the part of it the painter may write now.
@@ -927,14 +940,20 @@ bool CPainterDC::imageRows(ImageRows& rows) const
     return true;
 }
 
-bool CPainterDC::copyRows(const QRect& target, const QImage& source, const QPoint& from)
+bool CPainterDC::copyRows(const QRect& target, const QImage& source, const QPoint& from,
+                          std::span<const int> sourceRows)
 {
     // Qt copies an opaque source onto a 32-bit RGB or premultiplied ARGB
     // image drawn over at full opacity one to one as well, but through the
     // cache, which costs a window-sized copy twice the time (pixel_rows.h).
     ImageRows rows;
+    const bool picked = !sourceRows.empty();
+    const QRect read = picked ? QRect(from.x(), 0, target.width(), 1) : QRect(from, target.size());
     if (!imageRows(rows) || source.format() != QImage::Format_RGB32 || rows.m_pImage == &source ||
-        !source.rect().contains(QRect(from, target.size())))
+        !source.rect().contains(read) ||
+        (picked && std::any_of(sourceRows.begin(), sourceRows.end(), [&](int row) {
+             return from.y() + row < 0 || from.y() + row >= source.height();
+         })))
         return false;
     QImage& image = *rows.m_pImage;
     QRegion area(rows.m_rcClip.intersected(target.translated(rows.m_ptOffset)));
@@ -942,13 +961,30 @@ bool CPainterDC::copyRows(const QRect& target, const QImage& source, const QPoin
         area &= rows.m_System;
     constexpr int kPixelBytes = 4;
     std::uint8_t* pixels = image.bits();
+    const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine());
     for (const QRect& rect : area) {
         const QPoint at = from + rect.topLeft() - rows.m_ptOffset - target.topLeft();
-        platform::CopyPixelRows(
-            pixels + rect.top() * image.bytesPerLine() + rect.left() * kPixelBytes,
-            image.bytesPerLine(), source.constScanLine(at.y()) + at.x() * kPixelBytes,
-            source.bytesPerLine(), static_cast<std::size_t>(rect.width()) * kPixelBytes,
-            rect.height());
+        std::uint8_t* first = pixels + rect.top() * stride + rect.left() * kPixelBytes;
+        const auto bytes = static_cast<std::size_t>(rect.width()) * kPixelBytes;
+        if (!picked) {
+            platform::CopyPixelRows(first, stride,
+                                    source.constScanLine(at.y()) + at.x() * kPixelBytes,
+                                    source.bytesPerLine(), bytes, rect.height());
+            continue;
+        }
+        // A run of rows that show the same source row is one row copied
+        // over and over: the source stays in the cache.
+        const int skipped = rect.top() - rows.m_ptOffset.y() - target.top();
+        for (int row = 0; row < rect.height();) {
+            const int shown = from.y() + sourceRows[skipped + row];
+            int run = 1;
+            while (row + run < rect.height() && from.y() + sourceRows[skipped + row + run] == shown)
+                ++run;
+            platform::CopyPixelRows(first + row * stride, stride,
+                                    source.constScanLine(shown) + at.x() * kPixelBytes, 0, bytes,
+                                    run);
+            row += run;
+        }
     }
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class QImage;
 class QPaintDevice;
@@ -79,6 +80,8 @@ public:
     bool PatBlt(const LRect& rect, std::uint32_t rop) override;
     bool BitBlt(int x, int y, int width, int height, const CDC& source, int sourceX, int sourceY,
                 std::uint32_t rop) override;
+    bool BitBltRows(int x, int y, int width, const CDC& source, int sourceX,
+                    std::span<const int> sourceRows) override;
     bool SetDIBitsToDevice(int x, int y, int width, int height, int sourceX, int sourceY,
                            const DibPixels& bitmap) override;
     bool StretchDIBits(const LRect& destination, const LRect& source, const DibPixels& bitmap,
@@ -140,8 +143,11 @@ private:
     // Copies the pixels of `source` from `from` on over `target` (device
     // pixels) row by row in memory, where the painter draws into an image
     // in memory and would put the same pixels there (BitBlt); false, and
-    // nothing drawn, elsewhere.
-    bool copyRows(const QRect& target, const QImage& source, const QPoint& from);
+    // nothing drawn, elsewhere. With `sourceRows`, row i of `target` takes
+    // the source's row `sourceRows[i]` (counted from `from`'s row) rather
+    // than the one below the last.
+    bool copyRows(const QRect& target, const QImage& source, const QPoint& from,
+                  std::span<const int> sourceRows = {});
     // Writes the colour over the pixels of the rectangles (logical) within
     // the clip, where the painter draws into an image in memory and would
     // write the same pixels; false, and nothing drawn, elsewhere.

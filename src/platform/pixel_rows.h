@@ -12,8 +12,9 @@ namespace platform
 {
 
 // Copies `rows` rows of `rowBytes` bytes from `source` to `target`; each row
-// begins `sourceStride` (`targetStride`) bytes after the one before. The
-// blocks must not overlap.
+// begins `sourceStride` (`targetStride`) bytes after the one before; a
+// `sourceStride` of 0 copies one row over every target row. The blocks must
+// not overlap.
 void CopyPixelRows(std::uint8_t* target, std::ptrdiff_t targetStride, const std::uint8_t* source,
                    std::ptrdiff_t sourceStride, std::size_t rowBytes, int rows);
 

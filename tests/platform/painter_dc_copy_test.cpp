@@ -1,6 +1,7 @@
 // Copies between device contexts over QPainter: whatever way a copy takes,
 // it puts the pixels Qt's own drawing of the image puts, on images of each
-// format and on a window painted into its backing store at its place.
+// format and on a window painted into its backing store at its place; so
+// does a copy whose rows are picked from the source's rows.
 
 #include "platform/painter_dc.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace painter_dc_copy
 {
@@ -163,6 +165,104 @@ TEST(PainterDCCopyIntoWindow, LandsAtTheWindowsPlaceInTheRegionPainted)
         }
         EXPECT_EQ(store, expected);
     }
+}
+
+// Rows picked from the source: runs of one row repeated, rows out of order,
+// the first row again at the end.
+const std::vector<int> kPickedRows = {3, 3, 3, 3, 0, 7, 7, 2, 5, 5, 5, 1, 6, 6, 4, 3, 0, 0, 9};
+
+// What a picked copy puts: Qt's drawing of each picked row at its place.
+QImage drawnRows(QImage target, const QImage& source, const QRegion& clip, QPoint at, int width,
+                 int fromX)
+{
+    QPainter painter(&target);
+    painter.setClipRegion(clip);
+    for (std::size_t row = 0; row < kPickedRows.size(); ++row)
+        painter.drawImage(QRect(at.x(), at.y() + static_cast<int>(row), width, 1), source,
+                          QRect(fromX, kPickedRows[row], width, 1));
+    return target;
+}
+
+class PainterDCCopyRows : public testing::TestWithParam<CopyCase>
+{
+};
+
+// The copy's rectangle gives the left and width; its rows are the picked
+// ones. The clips cut the run at the top and bottom rows' middles.
+TEST_P(PainterDCCopyRows, PutsWhatQtDrawsOfEachPickedRow)
+{
+    const Target& t = GetParam().target;
+    const Copy& c = GetParam().copy;
+    const auto source = patternSource(c.copied.width() + c.from.x() + 4, 10);
+    QImage copied = targetImage(t.size, t.format, t.ratio);
+    const QImage before = copied.copy();
+    {
+        CPainterDC dc(copied);
+        dc.SetViewportOrg(c.origin.x(), c.origin.y());
+        dc.IntersectClipRect(
+            {c.clip.left(), c.clip.top(), c.clip.right() + 1, c.clip.bottom() + 1});
+        ASSERT_TRUE(dc.BitBltRows(c.copied.left(), c.copied.top(), c.copied.width(), *source,
+                                  c.from.x(), kPickedRows));
+    }
+    EXPECT_EQ(copied, drawnRows(before, *source->Image(), QRegion(c.clip.translated(c.origin)),
+                                c.copied.topLeft() + c.origin, c.copied.width(), c.from.x()));
+}
+
+// Into the image in memory one to one (each format a backing store has),
+// cut by the clip at both ends; into another format and scaled by the
+// ratio, through the painter.
+const CopyCase kRowCases[] = {
+    {"IntoRgb",
+     {QImage::Format_RGB32, 1, {64, 48}},
+     {{5, 7, 40, 12}, {2, 1}, {0, 4, 50, 0}, {3, 0}}},
+    {"IntoArgb",
+     {QImage::Format_ARGB32_Premultiplied, 1, {900, 60}},
+     {{0, 0, 900, 60}, {-3, 5}, {10, 7, 870, 0}, {1, 0}}},
+    {"IntoAnotherFormat",
+     {QImage::Format_RGB888, 1, {64, 48}},
+     {{5, 9, 40, 10}, {0, 0}, {2, 5, 50, 0}, {5, 0}}},
+    {"ScaledByTheRatio",
+     {QImage::Format_ARGB32_Premultiplied, 2, {200, 160}},
+     {{4, 4, 86, 66}, {0, 0}, {3, 2, 80, 0}, {9, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, PainterDCCopyRows, testing::ValuesIn(kRowCases),
+                         [](const testing::TestParamInfo<CopyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A window that copies picked rows of the source over itself when painted.
+class RowCopyingWidget : public QWidget
+{
+public:
+    explicit RowCopyingWidget(const CPainterDC& source) : m_Source(source) {}
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        CPainterDC dc(*this);
+        dc.BitBltRows(0, 2, width(), m_Source, 2, kPickedRows);
+    }
+
+private:
+    const CPainterDC& m_Source;
+};
+
+// In a backing store the rows land at the window's place, in the region
+// painted only, each region's rectangle starting at its own row of the run.
+TEST(PainterDCCopyIntoWindow, PickedRowsLandInTheRegionPainted)
+{
+    const QSize size(60, 30);
+    const auto source = patternSource(size.width() + 4, 10);
+    RowCopyingWidget widget(*source);
+    widget.resize(size);
+    const QPoint place(17, 9);
+    const QRegion painted = QRegion(0, 0, 25, 9) + QRegion(30, 5, 20, 11) + QRegion(51, 13, 9, 17);
+    QImage store = targetImage(size + QSize(40, 30), QImage::Format_ARGB32_Premultiplied, 1);
+    const QImage before = store.copy();
+    widget.render(&store, place, painted, QWidget::RenderFlags());
+    EXPECT_EQ(store, drawnRows(before, *source->Image(), painted.translated(place),
+                               place + QPoint(0, 2), size.width(), 2));
 }
 
 } // namespace

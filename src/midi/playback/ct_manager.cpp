@@ -33,6 +33,32 @@ constexpr ControllerKey kStaveIndexBits = 0xFF;
 // Set while DestroyWindows runs: destroying a window can lead back into it.
 bool g_bDestroying = false;
 
+// Which row of an image `rows` high each row of it stretched `height` high
+// shows: the painter's own nearest-pixel stretch of a column of row
+// numbers, so that the rows drawn are those a stretch of the whole image
+// draws. Empty when the column cannot be stretched.
+std::vector<int> stretchedRows(int rows, int height)
+{
+    std::vector<std::uint32_t> numbers(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+        numbers[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(row);
+    // The bitmap's rows run bottom-up: from the last row, one row back per
+    // step.
+    const DibPixels column{1, rows, 32, -static_cast<std::int64_t>(sizeof(std::uint32_t)),
+                           reinterpret_cast<const std::uint8_t*>(&numbers.back())};
+    const std::unique_ptr<CPainterDC> stretched =
+        CPainterDC::CreateImageDC(1, height, kStretchedDpi);
+    if (stretched == nullptr ||
+        !stretched->StretchDIBits({0, 0, 1, height}, {0, 0, 1, rows}, column, SRCCOPY))
+        return {};
+    constexpr QRgb kRowNumberBits = 0xFFFFFF;
+    std::vector<int> shown(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        shown[static_cast<std::size_t>(y)] =
+            static_cast<int>(stretched->Image()->pixel(0, y) & kRowNumberBits);
+    return shown;
+}
+
 bool meets(const LRect& a, const LRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -223,6 +249,12 @@ void CGrCtManager::ShowPlacedWindows()
     }
 }
 
+const QImage* CGrCtManager::ImageOf(ControllerKey key) const
+{
+    const auto found = m_Images.find(key);
+    return found != m_Images.end() ? &found->second.quarter : nullptr;
+}
+
 bool CGrCtManager::paintImage(ControllerKey key, const LRect& rect, Image& image)
 {
     const int width = std::max(rect.Width() / kImageReduction, 1);
@@ -257,16 +289,21 @@ void CGrCtManager::DrawControllerImage(ControllerKey key, const LRect& rect, CDC
         found = m_Images.emplace(key, std::move(image)).first;
     }
     Image& image = found->second;
-    std::unique_ptr<CPainterDC>& stretched = m_Stretched[key];
-    const QImage* pixels = stretched != nullptr ? stretched->Image() : nullptr;
-    if (pixels == nullptr || pixels->width() != rect.Width() || pixels->height() != rect.Height()) {
-        stretched = CPainterDC::CreateImageDC(rect.Width(), rect.Height(), kStretchedDpi);
-        if (stretched == nullptr)
-            return;
+    const QImage& quarter = image.quarter;
+    Stretched& stretched = m_Stretched[key];
+    const QImage* pixels = stretched.rows != nullptr ? stretched.rows->Image() : nullptr;
+    if (pixels == nullptr || pixels->width() != rect.Width() ||
+        pixels->height() != quarter.height() ||
+        stretched.shown.size() != static_cast<std::size_t>(rect.Height())) {
+        stretched.rows = CPainterDC::CreateImageDC(rect.Width(), quarter.height(), kStretchedDpi);
+        stretched.shown = stretchedRows(quarter.height(), rect.Height());
         image.stretched = false;
+        if (stretched.rows == nullptr || stretched.shown.empty()) {
+            stretched.rows.reset();
+            return;
+        }
     }
     if (!image.stretched) {
-        const QImage& quarter = image.quarter;
         // The bitmap's rows run bottom-up: from the last row, one row back
         // per step.
         const DibPixels bitmap{quarter.width(),
@@ -274,11 +311,11 @@ void CGrCtManager::DrawControllerImage(ControllerKey key, const LRect& rect, CDC
                                32,
                                -static_cast<std::int64_t>(quarter.bytesPerLine()),
                                quarter.constScanLine(quarter.height() - 1)};
-        image.stretched = stretched->StretchDIBits({0, 0, rect.Width(), rect.Height()},
-                                                   {0, 0, quarter.width(), quarter.height()},
-                                                   bitmap, SRCCOPY);
+        image.stretched = stretched.rows->StretchDIBits({0, 0, rect.Width(), quarter.height()},
+                                                        {0, 0, quarter.width(), quarter.height()},
+                                                        bitmap, SRCCOPY);
     }
-    dc.BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), *stretched, 0, 0, SRCCOPY);
+    dc.BitBltRows(rect.left, rect.top, rect.Width(), *stretched.rows, 0, stretched.shown);
 }
 
 // ---- Keeping step with the score ---------------------------------------------------------

@@ -104,6 +104,9 @@ public:
     // How many images were painted since the manager was made.
     int ImagesPainted() const { return m_nImagesPainted; }
     bool HasImage(ControllerKey key) const { return m_Images.count(key) != 0; }
+    // The key's cached picture, a quarter of its band's size; null when
+    // there is none.
+    const QImage* ImageOf(ControllerKey key) const;
 
 private:
     struct Entry {
@@ -141,10 +144,17 @@ private:
     std::map<ControllerKey, Image> m_Images;
     // Each key's image stretched to the size it was last drawn at, copied as
     // it is while that size holds (stretching on every paint costs more
-    // than the page). The pixels outlive the image they show, and a rebuilt
-    // image is stretched into them: a new stave-sized image per stave,
-    // first touched, cost ten times the page. Freed when the mode changes.
-    std::map<ControllerKey, std::unique_ptr<CPainterDC>> m_Stretched;
+    // than the page). Only its distinct rows are kept, the quarter's rows
+    // stretched across, with the one each row of the band shows: copied
+    // from so few rows, a paint reads its images from the cache rather than
+    // a band's worth of memory each. The pixels outlive the image they
+    // show, and a rebuilt image is stretched into them. Freed when the mode
+    // changes.
+    struct Stretched {
+        std::unique_ptr<CPainterDC> rows;
+        std::vector<int> shown;
+    };
+    std::map<ControllerKey, Stretched> m_Stretched;
     std::map<ControllerKey, Entry> m_Graphs;
     SPoint m_Offset{0, 0};
     bool m_bChanged = false;

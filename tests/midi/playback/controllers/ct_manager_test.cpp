@@ -8,8 +8,10 @@
 
 #include "midi/playback/ct_buffer.h"
 #include "midi/playback/ct_graph_window.h"
+#include "platform/painter_dc.h"
 #include "store/undo_journal.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -214,6 +216,66 @@ TEST(ControllerManager, ImagesArePaintedOncePerKeyUntilAnEditDropsOne)
     EXPECT_TRUE(cw.Manager().HasImage(cw.Key(0, 0)));
     cw.Repaint();
     EXPECT_EQ(cw.Manager().ImagesPainted(), painted + 1);
+}
+
+// What a band shows behind its stave is the key's cached picture stretched
+// onto it nearest pixel by nearest pixel, as a stretch of the whole picture
+// to the band's size puts it there: at the size it was painted for, at
+// sizes no multiple of it, smaller, within the clip only; and the same
+// again from the cache.
+TEST(ControllerManager, ABandShowsItsPictureStretchedOntoIt)
+{
+    ControllerWindow cw(1, 1, 4, rising);
+    cw.Show(kControllerModeImages, kVelocity);
+    const ControllerKey key = cw.Key(0, 0);
+    const QImage* picture = cw.Manager().ImageOf(key);
+    ASSERT_NE(picture, nullptr);
+    const int width = picture->width();
+    const int height = picture->height();
+    const LRect everywhere{0, 0, 4 * width + 40, 4 * height + 40};
+    struct Band {
+        const char* name;
+        LRect rect;
+        LRect clip;
+    };
+    const Band bands[] = {
+        {"as painted", {7, 5, 7 + 4 * width, 5 + 4 * height}, everywhere},
+        {"no multiple", {3, 11, 3 + 4 * width + 7, 11 + 4 * height + 3}, everywhere},
+        {"smaller", {0, 0, 3 * width - 1, 2 * height + 1}, everywhere},
+        {"clipped",
+         {7, 5, 7 + 4 * width, 5 + 4 * height},
+         {20, 9 + 2 * height, 4 * width - 30, 3 + 3 * height}},
+    };
+    const DibPixels bitmap{width, height, 32, -static_cast<std::int64_t>(picture->bytesPerLine()),
+                           picture->constScanLine(height - 1)};
+    const int painted = cw.Manager().ImagesPainted();
+    for (const Band& band : bands) {
+        SCOPED_TRACE(band.name);
+        const LRect& r = band.rect;
+        const auto stretched = CPainterDC::CreateImageDC(r.Width(), r.Height(), 96);
+        ASSERT_TRUE(stretched->StretchDIBits({0, 0, r.Width(), r.Height()}, {0, 0, width, height},
+                                             bitmap, SRCCOPY));
+        QImage expected(everywhere.Width(), everywhere.Height(), QImage::Format_RGB32);
+        expected.fill(QColor(90, 90, 90));
+        const QImage before = expected.copy();
+        {
+            QPainter painter(&expected);
+            painter.setClipRect(
+                QRect(band.clip.left, band.clip.top, band.clip.Width(), band.clip.Height()));
+            painter.drawImage(QPoint(r.left, r.top), *stretched->Image());
+        }
+        for (const char* pass : {"first", "from the cache"}) {
+            SCOPED_TRACE(pass);
+            QImage drawn = before.copy();
+            {
+                CPainterDC dc(drawn);
+                dc.IntersectClipRect(band.clip);
+                cw.Manager().DrawControllerImage(key, r, dc);
+            }
+            EXPECT_EQ(drawn, expected);
+        }
+        EXPECT_EQ(cw.Manager().ImagesPainted(), painted) << "the picture is painted once";
+    }
 }
 
 TEST(ControllerManager, AWindowScrolledOutOfTheViewStaysHidden)
