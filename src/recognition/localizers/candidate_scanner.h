@@ -146,7 +146,8 @@ private:
     bool OfferAsThinStroke(LRect& rect, int staff);
     // Whether the candidate is an arpeggio's wavy line (with thin strokes
     // scanned): a short one reads as a quarter rest too, and is no rest.
-    bool IsArpeggioStroke(const LRect& rect, int staff);
+    // `stroke` receives the stroke's own box within the candidate.
+    bool IsArpeggioStroke(const LRect& rect, int staff, LRect& stroke);
     bool OfferToDynamics(LRect& rect, int staff);
     // The active candidate just above `rect` that a flag of a rest may have
     // lost; -1 when none.

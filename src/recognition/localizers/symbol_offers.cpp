@@ -55,7 +55,9 @@ bool CCandidateScanner::OfferToRests(LRect& rect, int staff)
         int score = 0;
         if (RecognizeRestAt(copy, staff, callClass, score) == 0)
             break;
-        if (callClass == kRestQuarter && !m_pRests->HasQuarterStroke(copy) && IsArpeggioStroke(rect, staff))
+        LRect stroke{};
+        if (callClass == kRestQuarter && !m_pRests->HasQuarterStroke(copy) &&
+            IsArpeggioStroke(rect, staff, stroke))
             break;
         taken = true;
         restClass = callClass;
@@ -116,7 +118,7 @@ void CCandidateScanner::TakeOutsideNotes(int staff, const CLedgerNoteRecognizer&
         m_pNotes->Add(staff, recognizer);
 }
 
-bool CCandidateScanner::IsArpeggioStroke(const LRect& rect, int staff)
+bool CCandidateScanner::IsArpeggioStroke(const LRect& rect, int staff, LRect& stroke)
 {
     if ((m_dwFlags & kScanThinStrokes) == 0)
         return false;
@@ -126,17 +128,24 @@ bool CCandidateScanner::IsArpeggioStroke(const LRect& rect, int staff)
     } catch (const CLocExc&) {
         return false;
     }
-    SRect stroke{};
-    SetSRect(stroke, rect.left, rect.top, rect.right, rect.bottom);
-    return IsWavyStroke(m_page, stroke, m_ColumnProfile.values.get(), m_ColumnProfile.capacity,
-                        staffHeight / kStrokePeriodDivisor) != 0;
+    SRect narrowed{};
+    SetSRect(narrowed, rect.left, rect.top, rect.right, rect.bottom);
+    if (IsWavyStroke(m_page, narrowed, m_ColumnProfile.values.get(), m_ColumnProfile.capacity,
+                     staffHeight / kStrokePeriodDivisor) == 0)
+        return false;
+    stroke = {narrowed.left, narrowed.top, narrowed.right, narrowed.bottom};
+    return true;
 }
 
 bool CCandidateScanner::OfferAsThinStroke(LRect& rect, int staff)
 {
-    if (!IsArpeggioStroke(rect, staff))
+    // The table holds the stroke, not the candidate: a candidate that took
+    // in the stem of the chord beside the stroke would put the arpeggio
+    // over that stem, and the chord would not be found right of it.
+    LRect stroke{};
+    if (!IsArpeggioStroke(rect, staff, stroke))
         return false;
-    m_localizer.AddArpeggioCandidate(staff, rect);
+    m_localizer.AddArpeggioCandidate(staff, stroke);
     return true;
 }
 

@@ -66,6 +66,13 @@ constexpr double kWavyPeriodSlack = 1.5;
 // The extremes cover at least 4/5 of the rows.
 constexpr int kWavyCoverNumerator = 4;
 constexpr int kWavyCoverDenominator = 5;
+// The extremes are found on edges smoothed by a median over 5 rows (the
+// edges as read before): a scanned edge's specks and notches last one or
+// two rows and made extremes some 9 rows apart on a 400 dpi arpeggio whose
+// period is 27 rows; a median over 3 rows left some, and the swings and
+// the zigzag stay measured on the edges as read, which the median would
+// flatten by a pixel.
+constexpr int kWavyEdgeMedianRows = 5;
 // IsWavyStrokeRect's period limit: a fifth of the rect's height.
 constexpr int kWavyPeriodDivisor = 5;
 
@@ -160,6 +167,26 @@ void FillEdges(std::vector<int>& edge)
         for (int k = i; k < j; ++k)
             edge[k] = a + (b - a) * (k - i + 1) / (j - i + 1);
         i = j;
+    }
+}
+
+// `edge` becomes `source` with each value replaced by the median of the
+// kWavyEdgeMedianRows rows around it (fewer at the ends): a speck beside a
+// scanned stroke or a notch in its rough edge moves the edge for a row or
+// two, which the wave's extremes must not take for a swing.
+void SmoothEdge(const std::vector<int>& source, std::vector<int>& edge)
+{
+    edge.resize(source.size());
+    const int n = static_cast<int>(source.size());
+    const int half = kWavyEdgeMedianRows / 2;
+    std::array<int, kWavyEdgeMedianRows> window{};
+    for (int i = 0; i < n; ++i) {
+        const int from = std::max(0, i - half);
+        const int to = std::min(n, i + half + 1);
+        const auto end = std::copy(source.begin() + from, source.begin() + to, window.begin());
+        const auto middle = window.begin() + (end - window.begin()) / 2;
+        std::nth_element(window.begin(), middle, end);
+        edge[static_cast<std::size_t>(i)] = *middle;
     }
 }
 
@@ -270,8 +297,14 @@ int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer
     const int rightRange = Range(right, skip, rows - skip);
     if (leftRange > kWavyRangeFactor * rightRange || rightRange > kWavyRangeFactor * leftRange)
         return 0;
-    const auto l = EdgeSpacings(left, leftRange);
-    const auto r = EdgeSpacings(right, rightRange);
+    // The extremes are found on the smoothed edges; the swings stay the
+    // edges' own.
+    thread_local std::vector<int> smoothLeft;
+    thread_local std::vector<int> smoothRight;
+    SmoothEdge(left, smoothLeft);
+    SmoothEdge(right, smoothRight);
+    const auto l = EdgeSpacings(smoothLeft, leftRange);
+    const auto r = EdgeSpacings(smoothRight, rightRange);
     if (!l || !r)
         return 0;
     const int minExtremes = isShort ? kWavyShortMinExtremes : kWavyMinExtremes;
@@ -284,8 +317,13 @@ int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer
         return 0;
     if (isShort && !IsPrintedZigzag(left, right, skip, rows - skip, leftRange, rightRange))
         return 0;
-    SetSRect(rect, std::max(bandLeft, static_cast<int>(rect.left)), rect.top + first,
-             std::min(bandRight, static_cast<int>(rect.right)), rect.top + last + 1);
+    // The stroke's own columns, not the whole band: the band reaches half
+    // the stroke's width beyond it, into the stem of a chord close beside
+    // it, and a stroke over its chord's stem is attached to no chord.
+    const int inkLeft = *std::min_element(left.begin(), left.end());
+    const int inkRight = *std::max_element(right.begin(), right.end());
+    SetSRect(rect, std::max(inkLeft, static_cast<int>(rect.left)), rect.top + first,
+             std::min(inkRight, static_cast<int>(rect.right)), rect.top + last + 1);
     return 1;
 }
 

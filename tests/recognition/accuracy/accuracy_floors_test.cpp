@@ -439,7 +439,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Arpeggio, 0.50, 0.85},
+         {SymbolKind::Arpeggio, 0.75, 0.90},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"symbols_20_scan300-1",

@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -283,6 +285,37 @@ TEST(WavyStroke, ShortArpeggiosPassAsTheScannerAsks)
     }
 }
 
+TEST(WavyStroke, ScannedShortArpeggiosPassAsTheScannerAsks)
+{
+    // The short arpeggios of the arpeggios page scanned at 400 dpi, each
+    // within one staff, at the truth's box: a scanned edge has specks
+    // beside it and notches a row or two long, which before the edges were
+    // smoothed counted as extra swings (extremes some 9 rows apart where
+    // the zigzag's period is 27), and 6 of these 14 failed. Still refused,
+    // and left out: the one a head touches (its edges' ranges differ more
+    // than twice), the one of 40 rows (it swings once), and one the
+    // scanner's candidate passes but whose truth box a staff line's fringe
+    // rows cross.
+    const std::vector<std::pair<int, int>> refused = {{821, 188}, {2473, 151}, {1266, 1427}};
+    CEngravedStaves pages("arpeggios_scan400-1");
+    int shortOnes = 0;
+    std::string failed;
+    for (const auto& arpeggio : pages.Truth()["symbols"]["Arpeggio"]) {
+        LRect b = CEngravedStaves::Box(arpeggio);
+        b.left -= 1;
+        b.right += 1;
+        if (b.Height() >= 6 * b.Width())
+            continue;
+        ++shortOnes;
+        if (std::find(refused.begin(), refused.end(), std::pair<int, int>{b.left, b.top}) != refused.end())
+            continue;
+        if (AsTheScannerAsks(pages, b, NearestStaff(pages, b)) != 1)
+            failed += " " + std::to_string(b.left) + "," + std::to_string(b.top);
+    }
+    EXPECT_EQ(shortOnes, 14);
+    EXPECT_EQ(failed, "") << "refused at";
+}
+
 TEST(WavyStroke, ShortStrokesThatAreNoArpeggioFail)
 {
     // Candidates as the scanner cut them from LilyPond's pages, refused
@@ -334,6 +367,24 @@ TEST(WavyStroke, DrawnLinesThatAreNoArpeggioFail)
     std::vector<std::int16_t> tall(2400);
     SRect rect = Around(350, 50, 2351, 10);
     EXPECT_EQ(IsWavyStroke(built.Page(), rect, tall.data(), static_cast<int>(tall.size()), 2300 / 5), 1);
+}
+
+TEST(WavyStroke, TheStrokeIsNarrowedToItsOwnInk)
+{
+    // A chord's stem close right of the arpeggio, inside the candidate: the
+    // stroke's band reaches half its width beyond the ink, into the stem,
+    // and an arpeggio over its chord's stem is attached to no chord. The
+    // answer is the wave's columns only.
+    CTestPage page(200, 400);
+    DrawWave(page, 60, 100, 300, 2.5, 40.0, 5.0);
+    DrawBar(page, 70, 150, 73, 250);
+    CBuiltPage built(page);
+    SRect rect;
+    SetSRect(rect, 50, 100, 76, 301);
+    std::vector<std::int16_t> buffer(kWavyBufferValues);
+    ASSERT_EQ(IsWavyStroke(built.Page(), rect, buffer.data(), kWavyBufferValues, 200 / 5), 1);
+    EXPECT_GE(rect.left, 54);
+    EXPECT_LE(rect.right, 67) << "the stem at 70 is not the stroke's";
 }
 
 } // namespace
