@@ -152,6 +152,9 @@ private:
     // The active candidate just above `rect` that a flag of a rest may have
     // lost; -1 when none.
     int FindHookAbove(const LRect& rect) const;
+    // Whether `rect` ends within a quarter spacing left of the heads of a
+    // chord of `staff`, level with them: an accidental fused to the heads.
+    bool EndsAtChordHeads(const LRect& rect, int staff) const;
 
     const CRecognitionPage& m_page;
     const PageStaffTable& m_table;

@@ -477,9 +477,16 @@ void CLocCrossLinkList::CountMinorityBeamLines(const CRecognitionPage& page)
             int stave = 0;
             int end = 0;
             link.GetMajority(stave, end);
+            // A kneed beam (stems beamed at both ends) keeps its lowest
+            // line (AbsorbSharing): the inner line of its stems beamed at
+            // their top, whose further lines lie above it, however many
+            // those stems are.
+            const bool kneed =
+                std::any_of(link.m_aEntries.begin(), link.m_aEntries.begin() + link.m_nStems,
+                            [](const CrossLinkEntry& e) { return e.m_nEnd == kStemBottomEnd; });
             for (int i = 0; i < link.m_nStems; ++i) {
                 const CrossLinkEntry& e = link.m_aEntries[static_cast<std::size_t>(i)];
-                if (e.m_nEnd != end)
+                if (e.m_nEnd != end || (kneed && e.m_nEnd == kStemTopEnd))
                     StemOf(e).ExtendBeamStubs(page, e.m_nEnd, ParamsOf(e.m_nStave));
             }
         } catch (const CLocExc&) {

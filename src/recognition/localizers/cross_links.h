@@ -111,7 +111,9 @@ public:
     int FindTouchingLink(const LRect& rect) const;
 
     // Counts the further beam lines of the stems that meet their beam with
-    // the other end than the link's majority (cross_link_build.cpp).
+    // the other end than the link's majority, and on a kneed beam (whose
+    // lowest line was kept) of every stem beamed at its top
+    // (cross_link_build.cpp).
     void CountMinorityBeamLines(const CRecognitionPage& page);
 
     // CLocList slots.

@@ -1,5 +1,6 @@
 // One candidate offered to the recognisers in their order: rests (a flag
-// hook that came apart joined back), whole notes off the staff, a thin
+// hook that came apart joined back; none fused to a chord's heads), whole
+// notes off the staff, a thin
 // vertical stroke of an arpeggio, dynamics marks. The first that takes it
 // consumes it.
 
@@ -8,6 +9,8 @@
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/dynamics_recognizer.h"
 #include "recognition/localizers/outside_note_collector.h"
+#include "recognition/symbols/loc_stave.h"
+#include "recognition/symbols/loc_stem.h"
 #include "recognition/symbols/ledger_note_recognizer.h"
 #include "recognition/symbols/loc_exceptions.h"
 #include "recognition/symbols/rest_recognizer.h"
@@ -21,6 +24,11 @@ namespace
 
 // The period limit of the thin-stroke test is a quarter staff height.
 constexpr int kStrokePeriodDivisor = 4;
+
+// A rest's ink ending closer than a quarter spacing before a chord's heads
+// is an accidental fused to them (scans close the gap), never a rest:
+// engraving keeps a rest at least half a spacing clear of the next head.
+constexpr int kRestHeadGapDivisor = 4;
 
 bool IsFlaggedRest(int restClass)
 {
@@ -73,7 +81,7 @@ bool CCandidateScanner::OfferToRests(LRect& rect, int staff)
         copy = {std::min(copy.left, hook.left), std::min(copy.top, hook.top), std::max(copy.right, hook.right),
                 std::max(copy.bottom, hook.bottom)};
     }
-    if (!taken)
+    if (!taken || EndsAtChordHeads(rect, staff))
         return false;
     try {
         AddRest(staff, rect, restClass);
@@ -81,6 +89,22 @@ bool CCandidateScanner::OfferToRests(LRect& rect, int staff)
         // The rest is lost, but its ink was a rest: nobody else may take it.
     }
     return true;
+}
+
+bool CCandidateScanner::EndsAtChordHeads(const LRect& rect, int staff) const
+{
+    const CLocStave* stave = m_localizer.AllocatedStave(staff);
+    if (stave == nullptr || staff >= std::clamp(m_table.Count, 0, kMaxPageStaves))
+        return false;
+    const int gap = m_table.Staves[staff].LineSpacing / kRestHeadGapDivisor;
+    for (int i = 0; i < stave->m_nStems; ++i) {
+        const LRect& heads = stave->m_Stems[static_cast<std::size_t>(i)].m_rcHeads;
+        if (heads.IsEmpty() || heads.bottom <= rect.top || heads.top >= rect.bottom)
+            continue;
+        if (rect.left < heads.left && rect.right > heads.left - gap)
+            return true;
+    }
+    return false;
 }
 
 int CCandidateScanner::RecognizeRestAt(LRect& rect, int staff, int& restClass, int& score)

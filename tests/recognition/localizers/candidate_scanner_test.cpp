@@ -16,6 +16,8 @@
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/ledger_note_recognizer.h"
 #include "recognition/symbols/loc_exceptions.h"
+#include "recognition/symbols/loc_stave.h"
+#include "recognition/symbols/loc_stem.h"
 #include "recognition/symbols/rest_recognizer.h"
 
 #include <algorithm>
@@ -360,6 +362,40 @@ TEST(CandidateScanner, ADetachedFlagHookIsJoinedToItsRest)
         EXPECT_FALSE(CCandidateScanner::IsActive(scanner.Candidates()[1]));
         // Asked: the hook alone, the stem part, the two joined.
         EXPECT_EQ(scanner.asked.size(), 3u);
+    }
+}
+
+// Ink fused to a chord's heads from the left (a scanned accidental touching
+// them) is no rest, however it rates: the candidate goes on to the other
+// recognisers. A rest half a spacing clear of the heads, or beside them but
+// not level with them, or right of them, stays a rest. The staff spacing is
+// 20, so the fused gap is under 5 pixels.
+TEST(CandidateScanner, InkFusedToAChordsHeadsIsNoRest)
+{
+    const LRect heads{200, 160, 220, 200};
+    struct Case {
+        const char* name;
+        LRect rest;
+        bool taken;
+    };
+    for (const Case& c : {Case{"touching the heads", {178, 165, 198, 205}, false},
+                          Case{"overlapping the heads", {182, 165, 202, 205}, false},
+                          Case{"four pixels before them", {176, 165, 196, 205}, false},
+                          Case{"half a spacing clear", {170, 165, 190, 205}, true},
+                          Case{"below their level", {178, 201, 198, 230}, true},
+                          Case{"right of them", {222, 165, 242, 205}, true}}) {
+        SCOPED_TRACE(c.name);
+        BlankPageScanner<CTableRestScanner> blank;
+        CTableRestScanner& scanner = blank.scanner;
+        CLocalizer& localizer = blank.localizer;
+        scanner.m_dwFlags = kScanRests;
+        localizer.GetStave(0).NewStem().m_rcHeads = heads;
+        scanner.answers.push_back({c.rest, kRestEighth});
+        scanner.AddCandidate(S(c.rest.left, c.rest.top, c.rest.right, c.rest.bottom), false);
+        scanner.Classify();
+        EXPECT_EQ(localizer.Rests().GetCount(), c.taken ? 1 : 0);
+        ASSERT_EQ(scanner.Candidates().size(), 1u);
+        EXPECT_EQ(CCandidateScanner::IsActive(scanner.Candidates()[0]), !c.taken);
     }
 }
 

@@ -236,6 +236,57 @@ TEST_P(EngravedLinks, APageRecognisedTwiceGivesTheSameTable)
     }
 }
 
+// The written value (log: 3 an eighth, 4 a 16th ...) of the head at a
+// truth stem's end; -1 when no head touches it.
+int LogOfStem(const nlohmann::json& truth, const SRect& s)
+{
+    for (const auto& head : truth["symbols"]["NoteHead"]) {
+        const SRect h = TruthBox(head);
+        if (h.left <= s.right + 1 && h.right + 1 >= s.left && h.top <= s.bottom &&
+            h.bottom >= s.top)
+            return std::stoi(head["log"].get<std::string>());
+    }
+    return -1;
+}
+
+// Every beamed stem counts the lines of its beam at its beamed end, on
+// whichever side they reach it: a 16th two, a 32nd three, the stems of
+// kneed beams (both directions under one beam) and of beams crossing
+// between the staves too. (A scanned kneed beam whose stems beamed at
+// their top were the majority read one line on them; the real pages'
+// floors hold that case.)
+TEST_P(EngravedLinks, EveryBeamedStemCountsItsLines)
+{
+    auto localizer = std::make_unique<CLocalizer>();
+    Recognise(*localizer);
+    int beamed = 0;
+    std::string wrong;
+    for (const auto& stem : m_truth["symbols"]["Stem"]) {
+        if (!stem.contains("beam"))
+            continue;
+        const SRect box = TruthBox(stem);
+        const int log = LogOfStem(m_truth, box);
+        if (log < 3)
+            continue;
+        const int staff = StaffOfStem(m_truth, stem);
+        for (int i = 0; i < localizer->GetStave(staff).GetStemCount(); ++i) {
+            const CLocStem& found = localizer->GetStem(staff, i);
+            if (std::abs(found.m_rcStem.left - box.left) > 2)
+                continue;
+            ++beamed;
+            int lines = 0;
+            for (const CLocStemEnd& end : found.m_End)
+                lines = std::max({lines, end.m_nLeft, end.m_nRight});
+            if (lines != log - 2)
+                wrong += "\n  stem at " + std::to_string(staff) + ":" + std::to_string(box.left) + " " +
+                         std::to_string(lines) + " lines for log " + std::to_string(log);
+            break;
+        }
+    }
+    EXPECT_GT(beamed, 0);
+    EXPECT_TRUE(wrong.empty()) << wrong;
+}
+
 // The least share of a beam's ink between its stems that the mask whitens
 // (measured 1.0 at 300 and 600 dpi). Before the stems were followed
 // through the ink, a stem box ending inside its beam started the beam
