@@ -29,7 +29,10 @@ facts, such as a script's glyph or the beam a stem belongs to).
 naturals of a key cancellation (indices from the left) white: the rows of
 each natural's box but the rows the staff lines blacken on the page, and
 no pixel of a neighbouring natural; --erase-truth prints the truth
-without them, each cancellation keeping the list of the naturals it lost.
+without them, each cancellation keeping the list of the naturals it lost
+and whether it still cancels: a reader takes naturals for a cancellation
+only where more than half of those engraved are left, so two of four left
+cancel nothing, and the key in force stays.
 """
 import json
 import math
@@ -484,7 +487,9 @@ def main(argv):
         naturals = [int(n) for n in argv[4:]]
         key = truth["key_cancellations"][cancellation]
         key["erased"] = naturals
+        engraved = len(key["accidentals"])
         key["accidentals"] = [a for i, a in enumerate(key["accidentals"]) if i not in naturals]
+        key["cancels"] = 2 * len(key["accidentals"]) > engraved
         print(json.dumps(truth, indent=1))
         return
     if argv[1] == "--affine-of":
