@@ -190,10 +190,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Accidental, 0.95, 0.95},
      }},
     // Two of four naturals left cancel nothing: the first line keeps its
-    // sharps, and only the second line's key changes.
+    // sharps, its last C is sharp, and only the second line's key changes.
     {"key_changes_two_missing-1",
-     0.70,
-     0.70,
+     0.95,
+     0.95,
      {
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::KeyChange, 0.95, 0.95},

@@ -801,17 +801,19 @@ TEST(AccuracyScoring, AHiddenTupletIsNoSymbolFound)
 // edited copies lose naturals of the first line's cancellation: three of
 // four left still cancel, two of four cancel nothing (a reader takes
 // naturals for a cancellation only where more than half are left), so
-// that line keeps its four sharps and holds no change.
+// that line keeps its four sharps and holds no change, and its second C
+// (the first has a natural of its own) is C sharp.
 TEST(AccuracyScoring, AnErasedCancellationIsNoKeyChange)
 {
     struct Row {
         const char* page;
         std::vector<std::vector<int>> perStaff; // keys from the left: sharps > 0, flats < 0
+        std::vector<int> firstStaffHeads;       // MIDI keys from the left
     };
     const Row rows[] = {
-        {"key_changes-1", {{4, 0}, {-2, 0}}},
-        {"key_changes_one_missing-1", {{4, 0}, {-2, 0}}},
-        {"key_changes_two_missing-1", {{4}, {-2, 0}}},
+        {"key_changes-1", {{4, 0}, {-2, 0}}, {72, 72}},
+        {"key_changes_one_missing-1", {{4, 0}, {-2, 0}}, {72, 72}},
+        {"key_changes_two_missing-1", {{4}, {-2, 0}}, {72, 73}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.page);
@@ -820,14 +822,16 @@ TEST(AccuracyScoring, AnErasedCancellationIsNoKeyChange)
         ASSERT_FALSE(truth.is_discarded());
         const EngravedTruth read = ReadEngravedTruth(truth);
         std::vector<std::vector<std::pair<double, int>>> keys(read.staves.size());
+        std::vector<std::pair<double, int>> heads;
         for (const PlacedSymbol& s : read.symbols) {
-            if (s.kind != SymbolKind::KeySignature && s.kind != SymbolKind::KeyChange)
-                continue;
             std::size_t nearest = 0;
             for (std::size_t i = 1; i < read.staves.size(); ++i)
                 if (std::abs(read.staves[i].y1 - s.y) < std::abs(read.staves[nearest].y1 - s.y))
                     nearest = i;
-            keys[nearest].emplace_back(s.x, s.identity);
+            if (s.kind == SymbolKind::KeySignature || s.kind == SymbolKind::KeyChange)
+                keys[nearest].emplace_back(s.x, s.identity);
+            else if (s.kind == SymbolKind::NoteHead && nearest == 0)
+                heads.emplace_back(s.x, s.note.key);
         }
         std::vector<std::vector<int>> perStaff;
         for (auto& staff : keys) {
@@ -837,5 +841,10 @@ TEST(AccuracyScoring, AnErasedCancellationIsNoKeyChange)
                 perStaff.back().push_back(identity);
         }
         EXPECT_EQ(perStaff, row.perStaff);
+        std::sort(heads.begin(), heads.end());
+        std::vector<int> firstStaffHeads;
+        for (const auto& [x, key] : heads)
+            firstStaffHeads.push_back(key);
+        EXPECT_EQ(firstStaffHeads, row.firstStaffHeads);
     }
 }
