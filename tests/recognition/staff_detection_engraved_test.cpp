@@ -7,6 +7,8 @@
 #include "engraved_pages.h"
 #include "staff_truth.h"
 
+#include "images/image_list.h"
+#include "images/image_rotate.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/staff_detection/staff_detection.h"
 
@@ -141,6 +143,41 @@ INSTANTIATE_TEST_SUITE_P(Pages, TurnedPageSlant,
                                            TurnedPage{"systems_600_tilt_n05-1", -0.5},
                                            TurnedPage{"systems_600_tilt_p05-1", 0.5}),
                          TurnedPageName);
+
+// A scanned page found slanting is turned straight as File > Recognize
+// turns it (by the angle its SkewRatio gives, three shears in place) and
+// read again: every staff is found once more, level. On the 200 dpi beams
+// page the first staff's 32nd beams rise from one line to the next; the
+// lines' ends, followed along them, must go back to their lines before
+// lines are merged, or the first staff's lines merge into three.
+TEST(EngravedStaffPages, AScanTurnedStraightKeepsEveryStaff)
+{
+    const char* name = "beams_20_scan200-1";
+    const nlohmann::json truth = LoadPageTruth(name);
+    const int dpi = truth.value("dpi", 300);
+    const ImageListPtr image = LoadEngravedImage(name);
+    ASSERT_NE(image, nullptr);
+    ImageRecord* record = ImageListGet(image.get(), 0);
+    int skewRatio = 0;
+    {
+        CBuiltPage built(CTestPage(*record), dpi);
+        ASSERT_NE(built.Page().AllocStaffTable(), nullptr);
+        ASSERT_EQ(FindStaves(built.Page()), 1);
+        skewRatio = built.Page().StaffTable()->SkewRatio;
+    }
+    ASSERT_NE(skewRatio, 0) << "the scan slants";
+    ASSERT_EQ(ImageShearRotate(record, -std::atan(1.0 / skewRatio) * 180 / std::numbers::pi, 1), 0);
+    CBuiltPage built(CTestPage(*record), dpi);
+    PageStaffTable* table = built.Page().AllocStaffTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(FindStaves(built.Page()), 1);
+    EXPECT_EQ(table->SkewRatio, 0);
+    ASSERT_EQ(table->Count, static_cast<int>(truth["staves"].size()));
+    for (int s = 0; s < table->Count; ++s)
+        EXPECT_NEAR(table->Staves[s].LineSpacing,
+                    TruthLineSpacing(truth["staves"][static_cast<std::size_t>(s)]["lines"]), 1.0)
+            << "staff " << s;
+}
 
 // Level pages: SkewRatio 0, and no Drift on a staff of 16 RecSixth or
 // less.

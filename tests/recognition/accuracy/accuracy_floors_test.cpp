@@ -189,6 +189,15 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Accidental, 0.95, 0.95},
      }},
+    // Two of four naturals left cancel nothing: the first line keeps its
+    // sharps, its last C is sharp, and only the second line's key changes.
+    {"key_changes_two_missing-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::KeySignature, 0.95, 0.95},
+         {SymbolKind::KeyChange, 0.95, 0.95},
+     }},
     {"clef_changes-1",
      0.95,
      0.95,
@@ -480,13 +489,18 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Tuplet, 0.90, 0.95},
      }},
+    // Turned straight, its first staff's lines, whose ends were followed up
+    // a beam onto the next line, are not merged.
     {"beams_20_scan200-1",
-     0.70,
-     0.65,
+     0.95,
+     0.90,
      {
-         {SymbolKind::NoteHead, 0.70, 0.95},
-         {SymbolKind::Stem, 0.70, 0.95},
-         {SymbolKind::Beam, 0.70, 0.95},
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Beam, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::TimeSignature, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"beam_links_scan200-1",
      0.97,

@@ -795,3 +795,56 @@ TEST(AccuracyScoring, AHiddenTupletIsNoSymbolFound)
         EXPECT_EQ(found, hidden ? 0 : 1);
     }
 }
+
+// The keys a key-changes page's truth holds, staff by staff from the left:
+// each line starts in its key and its naturals change it to C major. The
+// edited copies lose naturals of the first line's cancellation: three of
+// four left still cancel, two of four cancel nothing (a reader takes
+// naturals for a cancellation only where more than half are left), so
+// that line keeps its four sharps and holds no change, and its second C
+// (the first has a natural of its own) is C sharp.
+TEST(AccuracyScoring, AnErasedCancellationIsNoKeyChange)
+{
+    struct Row {
+        const char* page;
+        std::vector<std::vector<int>> perStaff; // keys from the left: sharps > 0, flats < 0
+        std::vector<int> firstStaffHeads;       // MIDI keys from the left
+    };
+    const Row rows[] = {
+        {"key_changes-1", {{4, 0}, {-2, 0}}, {72, 72}},
+        {"key_changes_one_missing-1", {{4, 0}, {-2, 0}}, {72, 72}},
+        {"key_changes_two_missing-1", {{4}, {-2, 0}}, {72, 73}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page);
+        std::ifstream in(std::string(ORVANTA_RECOGNITION_PAGES) + "/" + row.page + ".json");
+        const nlohmann::json truth = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(truth.is_discarded());
+        const EngravedTruth read = ReadEngravedTruth(truth);
+        std::vector<std::vector<std::pair<double, int>>> keys(read.staves.size());
+        std::vector<std::pair<double, int>> heads;
+        for (const PlacedSymbol& s : read.symbols) {
+            std::size_t nearest = 0;
+            for (std::size_t i = 1; i < read.staves.size(); ++i)
+                if (std::abs(read.staves[i].y1 - s.y) < std::abs(read.staves[nearest].y1 - s.y))
+                    nearest = i;
+            if (s.kind == SymbolKind::KeySignature || s.kind == SymbolKind::KeyChange)
+                keys[nearest].emplace_back(s.x, s.identity);
+            else if (s.kind == SymbolKind::NoteHead && nearest == 0)
+                heads.emplace_back(s.x, s.note.key);
+        }
+        std::vector<std::vector<int>> perStaff;
+        for (auto& staff : keys) {
+            std::sort(staff.begin(), staff.end());
+            perStaff.emplace_back();
+            for (const auto& [x, identity] : staff)
+                perStaff.back().push_back(identity);
+        }
+        EXPECT_EQ(perStaff, row.perStaff);
+        std::sort(heads.begin(), heads.end());
+        std::vector<int> firstStaffHeads;
+        for (const auto& [x, key] : heads)
+            firstStaffHeads.push_back(key);
+        EXPECT_EQ(firstStaffHeads, row.firstStaffHeads);
+    }
+}

@@ -309,7 +309,9 @@ private:
         const auto keysOf = [](const nlohmann::json& list) {
             std::vector<Key> keys;
             for (const auto& key : list) {
-                if (key["accidentals"].empty())
+                // Naturals erased from a cancellation until no more than half
+                // are left cancel nothing: the key in force stays.
+                if (key["accidentals"].empty() || !key.value("cancels", true))
                     continue;
                 Box box = BoxOf(key["accidentals"][0]["box"]);
                 for (const auto& a : key["accidentals"])

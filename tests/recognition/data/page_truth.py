@@ -29,7 +29,11 @@ facts, such as a script's glyph or the beam a stem belongs to).
 naturals of a key cancellation (indices from the left) white: the rows of
 each natural's box but the rows the staff lines blacken on the page, and
 no pixel of a neighbouring natural; --erase-truth prints the truth
-without them, each cancellation keeping the list of the naturals it lost.
+without them, each cancellation keeping the list of the naturals it lost
+and whether it still cancels: a reader takes naturals for a cancellation
+only where more than half of those engraved are left, so two of four left
+cancel nothing, and the key in force stays (the heads after it without an
+accidental of their own take its sharps or flats).
 """
 import json
 import math
@@ -468,6 +472,35 @@ def erase_arguments(page, truth, cancellation, naturals):
     return args
 
 
+# The pitch classes a key alters, in the order its sharps or flats are
+# written: F C G D A E B sharp, B E A D G C F flat.
+SHARP_CLASSES = [5, 0, 7, 2, 9, 4, 11]
+FLAT_CLASSES = [11, 4, 9, 2, 7, 0, 5]
+
+
+def keep_key(truth, key):
+    """A cancellation that cancels nothing leaves the key it would have
+    cancelled in force: the heads of its staff after it, up to the staff's
+    next key signature, that have no accidental beside them take that key's
+    sharp or flat (LilyPond wrote them in the key the naturals led to)."""
+    staff = key["staff"]
+    after = max(a["box"][2] for a in key["accidentals"])
+    step, classes = (1, SHARP_CLASSES[:key["sharps"]]) if key["sharps"] else (-1, FLAT_CLASSES[:key["flats"]])
+    until = min((k["accidentals"][0]["box"][0] for k in truth["key_signatures"]
+                 if k["staff"] == staff and k["accidentals"][0]["box"][0] > after), default=math.inf)
+    symbols = truth["symbols"]
+    marks = [a["box"] for a in symbols.get("Accidental", []) if a["staff"] == staff]
+    for head in symbols.get("NoteHead", []):
+        b = head["box"]
+        if head["staff"] != staff or not after < b[0] < until or int(head["midi"]) % 12 not in classes:
+            continue
+        middle = (b[1] + b[3]) / 2
+        # An accidental beside a head ends within a head's width left of it.
+        if any(m[1] < middle < m[3] and b[0] - (b[2] - b[0]) < m[2] <= b[0] + 1 for m in marks):
+            continue
+        head["midi"] = str(int(head["midi"]) + step)
+
+
 def within_rows(box, row):
     return math.floor(box[1]) - 1 <= row <= math.ceil(box[3]) + 1
 
@@ -484,7 +517,11 @@ def main(argv):
         naturals = [int(n) for n in argv[4:]]
         key = truth["key_cancellations"][cancellation]
         key["erased"] = naturals
+        engraved = len(key["accidentals"])
         key["accidentals"] = [a for i, a in enumerate(key["accidentals"]) if i not in naturals]
+        key["cancels"] = 2 * len(key["accidentals"]) > engraved
+        if not key["cancels"]:
+            keep_key(truth, key)
         print(json.dumps(truth, indent=1))
         return
     if argv[1] == "--affine-of":

@@ -126,6 +126,9 @@ int FindStaves(CRecognitionPage& page)
         return 0;
     ExtendLongRunEnds(page, *runs);
     DropShortLongRuns(*runs, FirstShortRunLimit(*runs));
+    // Merging compares the rows of the lines' ends: an end the following
+    // carried up a beam onto the next line would merge two lines of a staff.
+    KeepLongRunEndsOnCourse(page, *runs);
     MergeLongRuns(page, *runs);
     ExtendLongRunEnds(page, *runs);
     ExtendLongRunEnds(page, *runs);
