@@ -79,6 +79,14 @@ int DecideStartClef(double treble, double bass, double cClef);
 int RecognizeStartClef(const CRecognitionPage& page, SRect& rect, const SignWorkBuffers& lists,
                        const StaffRecord& staff, int index);
 
+// Moves the right edge of a start clef's rectangle (spanning staff height
+// `h`) over the columns right of it that still hold more ink than the staff
+// lines do: the thin right arc of a treble clef's lower bowl, which the
+// shape finders' peak regions leave out at small staff heights, is the
+// clef's, and what is masked as the clef must hold it. `profile` is scratch.
+void ExtendClefOverItsTail(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> profile,
+                           int h);
+
 // Searches the stretch of the current staff from gap.left (where the
 // previous signs end) to gap.right (the barline) for clef changes and
 // hands each found to the localizer (code | kClefInsideStaff), after

@@ -264,8 +264,10 @@ void CSignDriver::StartClefs()
         SRect& rect = start.rects[s].m_Slots[kSignatureClefSlot];
         const int code = RecognizeStartClef(m_page, rect, m_lists, Staff(s), s);
         start.clef[s] = static_cast<std::int16_t>(code);
-        if (code != 0)
-            LocAddClef(m_localizer, s, &rect, code);
+        if (code == 0)
+            continue;
+        ExtendClefOverItsTail(m_page, rect, m_lists.m_Profile, rect.bottom - rect.top);
+        LocAddClef(m_localizer, s, &rect, code);
     }
 }
 

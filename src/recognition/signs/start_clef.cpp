@@ -16,6 +16,12 @@ constexpr double kStartTreble = 0.72;
 // Bass 0.62, not 0.66: noisy F clefs score 0.634, trebles at most 0.54.
 constexpr double kStartBass = 0.62;
 constexpr double kStartC = 0.55;
+// A clef's tail is looked for at most a quarter of the staff height right
+// of its box: the gap before a key signature's first accidental is wider.
+constexpr int kClefTailReachDivisor = 4;
+// A column of the tail holds more than the staff lines' ink (the least
+// count of the columns looked at) by at least this many pixels.
+constexpr int kClefTailInk = 2;
 
 // Step 3: where the clef's ink starts in the window's profile (0 when at
 // its left edge).
@@ -39,6 +45,19 @@ int InkStart(std::span<const std::int16_t> p, int n, int h)
 }
 
 } // namespace
+
+void ExtendClefOverItsTail(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> profile,
+                           int h)
+{
+    const SRect reach{rect.right, rect.top,
+                      static_cast<std::int16_t>(std::min(page.Width(), rect.right + h / kClefTailReachDivisor)),
+                      rect.bottom};
+    const ProjectionStats stats = ProjectColumns(page, reach, profile);
+    int tail = 0;
+    while (tail < stats.count && profile[static_cast<std::size_t>(tail)] >= stats.min + kClefTailInk)
+        ++tail;
+    rect.right = static_cast<std::int16_t>(rect.right + tail);
+}
 
 int DecideStartClef(double g, double f, double c)
 {

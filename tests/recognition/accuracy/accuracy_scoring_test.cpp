@@ -125,6 +125,60 @@ TEST(AccuracyScoring, PairsOneToOneClosestFirst)
     EXPECT_EQ(tally.pitchRight, 1);
 }
 
+// File > Recognize fills a measure it finds empty with a whole rest. In a
+// measure the page prints with nothing in it that rest is the reading of
+// the empty measure and is not counted; a whole rest where the truth's
+// measure holds a head (a missed note) or any other value is counted
+// false; a dot it owns goes with it and the owners after it still pair.
+// A head belongs to the measure of the staff whose middle is nearest it
+// (a second staff's barlines stand twelve spaces below).
+TEST(AccuracyScoring, AWholeRestFillingAnEmptyMeasureIsNotFalse)
+{
+    constexpr double kMiddle = 140; // the staff's middle line
+    struct Row {
+        const char* name;
+        int log;              // the found rest's value
+        double x;             // the found rest's place
+        double y;
+        double headX;         // a truth head in the staff, 0 for none
+        double headY;
+        int restsFound;       // the rests counted found
+        int wholeRestsFound;
+    };
+    const Row rows[] = {
+        {"an empty measure", 0, 300, kMiddle - kSpace, 0, 0, 0, 0},
+        {"the measure's note missed", 0, 300, kMiddle - kSpace, 320, kMiddle, 1, 1},
+        {"its note on a third ledger line", 0, 300, kMiddle - kSpace, 320, kMiddle + 5 * kSpace, 1, 1},
+        {"a head of the staff below", 0, 300, kMiddle - kSpace, 320, kMiddle + 9 * kSpace, 0, 0},
+        {"the staff below's note missed", 0, 300, kMiddle + 11 * kSpace, 320, kMiddle + 9 * kSpace, 1, 1},
+        {"the staff below's measure empty", 0, 300, kMiddle + 11 * kSpace, 0, 0, 0, 0},
+        {"a half rest", 1, 300, kMiddle, 0, 0, 1, 0},
+        {"past the last barline", 0, 500, kMiddle - kSpace, 0, 0, 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<PlacedSymbol> truth = {At(SymbolKind::Barline, 200, kMiddle),
+                                           At(SymbolKind::Barline, 400, kMiddle),
+                                           At(SymbolKind::Rest, 100, kMiddle),
+                                           At(SymbolKind::Barline, 200, kMiddle + 12 * kSpace),
+                                           At(SymbolKind::Barline, 400, kMiddle + 12 * kSpace)};
+        truth[2].note = {-1, 2, 1};
+        if (row.headX > 0)
+            truth.push_back(Head(row.headX, row.headY, 60, 0));
+        PlacedSymbol rest = At(SymbolKind::Rest, row.x, row.y);
+        rest.note = {-1, row.log, 0};
+        PlacedSymbol quarter = At(SymbolKind::Rest, 101, kMiddle);
+        quarter.note = {-1, 2, 1};
+        const std::vector<PlacedSymbol> found = {rest, Owned(SymbolKind::Dot, 0), quarter,
+                                                 Owned(SymbolKind::Dot, 2)};
+        const PageTally tally = TallyPlaced(truth, found);
+        EXPECT_EQ(tally.Of(SymbolKind::Rest).found, 1 + row.restsFound);
+        EXPECT_EQ(tally.restValues[0].found, row.wholeRestsFound);
+        EXPECT_EQ(tally.Of(SymbolKind::Rest).matched, 1) << "the quarter rest pairs";
+        EXPECT_EQ(tally.Of(SymbolKind::Dot).found, 1 + row.restsFound);
+    }
+}
+
 // A missed truth symbol lowers the recall, a false found one the precision;
 // of the heads found, those with the truth's pitch and those with its value
 // too are counted over the truth's heads.

@@ -278,11 +278,79 @@ void NoteUnpaired(PageTally& tally, const std::vector<Symbol>& truth,
             tally.unpaired.push_back({found[i].kind, false, PlaceText(found[i])});
 }
 
+// A barline stands on the staff of a symbol within this many of its
+// spaces of the barline's centre (the staff's middle line): half a staff
+// and two spaces more, a whole rest hanging a space above the middle.
+constexpr double kSameStaffSpaces = 4;
+// Whether `rest` is a found whole rest in a measure of the truth's page
+// that holds no head and no rest: between two barlines of its staff,
+// nothing printed between them nearer its staff than any other staff's
+// barlines (a note on ledger lines far below is the measure's; a turned
+// page's barlines of the same staff stand at other heights).
+bool FillsAnEmptyMeasure(const std::vector<PlacedSymbol>& truth, const PlacedSymbol& rest)
+{
+    constexpr int kWholeLog = 0;
+    if (rest.kind != SymbolKind::Rest || rest.note.log != kWholeLog)
+        return false;
+    const PlacedSymbol* left = nullptr;
+    const PlacedSymbol* right = nullptr;
+    for (const PlacedSymbol& bar : truth) {
+        if (bar.kind != SymbolKind::Barline || std::abs(bar.y - rest.y) > kSameStaffSpaces * bar.space)
+            continue;
+        if (bar.x < rest.x && (left == nullptr || bar.x > left->x))
+            left = &bar;
+        if (bar.x > rest.x && (right == nullptr || bar.x < right->x))
+            right = &bar;
+    }
+    if (left == nullptr || right == nullptr)
+        return false;
+    const double middle = (left->y + right->y) / 2;
+    const auto ours = [&](const PlacedSymbol& s) {
+        return std::none_of(truth.begin(), truth.end(), [&](const PlacedSymbol& bar) {
+            return bar.kind == SymbolKind::Barline &&
+                   std::abs(bar.y - middle) > kSameStaffSpaces * bar.space &&
+                   std::abs(s.y - bar.y) < std::abs(s.y - middle);
+        });
+    };
+    return std::none_of(truth.begin(), truth.end(), [&](const PlacedSymbol& s) {
+        return (s.kind == SymbolKind::NoteHead || s.kind == SymbolKind::Rest) && s.x > left->x &&
+               s.x < right->x && ours(s);
+    });
+}
+
+// File > Recognize writes a whole rest into every measure it finds empty
+// (the driver fills them after the last page); where the page prints a
+// measure holding nothing at all, that rest is the score's reading of the
+// empty measure, not a rest read where none stands: `found` without such
+// rests (and what they own), the owners of the others renumbered.
+std::vector<PlacedSymbol> WithoutEmptyMeasureRests(const std::vector<PlacedSymbol>& truth,
+                                                   const std::vector<PlacedSymbol>& found)
+{
+    std::vector<int> renumbered(found.size(), -1);
+    std::vector<PlacedSymbol> kept;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (!FillsAnEmptyMeasure(truth, found[i])) {
+            renumbered[i] = static_cast<int>(kept.size());
+            kept.push_back(found[i]);
+        }
+    std::vector<PlacedSymbol> result;
+    for (PlacedSymbol s : kept) {
+        if (IsOwnedKind(s.kind) && s.owner >= 0) {
+            s.owner = renumbered[static_cast<std::size_t>(s.owner)];
+            if (s.owner < 0)
+                continue;
+        }
+        result.push_back(s);
+    }
+    return result;
+}
+
 } // namespace
 
 PageTally TallyPlaced(const std::vector<PlacedSymbol>& truth,
-                      const std::vector<PlacedSymbol>& found)
+                      const std::vector<PlacedSymbol>& read)
 {
+    const std::vector<PlacedSymbol> found = WithoutEmptyMeasureRests(truth, read);
     PageTally tally;
     tally.measured.fill(true);
     std::vector<bool> truthPaired(truth.size(), false);

@@ -95,6 +95,41 @@ TEST(StartClefs, EngravedClefsAreRecognisedOnNearlyEveryStaff)
     EXPECT_GE(tally.right * 100, 98 * tally.staves) << misses;
 }
 
+// A start clef's rectangle, widened over its tail, ends where the truth's
+// box of the clef ends: at small staff heights the peak regions stop short
+// of a treble clef's thin lower-bowl arc, which then stood unmasked beside
+// the clef (read as an eighth rest). It reaches no further than a pixel or
+// two of anti-aliasing beyond, so a key signature's first accidental stays
+// out.
+TEST(StartClefs, TheMaskedBoxReachesTheClefsRightEdge)
+{
+    constexpr int kShortBy = 1; // pixels the box may end left of the truth's
+    constexpr int kLongBy = 2;  // pixels it may end right of it
+    for (const char* name : {"dynamics_16-1", "symbols_16-1", "symbols_20-1", "symbols_25-1",
+                             "keys-1", "groups-1", "piano_600-1"}) {
+        CSignPage page(name);
+        CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+        for (int s = 0; s < page.Staves(); ++s) {
+            const StaffRecord& staff = *page.Rows(s).m_pStaff;
+            SRect rect{};
+            if (RecognizeStartClef(page.Page(), rect, lists.Buffers(), staff, s) == 0)
+                continue;
+            ExtendClefOverItsTail(page.Page(), rect, lists.Buffers().m_Profile,
+                                  rect.bottom - rect.top);
+            for (const auto& clef : page.Truth()["clefs"]) {
+                const auto& box = clef["box"];
+                if (clef["staff"].get<int>() != s || box[0].get<double>() > rect.right)
+                    continue;
+                const double right = box[2].get<double>();
+                EXPECT_GE(rect.right, right - kShortBy) << name << " staff " << s;
+                EXPECT_LE(rect.right, right + kLongBy) << name << " staff " << s;
+                break;
+            }
+        }
+        EXPECT_TRUE(lists.GuardsHold()) << name;
+    }
+}
+
 // The staff's clean column: lines only, left of the start clef.
 constexpr int kCleanColumnOffset = 8;
 
