@@ -112,30 +112,22 @@ bool IsRimRow(const PageRun& row, const LRect& head)
 // a column along the rim's inner edge, which rises as fast, never met the
 // hole (piano_scan400-1: a half note a system lost). Only a rim's ink: the
 // white between two beams beside a stem, under a beam's row, passed as a
-// head's hole (Dichterliebe01-1). With `holdToHole` (a head on a line) the
-// walk holds its row until it first meets the hole and climbs only after:
-// a staff or ledger line through the head leaves a hole parted in two thin
-// slivers, and a scan's thick rim at the start row is as wide as the
-// climb's steps, so the walk rose over the sliver before reaching it
-// (symbols_16_scan400-1: half notes on lines lost, the rim wider than the
-// sliver is tall).
+// head's hole (Dichterliebe01-1).
 void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int step, int startY, int climb,
-              bool holdToHole, std::vector<HoleColumn>& holes)
+              std::vector<HoleColumn>& holes)
 {
     int y = startY;
     int misses = 0;
-    bool met = false;
     for (int x = first; x >= head.left && x < head.right; x += step) {
         HoleColumn& hole = holes[static_cast<std::size_t>(x - head.left)];
         PageRun run = y >= head.top && y < head.bottom ? ColumnRunAt(page, x, y) : PageRun{};
         if (x == first && run.black && IsRimRow(RowRunAt(page, x, y), head))
             run = WhiteBeyondStartInk(page, head, x, run, step > 0);
         if (run.black || run.end <= run.start) {
-            if ((met || !holdToHole) && ++misses % climb == 0)
+            if (++misses % climb == 0)
                 --y;
             continue;
         }
-        met = true;
         // The second walk adds the part of the hole beyond the staff line.
         if (!hole.found)
             hole = {true, run.start, run.end, 0};
@@ -300,10 +292,10 @@ int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams
     const int spacing = params.m_nStaffHeight / (kStaffLineCount - 1);
     const int climb = std::max(1, (spacing + kHollowClimbSpacing / 2) / kHollowClimbSpacing);
     WalkHole(page, r, r.left + kHollowHoleFirstColumn, 1, r.bottom - 1 - h / kHollowHoleStartDivisor, climb,
-             onLine, holes);
+             holes);
     if (onLine)
         WalkHole(page, r, r.right - 1 - kHollowHoleFirstColumn, -1, r.top + h / kHollowHoleStartDivisor, climb,
-                 onLine, holes);
+                 holes);
     const auto firstHole = std::find_if(holes.begin(), holes.end(), [](const HoleColumn& c) { return c.found; });
     if (firstHole != holes.end() && firstHole - holes.begin() >= half)
         std::fill(holes.begin(), holes.end(), HoleColumn{});
