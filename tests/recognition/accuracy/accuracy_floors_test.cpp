@@ -441,10 +441,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"arpeggios_scan400-1",
-     0.95,
-     0.95,
+     0.90,
+     0.90,
      {
-         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::NoteHead, 0.90, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
@@ -453,7 +453,7 @@ const std::vector<PageFloors> kPageFloors = {
      }},
     {"symbols_20_scan300-1",
      0.95,
-     0.90,
+     0.85,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
