@@ -72,23 +72,42 @@ bool fileExists(const std::string& path)
     return std::filesystem::exists(path, error);
 }
 
+// The texts that tell of a file or page the desktop did not show: the
+// message, and its reason for each way the opening failed.
+struct NotShownTexts {
+    int textId;
+    int noOpenerId;
+    int noProgramId;
+    int failedId;
+};
+
+// Hands a help file or web page to the desktop and, when nothing took it,
+// says so with the reason: the desktop's opener answers only once it has
+// ended, so the telling waits for it.
+void openWithDesktopOrTell(const std::string& target, const NotShownTexts& texts)
+{
+    platform::OpenWithDesktop(target, [target, texts](platform::OpenResult result) {
+        if (result == platform::OpenResult::Opened)
+            return;
+        const int reason = result == platform::OpenResult::NoOpener    ? texts.noOpenerId
+                           : result == platform::OpenResult::NoProgram ? texts.noProgramId
+                                                                       : texts.failedId;
+        platform::Message message;
+        message.textId = texts.textId;
+        message.captionId = IDS_HELP_CAPTION;
+        message.icon = platform::MsgIcon::Information;
+        message.args = {target, std::string{platform::LoadString(reason)}};
+        platform::ShowMessage(message);
+    });
+}
+
 // Hands a help file to the desktop's program for its kind, and says so when
 // none took it: with no viewer set up the desktop still answers at once
 // that it will open the file, and nothing would come.
 void showHelpFile(const std::string& path)
 {
-    platform::OpenWithDesktop(path, [path](platform::OpenResult result) {
-        if (result == platform::OpenResult::Opened)
-            return;
-        const int reason =
-            result == platform::OpenResult::Failed ? IDS_FILE_VIEWER_FAILED : IDS_NO_FILE_VIEWER;
-        platform::Message message;
-        message.textId = IDS_HELP_FILE_NOT_SHOWN;
-        message.captionId = IDS_HELP_CAPTION;
-        message.icon = platform::MsgIcon::Information;
-        message.args = {path, std::string{platform::LoadString(reason)}};
-        platform::ShowMessage(message);
-    });
+    openWithDesktopOrTell(path, {IDS_HELP_FILE_NOT_SHOWN, IDS_NO_FILE_VIEWER, IDS_NO_FILE_VIEWER,
+                                 IDS_FILE_VIEWER_FAILED});
 }
 
 // Opens a help file with the desktop, or says that it is not installed.
@@ -259,19 +278,8 @@ void CApp::showWebPage(const std::string& address)
     if (m_pMainFrame != nullptr)
         m_pMainFrame->statusBar()->showMessage(
             QString::fromStdString(platform::FormatString(IDS_OPENING_WEB_PAGE, {address})));
-    platform::OpenWithDesktop(address, [address](platform::OpenResult result) {
-        if (result == platform::OpenResult::Opened)
-            return;
-        const int reason = result == platform::OpenResult::NoOpener    ? IDS_NO_WEB_OPENER
-                           : result == platform::OpenResult::NoProgram ? IDS_NO_WEB_BROWSER
-                                                                          : IDS_WEB_BROWSER_FAILED;
-        platform::Message message;
-        message.textId = IDS_WEB_PAGE_NOT_OPENED;
-        message.captionId = IDS_HELP_CAPTION;
-        message.icon = platform::MsgIcon::Information;
-        message.args = {address, std::string{platform::LoadString(reason)}};
-        platform::ShowMessage(message);
-    });
+    openWithDesktopOrTell(address, {IDS_WEB_PAGE_NOT_OPENED, IDS_NO_WEB_OPENER, IDS_NO_WEB_BROWSER,
+                                    IDS_WEB_BROWSER_FAILED});
 }
 
 void CApp::WinHelp(int /*data*/, int command)
