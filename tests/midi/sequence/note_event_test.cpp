@@ -29,12 +29,13 @@ std::vector<Span> notesOf(const MidiFixture& f, int* unpaired = nullptr)
     for (CMidiEvent* e : f.Events()) {
         if (!e->IsNote())
             continue;
-        if (e->GetPartner() == nullptr) {
+        const CNoteEvent* partner = AsNoteEvent(e)->GetPartnerIn(*f.m_pTrack);
+        if (partner == nullptr) {
             ++loose;
             continue;
         }
         if (e->IsNoteOn())
-            notes.emplace_back(e->GetAbsoluteTime(), e->GetPartner()->GetAbsoluteTime());
+            notes.emplace_back(e->GetAbsoluteTime(), partner->GetAbsoluteTime());
     }
     if (unpaired != nullptr)
         *unpaired = loose;
@@ -154,7 +155,7 @@ TEST(NotePairing, ChannelUseIsCountedPerNoteOnAndTheConsoleIsTold)
     f.m_ctx.m_bEditRecording = false;
     const auto firstOn = [&](bool paired) -> CMidiEvent* {
         for (CMidiEvent* e : f.Events()) {
-            if (e->IsNoteOn() && (e->GetPartner() != nullptr) == paired)
+            if (e->IsNoteOn() && (e->GetPartner(f.m_ctx) != nullptr) == paired)
                 return e;
         }
         return nullptr;
@@ -322,7 +323,7 @@ TEST_F(NoteInsertTest, AScoreNoteKeepsItsVoiceInBothHalves)
                 EXPECT_EQ(half->GetBaseVelocity(), kBase);
                 EXPECT_EQ(half->GetAccentPercentage(), kAccent);
                 EXPECT_EQ(half->GetVelocity(), kBase + kBase * kAccent / 100);
-                EXPECT_EQ(half->GetPartner()->GetPartner(), half);
+                EXPECT_EQ(half->GetPartner(m_ctx)->GetPartner(m_ctx), half);
             }
         };
         check("inserted");
@@ -379,12 +380,12 @@ TEST_F(TieTest, TheChainSoundsAsOneNote)
     CMidiEvent* firstOn = Events()[0];
     EXPECT_EQ(firstOn->GetTiedDuration(m_ctx), 960);
     EXPECT_EQ(firstOn->GetParam(m_ctx, kParamDuration), 960);
-    EXPECT_EQ(firstOn->GetDuration(), 480);
+    EXPECT_EQ(firstOn->GetDuration(m_ctx), 480);
     EXPECT_EQ(second->TiePrevious(m_ctx, false), firstOn);
 
     // At the junction neither end sounds its pitch.
     EXPECT_EQ((second->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 0u);
-    EXPECT_EQ((second->GetPartner()->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 60u);
+    EXPECT_EQ((second->GetPartner(m_ctx)->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 60u);
     EXPECT_EQ((firstOn->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 60u);
     EXPECT_EQ(second->IsStatus(m_ctx), 0);
 
