@@ -349,7 +349,7 @@ void soundPreview(CMidDoc& doc, const CMidiEvent& on)
 {
     CMidiPlayer& player = doc.GetPlayer();
     platform::CTimerLibrary* timer = player.GetTimer();
-    const CMidiEvent* off = on.GetOffEvent();
+    const CMidiEvent* off = on.GetOffEvent(doc);
     if (timer == nullptr || off == nullptr || player.IsActive() || player.GetRing() != 0)
         return;
     const std::uint32_t ring = timer->AllocCircularBuffer(kPreviewRecords);
@@ -386,11 +386,11 @@ void endEarlierNotes(CMidDoc& doc, CMidiTrack& track, int pitch, int channel, st
         if (t >= end)
             break;
         if (t > start && event->IsNoteOff() && event->GetPitch() == pitch &&
-            event->GetChannel() == channel && event->GetOnEvent() != nullptr)
+            event->GetChannel() == channel && event->GetOnEvent(doc) != nullptr)
             offs.push_back(event);
     }
     for (CMidiEvent* off : offs) {
-        CMidiEvent* on = off->GetOnEvent();
+        CMidiEvent* on = off->GetOnEvent(doc);
         on->SetDuration(doc, start - on->GetAbsoluteTime());
         track.ResortEvent(doc, off->GetHandle(0));
     }
@@ -488,7 +488,7 @@ int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart
     if (parent != nullptr)
         on->SetParent(doc, parent, false, true);
     on->SetTied(request.bTiedFromPrevious);
-    if (CMidiEvent* off = on->GetOffEvent())
+    if (CMidiEvent* off = on->GetOffEvent(doc))
         off->SetTied(request.bTiedToNext);
     if (request.nAccent != 0)
         doc.UpdateVovNoteFromEvent(*on);
@@ -608,7 +608,7 @@ namespace
 // undo list keeps is gone from the song).
 CSpanEvent* partnerIn(CMidiTrack& track, const CSpanEvent& span)
 {
-    CMidiEvent* partner = span.GetPartner();
+    CMidiEvent* partner = span.GetSpanPartner();
     return partner != nullptr && track.EventAt(partner->GetHandle(0)) == partner
                ? AsHairpinEvent(partner)
                : nullptr;

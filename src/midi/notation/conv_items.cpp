@@ -25,26 +25,23 @@ int CConvNote::GetStart()
 
 int CConvNote::GetEnd()
 {
-    if (end == -1 && event != nullptr && event->GetOffEvent() != nullptr)
-        end = event->GetOffEvent()->GetAbsoluteTime();
+    if (end == -1 && event != nullptr)
+        end = event->GetAbsoluteTime() + length;
     return end;
 }
 
 int CConvNote::GetLength()
 {
     if (start != 0 || end != 0)
-        length = GetEnd() - GetStart();
-    else
-        length = event != nullptr ? event->GetDuration() : 0;
-    return length;
+        return GetEnd() - GetStart();
+    return event != nullptr ? length : 0;
 }
 
 int CConvNote::GetPositiveLength()
 {
     const int s = GetStart();
     const int e = GetEnd();
-    length = s < e ? e - s : 0;
-    return length;
+    return s < e ? e - s : 0;
 }
 
 int CConvNote::GetKey()

@@ -82,6 +82,9 @@ public:
     // Bar markers: the measure index; notes and rests after measure
     // preparation: the measure they belong to.
     int measure = 0;
+    // A note read from the song: the MIDI note's length, kept as it was
+    // read (its note-off is found only through the song); other items: the
+    // cached length after it is computed.
     int length = 0;
     // 2 whole, 3 half, 4 quarter, 5 eighth ...; negative: added to the chord
     // before it with the value of its magnitude.

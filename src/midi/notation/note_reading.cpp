@@ -4,6 +4,7 @@
 #include "midi/sequence/meta_event.h"
 #include "midi/sequence/midi_event.h"
 #include "midi/sequence/midi_track.h"
+#include "midi/sequence/note_event.h"
 #include "platform/vov_document_block.h"
 
 namespace
@@ -65,10 +66,11 @@ void ReadTrackNotes(MidiToVovContext& ctx, CMidiTrack& track, std::uint32_t chan
             break;
         if (!TakesChannel(channelFilter, event->GetChannel()))
             continue;
-        if (AsNoteEvent(event) == nullptr || !event->IsNoteOn())
+        const CNoteEvent* on = AsNoteEvent(event);
+        if (on == nullptr || !on->IsNoteOn())
             continue;
-        CMidiEvent* off = event->GetOffEvent();
-        if (off == nullptr || off->GetOnEvent() != event)
+        const CNoteEvent* off = on->GetPartnerIn(track);
+        if (off == nullptr || !off->IsNoteOff() || off->PartnerHandle() != on->GetHandle(0))
             continue;
         const int start = event->GetAbsoluteTime();
         const int end = off->GetAbsoluteTime();
@@ -77,6 +79,7 @@ void ReadTrackNotes(MidiToVovContext& ctx, CMidiTrack& track, std::uint32_t chan
         auto note = std::make_unique<CConvNote>();
         note->start = start;
         note->end = end;
+        note->length = end - start;
         note->key = static_cast<std::uint8_t>(event->GetPitch());
         note->velocity = static_cast<std::uint8_t>(event->GetVelocity());
         note->channel = static_cast<std::uint8_t>(event->GetChannel());

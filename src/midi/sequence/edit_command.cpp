@@ -230,6 +230,10 @@ int UndoCommand(CMidiContext& ctx, CMidiEditCommand& record, CMidiEditList* resu
             return 0;
         const CMidiEditPlace place = event->GetEditPlace(ctx);
         noteNameTrack(result, *event);
+        // A note's partner is found through its track: look while the event
+        // is still there.
+        CMidiEvent* partner = event->GetPartner(ctx);
+        const bool partnerLinksBack = partner != nullptr && partner->GetPartner(ctx) == event;
         CMidiObjectPtr removed = event->UndoInsert(ctx);
         if (opposite != nullptr)
             removed = RecordHeldObject(ctx, opposite, kEditDeleted, place, std::move(removed));
@@ -240,8 +244,7 @@ int UndoCommand(CMidiContext& ctx, CMidiEditCommand& record, CMidiEditList* resu
         }
         // Nobody holds the event now that it left its track, and it goes;
         // its partner must not reach it any more.
-        CMidiEvent* partner = event->GetPartner();
-        if (partner != nullptr && partner->GetPartner() == event)
+        if (partnerLinksBack)
             partner->SetPartner(nullptr);
         return 1;
     }

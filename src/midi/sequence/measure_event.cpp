@@ -716,14 +716,14 @@ std::uint16_t CMidiEvent::InsertVoiceOrdered(CMidiContext& ctx, CMidiTrack& trac
     GetPositionKey(key);
     // The insertion takes the offset as the tick, so the event goes in
     // without its parent for a moment.
-    CMidiEvent* const parentBefore = m_pParent;
+    CMidiEvent* const parentBefore = GetParent();
     const std::int32_t offset = m_nTimeOffset;
     m_nTimeOffset = GetAbsoluteTime();
-    m_pParent = nullptr;
+    m_Parent.SetParent(nullptr);
     const CVoiceEvent* before = placeAmongMeasures(track, m_nTimeOffset, key, 0);
     const std::uint16_t hint = before != nullptr ? before->GetHandle(0) : 0;
     const std::uint16_t h = InsertInTrack(ctx, track, false, false, hint, 0, false, true);
-    m_pParent = parentBefore;
+    m_Parent.SetParent(parentBefore);
     m_nTimeOffset = offset;
     CMidiEvent* inserted = track.EventAt(h);
     if (inserted == nullptr)

@@ -158,7 +158,7 @@ void CMidiEvent::DetachAllViews()
 std::int32_t CMidiEvent::GetBaseTime() const
 {
     std::int64_t t = 0;
-    for (const CMidiEvent* p = m_pParent; p != nullptr; p = p->m_pParent)
+    for (const CMidiEvent* p = GetParent(); p != nullptr; p = p->GetParent())
         t += p->m_nTimeOffset;
     return clampTime(t);
 }
@@ -166,7 +166,7 @@ std::int32_t CMidiEvent::GetBaseTime() const
 std::int16_t CMidiEvent::GetBaseBar() const
 {
     int bar = 0;
-    for (const CMidiEvent* p = m_pParent; p != nullptr; p = p->m_pParent)
+    for (const CMidiEvent* p = GetParent(); p != nullptr; p = p->GetParent())
         bar += p->m_nBarOffset;
     return static_cast<std::int16_t>(bar);
 }
@@ -236,7 +236,7 @@ int CMidiEvent::ResetLinks(CMidiContext& ctx)
 {
     DetachAllViews();
     m_wSelHandle = 0;
-    if (m_pParent != nullptr)
+    if (GetParent() != nullptr)
         SetParent(ctx, nullptr, false, true);
     m_nBarOffset = static_cast<std::int16_t>(-GetBaseBar());
     return m_nBarOffset;
@@ -367,14 +367,14 @@ void CMidiEvent::TakeContentsOf(CMidiContext& /*ctx*/, const CMidiEvent& source)
     const std::uint16_t handle = m_wHandle;
     const std::uint16_t selHandle = m_wSelHandle;
     const std::int16_t barOffset = m_nBarOffset;
-    CMidiEvent* const parent = m_pParent;
+    CMidiEvent* const parent = GetParent();
     const std::int32_t time = source.GetAbsoluteTime();
     CopyFrom(source);
     m_nTrackSlot = slot;
     m_wHandle = handle;
     m_wSelHandle = selHandle;
     m_nBarOffset = barOffset;
-    m_pParent = parent;
+    m_Parent.SetParent(parent);
     m_nTimeOffset = clampTime(std::int64_t{time} - GetBaseTime());
 }
 
@@ -476,10 +476,10 @@ std::int32_t CMidiEvent::GetParam(CMidiContext& ctx, int column) const
 void CMidiEvent::SetParent(CMidiContext& ctx, CMidiEvent* parent, bool recordChange,
                            bool keepPosition)
 {
-    if (parent == m_pParent)
+    if (parent == GetParent())
         return;
     // A parent chain through this event would never end.
-    for (const CMidiEvent* p = parent; p != nullptr; p = p->m_pParent) {
+    for (const CMidiEvent* p = parent; p != nullptr; p = p->GetParent()) {
         if (p == this)
             return;
     }
@@ -487,7 +487,7 @@ void CMidiEvent::SetParent(CMidiContext& ctx, CMidiEvent* parent, bool recordCha
         RecordChange(ctx, nullptr);
     const std::int32_t time = GetAbsoluteTime();
     const std::int16_t bar = GetBar();
-    m_pParent = parent;
+    m_Parent.SetParent(parent);
     if (keepPosition) {
         SetTime(ctx, time);
         m_nBarOffset = static_cast<std::int16_t>(bar - GetBaseBar());
@@ -496,16 +496,16 @@ void CMidiEvent::SetParent(CMidiContext& ctx, CMidiEvent* parent, bool recordCha
 
 bool CMidiEvent::GetPositionKey(std::uint8_t key[4]) const
 {
-    if (m_pParent != nullptr)
-        return m_pParent->GetPositionKey(key);
+    if (GetParent() != nullptr)
+        return GetParent()->GetPositionKey(key);
     std::fill(key, key + 4, std::uint8_t{0xFF});
     return false;
 }
 
 void CMidiEvent::SetPositionKey(const std::uint8_t key[4])
 {
-    if (m_pParent != nullptr)
-        m_pParent->SetPositionKey(key);
+    if (GetParent() != nullptr)
+        GetParent()->SetPositionKey(key);
 }
 
 void CMidiEvent::ReselectAfterRestore(CMidiContext& ctx, bool wasSelected)

@@ -17,6 +17,7 @@
 
 #include "midi/sequence/midi_copyable.h"
 #include "midi/sequence/midi_object.h"
+#include "midi/sequence/parent_link.h"
 
 #include <climits>
 #include <cstdint>
@@ -166,7 +167,7 @@ public:
     virtual void SetVelocity(int /*velocity*/) {}
     virtual int GetBaseVelocity() const { return 0; }
     virtual void SetBaseVelocity(int /*velocity*/) {}
-    virtual std::int32_t GetDuration() const { return 0; }
+    virtual std::int32_t GetDuration(CMidiContext& /*ctx*/) const { return 0; }
     virtual std::int32_t GetTiedDuration(CMidiContext& /*ctx*/) const { return 0; }
     virtual void SetDuration(CMidiContext& /*ctx*/, std::int32_t /*duration*/) {}
     virtual void SetOn(bool /*on*/) {}
@@ -212,10 +213,11 @@ public:
     virtual bool IsTempoOrTimeSig() const { return false; }
     virtual bool IsVoiceEvent() const { return false; }
 
-    // Partners of notes and spans.
-    virtual CMidiEvent* GetOffEvent() const { return nullptr; }
-    virtual CMidiEvent* GetOnEvent() const { return nullptr; }
-    virtual CMidiEvent* GetPartner() const { return nullptr; }
+    // Partners of notes and spans. A note names its partner by its handle
+    // in the note's track, found through the context.
+    virtual CMidiEvent* GetOffEvent(CMidiContext& /*ctx*/) const { return nullptr; }
+    virtual CMidiEvent* GetOnEvent(CMidiContext& /*ctx*/) const { return nullptr; }
+    virtual CMidiEvent* GetPartner(CMidiContext& /*ctx*/) const { return nullptr; }
     virtual void SetPartner(CMidiEvent* /*partner*/) {}
 
     virtual bool IsSameKind(const CMidiEvent& /*other*/) const { return false; }
@@ -248,7 +250,7 @@ public:
     std::uint8_t GetStatus() const { return m_bStatus; }
     std::int32_t GetTimeOffset() const { return m_nTimeOffset; }
     void SetTimeOffset(std::int32_t offset) { m_nTimeOffset = offset; }
-    CMidiEvent* GetParent() const { return m_pParent; }
+    CMidiEvent* GetParent() const { return m_Parent.GetParent(); }
     std::int16_t GetBarOffset() const { return m_nBarOffset; }
     void SetBarOffset(std::int16_t offset) { m_nBarOffset = offset; }
     std::uint16_t GetSelectionHandle() const { return m_wSelHandle; }
@@ -298,7 +300,9 @@ protected:
 
     // A large song holds a million events: the fields go in the order that
     // leaves no gaps, and the classes below fill the four bytes at the end.
-    CMidiEvent* m_pParent = nullptr;
+    // The parent's word also holds a handle of the class's own (a note's
+    // partner).
+    CParentLink m_Parent;
     std::int32_t m_nTimeOffset = 0;
     std::uint8_t m_bStatus = 0;
     std::int8_t m_nTrackSlot = kNoTrack;

@@ -211,7 +211,7 @@ void CMidiSequence::SelectEventsInRange(CMidiContext& ctx, std::uint32_t channel
             if ((channelMask & bit) == 0 || !inRange(event->GetAbsoluteTime()))
                 continue;
             if (event->IsNote()) {
-                const CMidiEvent* partner = event->GetPartner();
+                const CMidiEvent* partner = event->GetPartner(ctx);
                 if (event->IsNoteOff() && partner != nullptr && inRange(partner->GetAbsoluteTime()))
                     event->Select(ctx, true, false, nullptr);
                 continue;

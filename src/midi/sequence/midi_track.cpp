@@ -491,12 +491,12 @@ int CMidiTrack::ResolveNoteOverlaps(CMidiContext& ctx, std::uint16_t handle)
         return 0;
     CMidiEvent* event = EventAt(handle);
     CNoteEvent* on = AsNoteEvent(event);
-    if (on == nullptr || !on->IsNoteOn() || on->GetPartner() == nullptr) {
+    if (on == nullptr || !on->IsNoteOn() || on->GetPartner(ctx) == nullptr) {
         if (event != nullptr)
             event->Delete(ctx, this, true, nullptr);
         return kHintEventsRemoved;
     }
-    auto* off = static_cast<CNoteEvent*>(on->GetPartner());
+    auto* off = static_cast<CNoteEvent*>(on->GetPartner(ctx));
     if (on->GetAbsoluteTime() == off->GetAbsoluteTime()) {
         on->Delete(ctx, this, true, nullptr);
         return kHintEventsRemoved;
@@ -523,7 +523,7 @@ int CMidiTrack::ResolveNoteOverlaps(CMidiContext& ctx, std::uint16_t handle)
         CNoteEvent* note = AsNoteEvent(EventAt(h));
         if (note == nullptr || note == on || note == off || !samePitchAndChannel(*note, *on))
             continue;
-        auto* partner = static_cast<CNoteEvent*>(note->GetPartner());
+        auto* partner = static_cast<CNoteEvent*>(note->GetPartner(ctx));
         if (partner == nullptr)
             continue;
         NoteSpan a = note->IsNoteOn() ? NoteSpan{note, partner} : NoteSpan{partner, note};

@@ -20,7 +20,7 @@ constexpr int kMaxChain = 0x10000;
 
 // A file of a million notes takes a million of these: a field more would
 // take the next 8 bytes of each.
-constexpr std::size_t kNoteBytes = 40;
+constexpr std::size_t kNoteBytes = 32;
 static_assert(sizeof(CNoteEvent) <= kNoteBytes);
 
 CNoteEvent::CNoteEvent() : CMidiCopyable(0x90, 60, kDefaultBaseVelocity) {}
@@ -35,29 +35,38 @@ CVoiceNoteEvent::CVoiceNoteEvent(bool on, std::uint8_t sourceId)
 {
 }
 
-CNoteEvent* CNoteEvent::PartnerNote() const
+CNoteEvent* CNoteEvent::PartnerNote(CMidiContext& ctx) const
 {
-    return m_pPartner;
+    if (!IsPaired())
+        return nullptr;
+    const CMidiTrack* track = GetTrack(ctx);
+    return track != nullptr ? GetPartnerIn(*track) : nullptr;
 }
 
-const CNoteEvent* CNoteEvent::OnOfPair() const
+CNoteEvent* CNoteEvent::GetPartnerIn(const CMidiTrack& track) const
 {
-    if (IsNoteOn() || m_pPartner == nullptr)
+    return IsPaired() ? AsNoteEvent(track.EventAt(PartnerHandle())) : nullptr;
+}
+
+const CNoteEvent* CNoteEvent::OnOfPair(CMidiContext& ctx) const
+{
+    if (IsNoteOn())
         return this;
-    return m_pPartner;
+    const CNoteEvent* partner = PartnerNote(ctx);
+    return partner != nullptr ? partner : this;
 }
 
 std::uint16_t CNoteEvent::GetHandle(int flag) const
 {
-    if (flag < 0 && m_pPartner != nullptr)
-        return m_pPartner->m_wHandle;
+    if (flag < 0 && IsPaired())
+        return PartnerHandle();
     return m_wHandle;
 }
 
 std::uint32_t CNoteEvent::GetPlayMessage(CMidiContext& ctx, int direction) const
 {
-    if (direction < 0 && m_pPartner != nullptr)
-        return m_pPartner->GetPlayMessage(ctx, 1);
+    if (const CNoteEvent* partner = direction < 0 ? PartnerNote(ctx) : nullptr)
+        return partner->GetPlayMessage(ctx, 1);
     const std::uint16_t entry = GetChannelMapEntry(ctx);
     const std::uint32_t port = (entry >> 4) & 0x7F;
     const std::uint32_t channel = entry & 0x0F;
@@ -119,24 +128,26 @@ void CVoiceNoteEvent::SetVelocity(int velocity)
 
 void CNoteEvent::SetPartner(CMidiEvent* partner)
 {
-    m_pPartner = dynamic_cast<CNoteEvent*>(partner);
+    const CNoteEvent* note = AsNoteEvent(partner);
+    SetPartnerHandle(note != nullptr ? note->m_wHandle : 0);
 }
 
-std::int32_t CNoteEvent::GetDuration() const
+std::int32_t CNoteEvent::GetDuration(CMidiContext& ctx) const
 {
-    if (m_pPartner == nullptr)
+    const CNoteEvent* partner = PartnerNote(ctx);
+    if (partner == nullptr)
         return INT_MAX;
-    return std::abs(m_pPartner->GetAbsoluteTime() - GetAbsoluteTime());
+    return std::abs(partner->GetAbsoluteTime() - GetAbsoluteTime());
 }
 
 std::int32_t CNoteEvent::GetTiedDuration(CMidiContext& ctx) const
 {
-    if (m_pPartner == nullptr)
-        return GetDuration();
-    const CNoteEvent* on = OnOfPair();
-    const CNoteEvent* off = on->m_pPartner;
+    if (PartnerNote(ctx) == nullptr)
+        return GetDuration(ctx);
+    const CNoteEvent* on = OnOfPair(ctx);
+    const CNoteEvent* off = on->PartnerNote(ctx);
     if (off == nullptr)
-        return GetDuration();
+        return GetDuration(ctx);
     for (int i = 0; i < kMaxChain; ++i) {
         const CNoteEvent* next = off->TieNext(ctx, false);
         if (next == nullptr || next == off)
@@ -148,11 +159,12 @@ std::int32_t CNoteEvent::GetTiedDuration(CMidiContext& ctx) const
 
 void CNoteEvent::SetDuration(CMidiContext& ctx, std::int32_t duration)
 {
-    if (m_pPartner == nullptr)
+    CNoteEvent* partner = PartnerNote(ctx);
+    if (partner == nullptr)
         return;
-    m_pPartner->RecordChange(ctx, nullptr);
+    partner->RecordChange(ctx, nullptr);
     const std::int32_t t = GetAbsoluteTime();
-    m_pPartner->SetTime(ctx, IsNoteOn() ? t + duration : t - duration);
+    partner->SetTime(ctx, IsNoteOn() ? t + duration : t - duration);
 }
 
 bool CNoteEvent::MatchesFilter(std::uint32_t mask) const
@@ -180,8 +192,8 @@ void CNoteEvent::SetParent(CMidiContext& ctx, CMidiEvent* parent, bool recordCha
     if (!IsNoteOn())
         return;
     CMidiEvent::SetParent(ctx, parent, recordChange, true);
-    if (m_pPartner != nullptr)
-        m_pPartner->CMidiEvent::SetParent(ctx, parent, recordChange, true);
+    if (CNoteEvent* partner = PartnerNote(ctx))
+        partner->CMidiEvent::SetParent(ctx, parent, recordChange, true);
 }
 
 // The tied note of the same pitch and channel that sounds on at this note's
@@ -191,9 +203,10 @@ CNoteEvent* CNoteEvent::findTiedAtSameTime(CMidiContext& ctx, bool forward, bool
                                            int channel) const
 {
     if (forward ? IsNoteOn() : IsNoteOff()) {
-        if (m_pPartner == nullptr || (forward ? m_pPartner->IsNoteOn() : m_pPartner->IsNoteOff()))
+        const CNoteEvent* partner = PartnerNote(ctx);
+        if (partner == nullptr || (forward ? partner->IsNoteOn() : partner->IsNoteOff()))
             return nullptr;
-        return m_pPartner->findTiedAtSameTime(ctx, forward, flag, pitch, channel);
+        return partner->findTiedAtSameTime(ctx, forward, flag, pitch, channel);
     }
     if (!IsTied())
         return nullptr;
@@ -211,7 +224,7 @@ CNoteEvent* CNoteEvent::findTiedAtSameTime(CMidiContext& ctx, bool forward, bool
         CNoteEvent* note = AsNoteEvent(event);
         if (note != nullptr && (forward ? note->IsNoteOn() : note->IsNoteOff()) && note->IsTied() &&
             note->m_bData1 == p && note->m_bChannel == c)
-            return flag ? note : note->m_pPartner;
+            return flag ? note : note->GetPartnerIn(*track);
     }
     return nullptr;
 }
@@ -250,7 +263,7 @@ void CNoteEvent::Select(CMidiContext& ctx, bool on, bool notify, const void* vie
 {
     // The whole chain selects as one note: back to its first pair, then
     // forward pair by pair.
-    const CNoteEvent* first = OnOfPair();
+    const CNoteEvent* first = OnOfPair(ctx);
     for (int i = 0; i < kMaxChain; ++i) {
         const CNoteEvent* previous = first->TiePrevious(ctx, false);
         if (previous == nullptr || previous == first)
@@ -260,7 +273,7 @@ void CNoteEvent::Select(CMidiContext& ctx, bool on, bool notify, const void* vie
     CNoteEvent* pair = const_cast<CNoteEvent*>(first);
     for (int i = 0; i < kMaxChain && pair != nullptr; ++i) {
         pair->CMidiEvent::Select(ctx, on, false, view);
-        CNoteEvent* partner = pair->m_pPartner;
+        CNoteEvent* partner = pair->PartnerNote(ctx);
         if (partner == nullptr)
             break;
         partner->CMidiEvent::Select(ctx, on, false, view);
@@ -273,8 +286,8 @@ void CNoteEvent::Select(CMidiContext& ctx, bool on, bool notify, const void* vie
         CMidiHint hint;
         hint.nTrack = GetTrackSlot();
         hint.aEvents.push_back(this);
-        if (m_pPartner != nullptr)
-            hint.aEvents.push_back(m_pPartner);
+        if (CNoteEvent* partner = PartnerNote(ctx))
+            hint.aEvents.push_back(partner);
         ctx.Notify(view, kHintSelection, &hint);
     }
 }
@@ -282,7 +295,7 @@ void CNoteEvent::Select(CMidiContext& ctx, bool on, bool notify, const void* vie
 int CNoteEvent::ResetLinks(CMidiContext& ctx)
 {
     const int bar = CMidiEvent::ResetLinks(ctx);
-    m_pPartner = nullptr;
+    SetPartnerHandle(0);
     return bar;
 }
 
@@ -291,8 +304,8 @@ void CNoteEvent::NotifyEvent(CMidiContext& ctx, int hint, const void* view, int 
     CMidiHint object;
     object.nTrack = GetTrackSlot();
     object.aEvents.push_back(this);
-    if (m_pPartner != nullptr)
-        object.aEvents.push_back(m_pPartner);
+    if (CNoteEvent* partner = PartnerNote(ctx))
+        object.aEvents.push_back(partner);
     object.anValues[0] = value;
     ctx.Notify(view, hint, &object);
     if (hint != kHintSelection)
@@ -302,14 +315,15 @@ void CNoteEvent::NotifyEvent(CMidiContext& ctx, int hint, const void* view, int 
 CMidiEventPtr CNoteEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
                                  const void* view)
 {
-    CNoteEvent* partner = m_pPartner;
+    CNoteEvent* partner = track != nullptr ? GetPartnerIn(*track) : PartnerNote(ctx);
+    const std::uint16_t handle = m_wHandle;
     CMidiEventPtr self = CMidiEvent::Delete(ctx, track, notify, view);
     if (partner == nullptr)
         return self;
     // A note that goes must not be reached through its partner; one that
     // the undo list took keeps the link, so that undo brings the pair back.
-    if (self != nullptr && partner->m_pPartner == this)
-        partner->m_pPartner = nullptr;
+    if (self != nullptr && partner->PartnerHandle() == handle)
+        partner->SetPartnerHandle(0);
     // The partner goes with it, to the undo list or for good.
     partner->CMidiEvent::Delete(ctx, track, notify, view);
     return self;
@@ -345,12 +359,12 @@ void CNoteEvent::WriteData(CMidiContext& ctx, CMidiFile& file) const
 
 void CNoteEvent::DropNote(CMidiContext& ctx, CMidiTrack& track, CNoteEvent* note)
 {
-    CNoteEvent* partner = note->m_pPartner;
+    CNoteEvent* partner = note->GetPartnerIn(track);
     for (CNoteEvent* event : {note, partner}) {
         if (event == nullptr)
             continue;
         if (!event->IsLinkedIn(track)) {
-            event->m_pPartner = nullptr;
+            event->SetPartnerHandle(0);
             continue;
         }
         event->OnRemoved(ctx, track);
@@ -379,7 +393,7 @@ std::uint16_t CNoteEvent::InsertCopy(CMidiContext& ctx, CMidiTrack& track, bool 
         if (note == nullptr || !note->IsNoteOn() || note->m_bData1 != off->m_bData1 ||
             note->m_bChannel != off->m_bChannel)
             continue;
-        if (note->m_pPartner == nullptr) {
+        if (!note->IsPaired()) {
             found = note;
             break;
         }
@@ -394,8 +408,8 @@ std::uint16_t CNoteEvent::PairNoteOff(CMidiContext& ctx, CMidiTrack& track,
 {
     auto* off = static_cast<CNoteEvent*>(track.EventAt(offHandle));
     if (on != nullptr) {
-        off->m_pPartner = on;
-        on->m_pPartner = off;
+        off->SetPartnerHandle(on->m_wHandle);
+        on->SetPartnerHandle(offHandle);
         // Without the overlap switch the notes inside the new one go, but
         // only once the pairing succeeded: a stray note-off must not take
         // earlier notes with it.
@@ -421,7 +435,7 @@ std::uint16_t CNoteEvent::InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bo
     CMidiSequence& sequence = ctx.GetSequence();
     if (select)
         sequence.ClearSelection(ctx, nullptr);
-    if (m_pPartner != nullptr)
+    if (IsPaired())
         return CMidiEvent::InsertInTrack(ctx, track, forward, replace, hint, 0, true, true);
 
     // The partner is a copy of this note's own class: a score's note keeps
@@ -450,7 +464,7 @@ std::uint16_t CNoteEvent::InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bo
         return 0;
     }
     auto* offEvent = static_cast<CNoteEvent*>(track.EventAt(offHandle));
-    assert(onEvent->m_pPartner == offEvent && offEvent->m_pPartner == onEvent);
+    assert(onEvent->PartnerHandle() == offHandle && offEvent->PartnerHandle() == onHandle);
     for (CNoteEvent* event : {onEvent, offEvent}) {
         if (select)
             event->CMidiEvent::Select(ctx, true, false, nullptr);

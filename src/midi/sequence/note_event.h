@@ -6,9 +6,12 @@
 // where a tied note-off meets a tied note-on.
 //
 // A file's notes are most of a large song (a million of them), so a note
-// holds only what every note needs: 40 bytes. The notes that the voices of a
-// score make (CVoiceNoteEvent) add their voice, the velocity the score asks
-// for and the accent's percentage.
+// holds only what every note needs: 32 bytes. Its partner is named by its
+// handle in the note's track (both halves of a note always lie in one
+// track), kept in the top bits of the parent's word (parent_link.h), and
+// found through the context. The notes that the voices of a score make
+// (CVoiceNoteEvent) add their voice, the velocity the score asks for and the
+// accent's percentage.
 
 #include "midi/sequence/channel_events.h"
 
@@ -83,7 +86,7 @@ public:
     void SetVelocity(int velocity) override;
     int GetBaseVelocity() const override { return kDefaultBaseVelocity; }
     // The distance to the partner; INT_MAX without one.
-    std::int32_t GetDuration() const final;
+    std::int32_t GetDuration(CMidiContext& ctx) const final;
     // From the start of the tie chain to the off-event of its last pair.
     std::int32_t GetTiedDuration(CMidiContext& ctx) const final;
     // Records a change of the partner and moves it `duration` away.
@@ -99,10 +102,24 @@ public:
     bool IsAccented() const final { return (m_bFlags & kFlagAccented) != 0; }
     bool MatchesFilter(std::uint32_t mask) const final;
 
-    CMidiEvent* GetOffEvent() const final { return IsNoteOn() ? m_pPartner : nullptr; }
-    CMidiEvent* GetOnEvent() const final { return IsNoteOff() ? m_pPartner : nullptr; }
-    CMidiEvent* GetPartner() const final { return m_pPartner; }
+    CMidiEvent* GetOffEvent(CMidiContext& ctx) const final
+    {
+        return IsNoteOn() ? PartnerNote(ctx) : nullptr;
+    }
+    CMidiEvent* GetOnEvent(CMidiContext& ctx) const final
+    {
+        return IsNoteOff() ? PartnerNote(ctx) : nullptr;
+    }
+    CMidiEvent* GetPartner(CMidiContext& ctx) const final { return PartnerNote(ctx); }
+    // Takes the handle of `partner`, a note of this note's track (none for
+    // anything else, or a note in no list).
     void SetPartner(CMidiEvent* partner) final;
+    // Whether the note names a partner, without looking it up.
+    bool IsPaired() const { return PartnerHandle() != 0; }
+    // The partner's handle in the note's track; 0 without one.
+    std::uint16_t PartnerHandle() const { return m_Parent.GetHandle(); }
+    // The partner in `track`, the note's own; null without one.
+    CNoteEvent* GetPartnerIn(const CMidiTrack& track) const;
 
     std::int32_t GetParam(CMidiContext& ctx, int column) const final;
     // On-events only: moves the note and its partner to the new parent,
@@ -140,16 +157,17 @@ protected:
 private:
     CNoteEvent* findTiedAtSameTime(CMidiContext& ctx, bool forward, bool flag, int pitch,
                                    int channel) const;
-    CNoteEvent* PartnerNote() const;
+    // The partner, looked up in the note's own track; null without one.
+    CNoteEvent* PartnerNote(CMidiContext& ctx) const;
+    void SetPartnerHandle(std::uint16_t handle) { m_Parent.SetHandle(handle); }
     // The on-event of this pair (itself, or its partner).
-    const CNoteEvent* OnOfPair() const;
+    const CNoteEvent* OnOfPair(CMidiContext& ctx) const;
     // Removes an unrecorded note (and its partner) from the track and frees
     // both, as the file reader does with notes it drops.
     static void DropNote(CMidiContext& ctx, CMidiTrack& track, CNoteEvent* note);
 
     // In the last byte of the channel event's fields.
     std::uint8_t m_bFlags = 0;
-    CNoteEvent* m_pPartner = nullptr;
 };
 
 // A note that a voice of a score made (the conversions of notation into the

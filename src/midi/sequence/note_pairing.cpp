@@ -59,7 +59,7 @@ std::uint16_t CNotePairing::Add(CMidiContext& ctx, CNoteEvent& note, std::uint16
     std::uint16_t entry = top;
     for (; entry != 0; entry = m_aStacked[entry - 1].wBelow) {
         CNoteEvent* candidate = NoteAt(m_aStacked[entry - 1].wHandle);
-        if (candidate->GetPartner() == nullptr) {
+        if (!candidate->IsPaired()) {
             on = candidate;
             break;
         }

@@ -57,12 +57,14 @@ class CObjectPool
 {
 public:
     static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
-    // The expected objects that make a new block of them worth a huge page,
-    // about where faulting in their small pages one by one costs what
-    // clearing a huge page does: the block after the last one a file's
-    // objects fill holds a few of them, and backed page by page it takes
-    // only the pages they touch rather than 2 MB.
-    static constexpr std::size_t kHugeBlockFill = kBlockBytes / 4;
+    // The expected objects that make a new block of them worth a huge page:
+    // half a block, since a huge page less than half used holds more memory
+    // unused than used (the last block of a million notes held 0.54 MB in
+    // 2 MB), while faulting in the small pages of half a block one by one
+    // costs about what clearing a huge page does. The block after the last
+    // one a file's objects fill holds a few of them, and backed page by page
+    // it takes only the pages they touch rather than 2 MB.
+    static constexpr std::size_t kHugeBlockFill = kBlockBytes / 2;
 
     // Its blocks go with it, and with them everything still in them.
     CObjectPool() = default;

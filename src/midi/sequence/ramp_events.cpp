@@ -20,10 +20,10 @@ int leveledVelocity(int from, int level)
 
 // Gives the note-on (and its note-off, when that carries a velocity) the
 // velocity.
-void setNoteVelocity(CMidiEvent& on, int velocity)
+void setNoteVelocity(CMidiContext& ctx, CMidiEvent& on, int velocity)
 {
     on.SetVelocity(velocity);
-    CMidiEvent* off = on.GetPartner();
+    CMidiEvent* off = on.GetPartner(ctx);
     if (off != nullptr && off->GetVelocity() != 0)
         off->SetVelocity(velocity);
 }
@@ -74,7 +74,7 @@ void CSpanEvent::SetPartner(CMidiEvent* partner)
     m_pPartner = AsHairpinEvent(partner);
 }
 
-std::int32_t CSpanEvent::GetDuration() const
+std::int32_t CSpanEvent::GetDuration(CMidiContext& /*ctx*/) const
 {
     if (m_pPartner == nullptr)
         return INT_MAX;
@@ -140,7 +140,7 @@ int CSpanEvent::ApplyRamp(CMidiContext& ctx, int tag, bool undo)
         const int level =
             undo ? kNeutralLevel
                  : levelAt(start->m_bLevel, end->m_bLevel, first, last, note->GetAbsoluteTime());
-        setNoteVelocity(*note, leveledVelocity(note->GetBaseVelocity(), level));
+        setNoteVelocity(ctx, *note, leveledVelocity(note->GetBaseVelocity(), level));
         ++changed;
     }
     const int bit = tag >= 0 && tag <= 7 ? 1 << tag : 0;
@@ -213,7 +213,7 @@ int CValueEvent::ApplyRamp(CMidiContext& ctx, int /*tag*/, bool undo)
             undo ? leveledVelocity(event->GetBaseVelocity(), kNeutralLevel)
                  : leveledVelocity(event->GetVelocity(), levelAt(m_bStartLevel, m_bEndLevel, start,
                                                                  last, event->GetAbsoluteTime()));
-        setNoteVelocity(*event, velocity);
+        setNoteVelocity(ctx, *event, velocity);
         ++changed;
     }
     return changed;

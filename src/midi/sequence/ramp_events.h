@@ -38,7 +38,7 @@ public:
                          const void* view) override;
     int GetSourceId() const override { return m_bVoiceTag; }
     // The distance to the partner; INT_MAX without one.
-    std::int32_t GetDuration() const override;
+    std::int32_t GetDuration(CMidiContext& ctx) const override;
     // Moves the partner `duration` ticks after (start) or before (end) it.
     void SetDuration(CMidiContext& ctx, std::int32_t duration) override;
     void SetOn(bool start) override;
@@ -51,9 +51,17 @@ public:
     bool IsSpan() const override { return true; }
     bool IsSpanStart() const override { return (m_bFlags & 1) != 0; }
     bool IsSpanEnd() const override { return (m_bFlags & 1) == 0; }
-    CMidiEvent* GetOffEvent() const override { return IsSpanStart() ? m_pPartner : nullptr; }
-    CMidiEvent* GetOnEvent() const override { return IsSpanEnd() ? m_pPartner : nullptr; }
-    CMidiEvent* GetPartner() const override { return m_pPartner; }
+    CMidiEvent* GetOffEvent(CMidiContext& /*ctx*/) const override
+    {
+        return IsSpanStart() ? m_pPartner : nullptr;
+    }
+    CMidiEvent* GetOnEvent(CMidiContext& /*ctx*/) const override
+    {
+        return IsSpanEnd() ? m_pPartner : nullptr;
+    }
+    CMidiEvent* GetPartner(CMidiContext& /*ctx*/) const override { return m_pPartner; }
+    // The other end, which a span keeps by its address.
+    CSpanEvent* GetSpanPartner() const { return m_pPartner; }
     void SetPartner(CMidiEvent* partner) override;
     bool IsSameKind(const CMidiEvent& other) const override;
 
@@ -87,7 +95,7 @@ public:
     // Takes the ramp back first.
     CMidiEventPtr Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
                          const void* view) override;
-    std::int32_t GetDuration() const override { return m_nLength; }
+    std::int32_t GetDuration(CMidiContext& /*ctx*/) const override { return m_nLength; }
     void SetDuration(CMidiContext& /*ctx*/, std::int32_t duration) override
     {
         m_nLength = duration;

@@ -372,10 +372,10 @@ std::vector<std::tuple<std::int32_t, int, std::int32_t>> SongNotes(CMidDoc& doc)
 {
     std::vector<std::tuple<std::int32_t, int, std::int32_t>> notes;
     ForEachSongEvent(doc, [&](CMidiEvent& event) {
-        if (event.IsNoteOn() && event.GetOffEvent() != nullptr)
+        if (event.IsNoteOn() && event.GetOffEvent(doc) != nullptr)
             notes.emplace_back(event.GetAbsoluteTime(),
                                static_cast<const CChannelEvent&>(event).GetData1(),
-                               event.GetOffEvent()->GetAbsoluteTime() - event.GetAbsoluteTime());
+                               event.GetOffEvent(doc)->GetAbsoluteTime() - event.GetAbsoluteTime());
     });
     std::sort(notes.begin(), notes.end());
     return notes;

@@ -79,7 +79,7 @@ public:
         std::vector<SongNote> notes;
         ForEachEvent([&](int slot, CMidiEvent* event) {
             // A note tied from the one before sounds as part of it.
-            if (event->IsNoteOn() && event->GetOffEvent() != nullptr && !event->IsTied())
+            if (event->IsNoteOn() && event->GetOffEvent(*m_pDoc) != nullptr && !event->IsTied())
                 notes.push_back({slot, event->GetAbsoluteTime(),
                                  static_cast<const CChannelEvent*>(event)->GetData1(),
                                  event->GetTiedDuration(*m_pDoc)});

@@ -74,9 +74,10 @@ TEST_F(MeasureEmission, SwungEighthsChordTicksBarlineAndBeamCounts)
     const CEventList& list = Track(1)->GetEvents();
     std::uint16_t h = list.GetHead();
     while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
-        if (event->IsNoteOn() && event->GetOffEvent() != nullptr)
+        if (event->IsNoteOn() && event->GetOffEvent(*m_pDoc) != nullptr)
             notes.emplace_back(event->GetAbsoluteTime(),
-                               event->GetOffEvent()->GetAbsoluteTime() - event->GetAbsoluteTime());
+                               event->GetOffEvent(*m_pDoc)->GetAbsoluteTime() -
+                                   event->GetAbsoluteTime());
     EXPECT_EQ(notes, (std::vector<std::pair<std::int32_t, std::int32_t>>{
                          {0, 72}, {72, 24}, {96, 96}, {192, 192}}));
     const std::int32_t ticks[] = {0, 72, 96, 192};

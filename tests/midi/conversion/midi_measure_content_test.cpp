@@ -208,8 +208,8 @@ TEST_F(MeasureContentTest, ALengthenedNoteIsCutAtALaterMeasureStart)
     EXPECT_EQ(on->GetVelocity(), 80);
     EXPECT_EQ(on->GetBar(), 40);
     EXPECT_EQ(on->GetParent(), Track(1)->EventAt(a));
-    ASSERT_NE(on->GetOffEvent(), nullptr);
-    EXPECT_EQ(on->GetOffEvent()->GetAbsoluteTime(), 500);
+    ASSERT_NE(on->GetOffEvent(*m_pDoc), nullptr);
+    EXPECT_EQ(on->GetOffEvent(*m_pDoc)->GetAbsoluteTime(), 500);
     const auto carried = [&](std::uint16_t handle) {
         return (AsMeasureEvent(Track(1)->EventAt(handle))->GetCarryByte() & 0x08) != 0;
     };
@@ -270,9 +270,9 @@ TEST_F(MeasureContentTest, AnEarlierNoteEndingInsideANewOneEndsWhereItBegins)
             previous = event->GetAbsoluteTime();
         }
         ASSERT_NE(first, nullptr);
-        ASSERT_NE(first->GetOffEvent(), nullptr);
+        ASSERT_NE(first->GetOffEvent(*m_pDoc), nullptr);
         EXPECT_EQ(first->GetAbsoluteTime(), 0);
-        EXPECT_EQ(first->GetOffEvent()->GetAbsoluteTime(), row.earlierEnd);
+        EXPECT_EQ(first->GetOffEvent(*m_pDoc)->GetAbsoluteTime(), row.earlierEnd);
     }
 }
 
@@ -325,7 +325,7 @@ TEST_F(MeasureContentTest, DynamicRampsAndChanges)
     while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
         if (const CSpanEvent* ramp = AsHairpinEvent(event)) {
             ramps.emplace_back(ramp->IsSpanStart(), ramp->GetAbsoluteTime(), ramp->GetLevel());
-            EXPECT_NE(ramp->GetPartner(), nullptr);
+            EXPECT_NE(ramp->GetSpanPartner(), nullptr);
             EXPECT_EQ(ramp->GetIdWord(), 7);
         }
         if (const CValueEvent* value = AsVelocityRampEvent(event))
@@ -337,7 +337,7 @@ TEST_F(MeasureContentTest, DynamicRampsAndChanges)
     EXPECT_EQ(change->GetAbsoluteTime(), 432);
     EXPECT_EQ(std::make_pair(change->GetStartLevel(), change->GetEndLevel()),
               std::make_pair(std::uint8_t{80}, std::uint8_t{120}));
-    EXPECT_EQ(change->GetDuration(), 96);
+    EXPECT_EQ(change->GetDuration(*m_pDoc), 96);
 }
 
 // Resetting dynamics gives the notes of a voice the velocities of its ramps:

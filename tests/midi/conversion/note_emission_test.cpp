@@ -82,10 +82,11 @@ protected:
         const CEventList& list = Track(1)->GetEvents();
         std::uint16_t h = list.GetHead();
         while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
-            if (event->IsNoteOn() && event->GetOffEvent() != nullptr)
-                notes.push_back({event->GetAbsoluteTime(),
-                                 event->GetOffEvent()->GetAbsoluteTime() - event->GetAbsoluteTime(),
-                                 event->GetPitch()});
+            if (event->IsNoteOn() && event->GetOffEvent(*m_pDoc) != nullptr)
+                notes.push_back(
+                    {event->GetAbsoluteTime(),
+                     event->GetOffEvent(*m_pDoc)->GetAbsoluteTime() - event->GetAbsoluteTime(),
+                     event->GetPitch()});
         m_pStream = GetObjectStream(C(), 0);
         return notes;
     }
@@ -204,10 +205,11 @@ TEST_F(NoteEmission, AGlissandoPlaysTheKeysBetweenItsStems)
     const CEventList& list = Track(1)->GetEvents();
     std::uint16_t h = list.GetHead();
     while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
-        if (event->IsNoteOn() && event->GetOffEvent() != nullptr) {
-            notes.push_back({event->GetAbsoluteTime(),
-                             event->GetOffEvent()->GetAbsoluteTime() - event->GetAbsoluteTime(),
-                             event->GetPitch()});
+        if (event->IsNoteOn() && event->GetOffEvent(*m_pDoc) != nullptr) {
+            notes.push_back(
+                {event->GetAbsoluteTime(),
+                 event->GetOffEvent(*m_pDoc)->GetAbsoluteTime() - event->GetAbsoluteTime(),
+                 event->GetPitch()});
             velocities.push_back(event->GetVelocity());
         }
     EXPECT_EQ(notes, (std::vector<Sounded>{

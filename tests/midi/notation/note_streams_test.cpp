@@ -298,6 +298,32 @@ TEST_P(NoteFileTest, LyricsFollowTheirNotesVerseFourFirst)
                                                 "[three]14[two]13[one]14"}));
 }
 
+// A note read from the song keeps the MIDI note's length: quantized to
+// start and end 0 it still answers that length, and with its end unset it
+// ends where its note-off lay.
+TEST_P(NoteFileTest, ANoteReadKeepsItsMidiLength)
+{
+    LoadSong(Make("bars 96 2 3"));
+    CVoiceStream raw;
+    ReadTrackNotes(m_ctx, Track(1), kAllChannels, raw);
+    int notes = 0;
+    for (CConvItem* item = raw.Head(); item != nullptr; item = item->next) {
+        if (!item->IsNote())
+            continue;
+        ++notes;
+        const int start = item->start;
+        const int end = item->end;
+        ASSERT_LT(start, end);
+        item->start = 0;
+        item->end = 0;
+        EXPECT_EQ(item->GetLength(), end - start) << "quantized to 0 at " << start;
+        item->start = start;
+        item->end = -1;
+        EXPECT_EQ(item->GetEnd(), end) << start;
+    }
+    EXPECT_GT(notes, 0);
+}
+
 TEST_P(NoteFileTest, ChannelFilterTakesOneChannelOrAll)
 {
     LoadSong(Make("bars 96 2 3"));

@@ -266,7 +266,7 @@ TEST(EventRead, RunningStatusSurvivesAMetaEventInARealFile)
         for (CMidiEvent* e : f.Events()) {
             if (e->IsNoteOn())
                 pitches.push_back(e->GetPitch());
-            paired += e->IsNoteOn() && e->GetPartner() != nullptr ? 1 : 0;
+            paired += e->IsNoteOn() && e->GetPartner(f.m_ctx) != nullptr ? 1 : 0;
         }
         EXPECT_EQ(pitches, (std::vector<int>{60, 62, 64, 65, 67, 69, 71, 72}));
         EXPECT_EQ(paired, 8);

@@ -4,6 +4,7 @@
 // chains, channel counts, parameter values and the pitch object.
 
 #include "midi/sequence/channel_events.h"
+#include "midi/sequence/edit_command.h"
 #include "midi/sequence/meta_event.h"
 #include "midi/sequence/note_event.h"
 #include "midi/sequence/pitch.h"
@@ -29,12 +30,13 @@ std::vector<Span> notesOf(const MidiFixture& f, int* unpaired = nullptr)
     for (CMidiEvent* e : f.Events()) {
         if (!e->IsNote())
             continue;
-        if (e->GetPartner() == nullptr) {
+        const CNoteEvent* partner = AsNoteEvent(e)->GetPartnerIn(*f.m_pTrack);
+        if (partner == nullptr) {
             ++loose;
             continue;
         }
         if (e->IsNoteOn())
-            notes.emplace_back(e->GetAbsoluteTime(), e->GetPartner()->GetAbsoluteTime());
+            notes.emplace_back(e->GetAbsoluteTime(), partner->GetAbsoluteTime());
     }
     if (unpaired != nullptr)
         *unpaired = loose;
@@ -154,7 +156,7 @@ TEST(NotePairing, ChannelUseIsCountedPerNoteOnAndTheConsoleIsTold)
     f.m_ctx.m_bEditRecording = false;
     const auto firstOn = [&](bool paired) -> CMidiEvent* {
         for (CMidiEvent* e : f.Events()) {
-            if (e->IsNoteOn() && (e->GetPartner() != nullptr) == paired)
+            if (e->IsNoteOn() && (e->GetPartner(f.m_ctx) != nullptr) == paired)
                 return e;
         }
         return nullptr;
@@ -322,7 +324,7 @@ TEST_F(NoteInsertTest, AScoreNoteKeepsItsVoiceInBothHalves)
                 EXPECT_EQ(half->GetBaseVelocity(), kBase);
                 EXPECT_EQ(half->GetAccentPercentage(), kAccent);
                 EXPECT_EQ(half->GetVelocity(), kBase + kBase * kAccent / 100);
-                EXPECT_EQ(half->GetPartner()->GetPartner(), half);
+                EXPECT_EQ(half->GetPartner(m_ctx)->GetPartner(m_ctx), half);
             }
         };
         check("inserted");
@@ -339,6 +341,70 @@ TEST_F(NoteInsertTest, AScoreNoteKeepsItsVoiceInBothHalves)
         m_ctx.m_bEditRecording = true;
         ASSERT_TRUE(Events().empty());
     }
+}
+
+// A note names its partner beside its parent: hanging the note from an
+// event, moving that event and taking the note off it again keep both
+// halves paired, each at its own time.
+TEST_F(NoteInsertTest, ANoteHungFromAParentKeepsItsPartner)
+{
+    ASSERT_NE(Insert(true, 100, 50), 0);
+    auto* on = AsNoteEvent(Events()[0]);
+    auto* off = AsNoteEvent(Events()[1]);
+    ASSERT_TRUE(on != nullptr && off != nullptr && on->IsNoteOn());
+    CControlEvent parent(0, 7, 100);
+    parent.SetTimeOffset(40);
+    struct Step {
+        const char* name;
+        CMidiEvent* parent;
+        std::int32_t parentTime;
+        std::int32_t onTime;
+    };
+    const Step steps[] = {
+        {"hung from the parent", &parent, 40, 100},
+        {"the parent moved", &parent, 70, 130},
+        {"taken off the parent", nullptr, 70, 130},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        parent.SetTimeOffset(step.parentTime);
+        on->SetParent(m_ctx, step.parent, false, true);
+        for (CNoteEvent* half : {on, off})
+            EXPECT_EQ(half->GetParent(), step.parent);
+        EXPECT_EQ(on->GetAbsoluteTime(), step.onTime);
+        EXPECT_EQ(off->GetAbsoluteTime(), step.onTime + 50);
+        EXPECT_EQ(on->GetOffEvent(m_ctx), off);
+        EXPECT_EQ(off->GetOnEvent(m_ctx), on);
+        EXPECT_EQ(on->GetHandle(-1), off->GetHandle(0));
+        EXPECT_EQ(on->GetDuration(m_ctx), 50);
+    }
+}
+
+// A half whose insertion is taken back, with no redo list to keep it, goes
+// for good, and the other half names no partner any more: the handle it
+// named goes to the next event inserted, a note of the same pitch that is
+// no partner of it.
+TEST_F(NoteInsertTest, AHalfTakenBackLeavesTheOtherUnpaired)
+{
+    ASSERT_NE(Insert(true, 0, 100), 0);
+    ASSERT_EQ(Events().size(), 2u);
+    const std::uint16_t offHandle = Events()[1]->GetHandle(0);
+    std::unique_ptr<CMidiEditCommand> record = m_ctx.GetSequence().GetUndoList().TakeTail();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->m_nKind, kEditInserted);
+    ASSERT_EQ(record->m_wHandle, offHandle);
+    ASSERT_EQ(UndoCommand(m_ctx, *record, nullptr, nullptr), 1);
+    ASSERT_EQ(Events().size(), 1u);
+    auto* on = AsNoteEvent(Events()[0]);
+    ASSERT_NE(on, nullptr);
+    EXPECT_FALSE(on->IsPaired());
+
+    m_ctx.m_bEditRecording = false;
+    m_ctx.m_bOverlap = true;
+    const CNoteEvent stray = note(false, 300);
+    ASSERT_EQ(stray.InsertUnpaired(m_ctx, *m_pTrack, false, CEventList::kNoHandle), offHandle);
+    EXPECT_EQ(on->GetPartner(m_ctx), nullptr);
+    EXPECT_EQ(on->GetDuration(m_ctx), INT_MAX);
 }
 
 class TieTest : public ::testing::Test, protected MidiFixture
@@ -379,12 +445,12 @@ TEST_F(TieTest, TheChainSoundsAsOneNote)
     CMidiEvent* firstOn = Events()[0];
     EXPECT_EQ(firstOn->GetTiedDuration(m_ctx), 960);
     EXPECT_EQ(firstOn->GetParam(m_ctx, kParamDuration), 960);
-    EXPECT_EQ(firstOn->GetDuration(), 480);
+    EXPECT_EQ(firstOn->GetDuration(m_ctx), 480);
     EXPECT_EQ(second->TiePrevious(m_ctx, false), firstOn);
 
     // At the junction neither end sounds its pitch.
     EXPECT_EQ((second->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 0u);
-    EXPECT_EQ((second->GetPartner()->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 60u);
+    EXPECT_EQ((second->GetPartner(m_ctx)->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 60u);
     EXPECT_EQ((firstOn->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 60u);
     EXPECT_EQ(second->IsStatus(m_ctx), 0);
 

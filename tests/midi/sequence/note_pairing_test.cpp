@@ -64,7 +64,7 @@ std::vector<std::string> eventsIn(const CMidiTrack& track)
         if (event->IsNote()) {
             line += " key " + std::to_string(event->GetPitch()) +
                     (event->IsNoteOn() ? " on" : " off");
-            const CMidiEvent* partner = event->GetPartner();
+            const CMidiEvent* partner = static_cast<const CNoteEvent*>(event)->GetPartnerIn(track);
             line += partner != nullptr ? " with " + std::to_string(partner->GetHandle(0)) : " alone";
         }
         lines.push_back(line);
@@ -84,7 +84,7 @@ std::vector<std::string> pairsIn(const CMidiTrack& track)
             continue;
         const std::string key =
             " c" + std::to_string(event->GetChannel()) + " k" + std::to_string(event->GetPitch());
-        const CMidiEvent* partner = event->GetPartner();
+        const CMidiEvent* partner = static_cast<const CNoteEvent*>(event)->GetPartnerIn(track);
         if (partner == nullptr)
             notes.push_back("@" + std::to_string(event->GetAbsoluteTime()) + key +
                             (event->IsNoteOn() ? " on" : " off"));

@@ -158,27 +158,42 @@ bool askedForHugePages(const void* p)
 }
 
 // A file's reading tells the pool how many objects are coming: the blocks
-// they fill are backed by huge pages, the block after them, which holds
-// only the few objects the guess missed, page by page. (Where the system
-// has no huge pages, no block asks for them, and the test sees nothing.)
+// they fill are backed by huge pages, the block after them page by page
+// unless the objects expected fill at least half of it (a huge page less
+// than half used holds more memory unused than used). (Where the system has
+// no huge pages, no block asks for them, and the test sees nothing.)
 TEST(ObjectPool, TheBlockPastTheExpectedObjectsIsNotAHugePage)
 {
     constexpr std::size_t kSlotsPerBlock = CObjectPool::kBlockBytes / kMaxPooledBytes;
     constexpr std::size_t kExpectedBlocks = 3;
-    CObjectPool pool;
-    pool.Expect(kExpectedBlocks * CObjectPool::kBlockBytes + CObjectPool::kHugeBlockFill / 2);
-    std::vector<void*> firstOfBlock;
-    for (std::size_t i = 0; i <= kExpectedBlocks * kSlotsPerBlock; ++i) {
-        void* p = pool.Allocate(kMaxPooledBytes);
-        ASSERT_NE(p, nullptr);
-        if (i % kSlotsPerBlock == 0)
-            firstOfBlock.push_back(p);
+    struct Row {
+        const char* name;
+        // The objects expected past the blocks they fill.
+        std::size_t tail;
+        bool lastBlockHuge;
+    };
+    const Row rows[] = {
+        {"the few objects a guess missed", CObjectPool::kHugeBlockFill / 2, false},
+        {"a third of a block", CObjectPool::kBlockBytes / 3, false},
+        {"two thirds of a block", CObjectPool::kBlockBytes * 2 / 3, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CObjectPool pool;
+        pool.Expect(kExpectedBlocks * CObjectPool::kBlockBytes + row.tail);
+        std::vector<void*> firstOfBlock;
+        for (std::size_t i = 0; i <= kExpectedBlocks * kSlotsPerBlock; ++i) {
+            void* p = pool.Allocate(kMaxPooledBytes);
+            ASSERT_NE(p, nullptr);
+            if (i % kSlotsPerBlock == 0)
+                firstOfBlock.push_back(p);
+        }
+        ASSERT_EQ(firstOfBlock.size(), kExpectedBlocks + 1);
+        const bool huge = askedForHugePages(firstOfBlock.front());
+        for (std::size_t b = 1; b < kExpectedBlocks; ++b)
+            EXPECT_EQ(askedForHugePages(firstOfBlock[b]), huge) << "block " << b;
+        EXPECT_EQ(askedForHugePages(firstOfBlock.back()), huge && row.lastBlockHuge);
     }
-    ASSERT_EQ(firstOfBlock.size(), kExpectedBlocks + 1);
-    EXPECT_FALSE(askedForHugePages(firstOfBlock.back()));
-    const bool huge = askedForHugePages(firstOfBlock.front());
-    for (std::size_t b = 1; b < kExpectedBlocks; ++b)
-        EXPECT_EQ(askedForHugePages(firstOfBlock[b]), huge) << "block " << b;
 }
 
 std::uint8_t patternByte(std::size_t i)

@@ -107,10 +107,10 @@ TEST_F(RampTest, DeletingAHairpinRestoresTheVelocities)
     CSpanEvent* hairpin = AddHairpin(0, 1000, 50, 105);
     CNoteEvent* note = AddNote(100, 80);
     hairpin->ApplyRamp(m_ctx, kVoice, false);
-    CMidiEvent* end = hairpin->GetPartner();
+    CMidiEvent* end = hairpin->GetPartner(m_ctx);
     hairpin->Delete(m_ctx, m_pTrack, false, nullptr);
     EXPECT_EQ(note->GetVelocity(), 80);
-    EXPECT_EQ(end->GetPartner(), nullptr);
+    EXPECT_EQ(end->GetPartner(m_ctx), nullptr);
 }
 
 // A ramp adds to the current velocity; taken back it restores the base

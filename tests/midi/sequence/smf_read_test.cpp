@@ -787,8 +787,8 @@ TEST_F(SmfReadTest, ALongSilenceReadsWithABoundedMeasureTable)
     const CMidiEvent* on = read->GetHeadEvent();
     EXPECT_TRUE(on->IsNoteOn());
     EXPECT_EQ(on->GetAbsoluteTime(), 0x0FFFFFFF);
-    ASSERT_NE(on->GetPartner(), nullptr);
-    EXPECT_EQ(on->GetPartner()->GetAbsoluteTime(), 0x0FFFFFFF + 0x60);
+    ASSERT_NE(on->GetPartner(m_ctx), nullptr);
+    EXPECT_EQ(on->GetPartner(m_ctx)->GetAbsoluteTime(), 0x0FFFFFFF + 0x60);
     EXPECT_EQ(m_ctx.GetMeasureTable().GetCount(), CMeasureTable::kMaxRows);
     EXPECT_EQ(m_ctx.GetMeasureTable().GetMeasureStart(1), 384);
     EXPECT_GE(m_ctx.m_nSongEnd, m_ctx.GetSongLength());
