@@ -556,8 +556,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"carmen",
-     0.85,
-     0.85,
+     0.92,
+     0.91,
      {
          {SymbolKind::NoteHead, 0.90, 0.90},
          {SymbolKind::Rest, 0.85, 0.95},

@@ -902,3 +902,32 @@ TEST(AccuracyScoring, AnErasedCancellationIsNoKeyChange)
         EXPECT_EQ(firstStaffHeads, row.firstStaffHeads);
     }
 }
+
+// Carmen's guitar staff, under a key of one flat, prints no natural before
+// the Bs of its measures 8 to 10 (the melody above prints one before its
+// own B only): the page's pitch is B flat, as the transcriptions' rule
+// says (the key and accidentals of the page decide), not the B natural
+// first transcribed, which took every correct reading there for a wrong one.
+TEST(AccuracyScoring, AGuitarBWithNoNaturalOnThePageIsBFlat)
+{
+    std::ifstream in(std::string(ORVANTA_SCANS) + "/truth/carmen.golden.json");
+    const nlohmann::json golden = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(golden.is_discarded());
+    constexpr int kGuitar = 1;
+    // System and measure (from 1) of the three measures, each D3 B3 G4 B3.
+    const std::pair<int, int> measures[] = {{2, 4}, {3, 1}, {3, 2}};
+    const std::vector<int> printed{50, 58, 67, 58};
+    const std::vector<MusicalSymbol> symbols = ReadGoldenNotes(golden);
+    for (const auto& [system, measure] : measures) {
+        std::vector<std::pair<int, int>> heads;
+        for (const MusicalSymbol& s : symbols)
+            if (s.kind == SymbolKind::NoteHead && s.system + 1 == system && s.staff == kGuitar &&
+                s.measure + 1 == measure)
+                heads.emplace_back(s.onset, s.note.key);
+        std::sort(heads.begin(), heads.end());
+        std::vector<int> keys;
+        for (const auto& [onset, key] : heads)
+            keys.push_back(key);
+        EXPECT_EQ(keys, printed) << "system " << system << " measure " << measure;
+    }
+}
