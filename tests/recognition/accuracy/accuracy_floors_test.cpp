@@ -593,8 +593,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"D0392410-1.256",
-     0.64,
-     0.60,
+     0.66,
+     0.63,
      {
          {SymbolKind::NoteHead, 0.75, 0.80},
          {SymbolKind::Rest, 0.65, 0.85},
