@@ -377,6 +377,40 @@ TEST(AccuracyScoring, AHeadOfAnotherPitchSaysWhy)
     }
 }
 
+// A found head at an onset where the truth has another pitch, whose own
+// pitch the truth has at another onset of that measure and staff, most
+// likely stands at the wrong onset: the report says where the truth has
+// it, before any cause of the pitch (the two heads' steps differ, but no
+// staff position was misread).
+TEST(AccuracyScoring, AHeadOfAnotherPitchSaysWhereTheTruthHasItsPitch)
+{
+    const WrittenNote f4{65, 4, 0, 1, 0, 31, false};
+    const WrittenNote g4{67, 4, 0, 1, 0, 32, false};
+    const auto head = [](int onset, int staff, const WrittenNote& note) {
+        MusicalSymbol s;
+        s.staff = staff;
+        s.onset = onset;
+        s.note = note;
+        return s;
+    };
+    struct Row {
+        std::vector<MusicalSymbol> truth;
+        const char* cause;
+    };
+    const Row rows[] = {
+        {{head(0, 0, f4), head(24, 0, g4), head(48, 0, g4)}, " (onset: the truth has key 67 at onset 24)"},
+        {{head(0, 0, f4), head(24, 1, g4)}, " (staff position)"},
+        {{head(0, 0, f4)}, " (staff position)"},
+    };
+    for (const Row& row : rows) {
+        const PageTally tally = TallyMusical(row.truth, {head(0, 0, g4)});
+        ASSERT_EQ(tally.otherPitch.size(), 1U) << row.cause;
+        const std::string& text = tally.otherPitch[0];
+        const std::string ending = std::string("65 read as 67") + row.cause;
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), ending.size())), ending);
+    }
+}
+
 // A golden note says where its pitch comes from: the clef and key of its
 // measure, its step, and whether it strays from the key (G major: F sharp
 // does not, F natural does).
