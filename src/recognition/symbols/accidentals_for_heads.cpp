@@ -1,6 +1,7 @@
 // The accidentals of a chord's heads, in rounds: each head without one is
 // searched with the three recognisers; two heads that found the same sign
-// leave it to the better find and the other searches further left; heads
+// leave it to the better find and the other searches further left, as does
+// a head whose flat is part of another head's sharp or natural; heads
 // near a head searched in vain, or near one with an accidental, start
 // their next search no further right than it.
 
@@ -133,6 +134,30 @@ void SettleShared(const CRecognitionPage& page, std::span<HeadSearch> heads)
     }
 }
 
+// A flat one head found whose stem is a stroke of the sharp or natural
+// another head of the chord found: the lower part of that sign (a thin
+// natural's right stroke and lower bar, beside the rim of the head under
+// it), not a sign of its own. The head searches on left of the sign.
+void DropFlatsOfOtherSigns(std::span<HeadSearch> heads)
+{
+    for (HeadSearch& flat : heads) {
+        if (!flat.Has() || flat.work.chosen.code != kAccFlat)
+            continue;
+        const SRect& f = flat.work.chosen.rect;
+        for (const HeadSearch& other : heads) {
+            const AccidentalFind& sign = other.work.chosen;
+            if (&other == &flat || !other.Has() || (sign.code != kAccSharp && sign.code != kAccNatural))
+                continue;
+            const bool meet = f.top < sign.rect.bottom && sign.rect.top < f.bottom;
+            if (meet && f.left >= sign.rect.left && f.left < sign.rect.right) {
+                flat.work.chosen.score = 0;
+                flat.head.left = sign.rect.left;
+                break;
+            }
+        }
+    }
+}
+
 bool Neighbours(const HeadSearch& a, const HeadSearch& b, int i, int j)
 {
     return i != j && std::abs(i - j) <= kNeighbourPlaces && std::abs(a.head.pos - b.head.pos) <= kNeighbourCodes;
@@ -199,6 +224,7 @@ int FindAccidentalsForHeads(const CRecognitionPage& page, std::span<SRect> rects
             if (!s.Has() && SearchHead(page, s, h, staff))
                 chose = true;
         SettleShared(page, heads);
+        DropFlatsOfOtherSigns(heads);
         AlignSearchStarts(heads);
     }
     int any = 0;

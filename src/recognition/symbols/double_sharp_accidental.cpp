@@ -57,7 +57,10 @@ constexpr int kCentreRows = 3;
 // A sharp's middle passes the double sharp's points; its two uprights run
 // on beyond the window (a sharp is some three spaces tall), a double
 // sharp's blob stands alone. The bands of H/8 rows just above and below
-// the window: a column black over 3/4 of both is an upright's.
+// the window: a column black over 3/4 of either is an upright's (of both
+// once: on an old engraving the upper crossing of a heavy sharp, level
+// with the head a third above the sharp's own, passed the points, its
+// uprights running on below only, and that head took a double sharp).
 constexpr int kUprightBandDivisor = 8;
 constexpr int kUprightNumerator = 3;
 constexpr int kUprightDenominator = 4;
@@ -143,9 +146,8 @@ int RecognizeDoubleSharp(const CRecognitionPage& page, const AccidentalHead& hea
     const int band = h / kUprightBandDivisor;
     const PartProfile above = ColumnProfile(page, left, top - band, right, top);
     const PartProfile below = ColumnProfile(page, left, bottom, right, bottom + band);
-    if (above.size() > 0 && below.size() > 0 &&
-        kUprightDenominator * above.max >= kUprightNumerator * band &&
-        kUprightDenominator * below.max >= kUprightNumerator * band)
+    if ((above.size() > 0 && kUprightDenominator * above.max >= kUprightNumerator * band) ||
+        (below.size() > 0 && kUprightDenominator * below.max >= kUprightNumerator * band))
         return 0;
 
     int points = 0;

@@ -377,6 +377,40 @@ TEST(AccuracyScoring, AHeadOfAnotherPitchSaysWhy)
     }
 }
 
+// A found head at an onset where the truth has another pitch, whose own
+// pitch the truth has at another onset of that measure and staff, most
+// likely stands at the wrong onset: the report says where the truth has
+// it, before any cause of the pitch (the two heads' steps differ, but no
+// staff position was misread).
+TEST(AccuracyScoring, AHeadOfAnotherPitchSaysWhereTheTruthHasItsPitch)
+{
+    const WrittenNote f4{65, 4, 0, 1, 0, 31, false};
+    const WrittenNote g4{67, 4, 0, 1, 0, 32, false};
+    const auto head = [](int onset, int staff, const WrittenNote& note) {
+        MusicalSymbol s;
+        s.staff = staff;
+        s.onset = onset;
+        s.note = note;
+        return s;
+    };
+    struct Row {
+        std::vector<MusicalSymbol> truth;
+        const char* cause;
+    };
+    const Row rows[] = {
+        {{head(0, 0, f4), head(24, 0, g4), head(48, 0, g4)}, " (onset: the truth has key 67 at onset 24)"},
+        {{head(0, 0, f4), head(24, 1, g4)}, " (staff position)"},
+        {{head(0, 0, f4)}, " (staff position)"},
+    };
+    for (const Row& row : rows) {
+        const PageTally tally = TallyMusical(row.truth, {head(0, 0, g4)});
+        ASSERT_EQ(tally.otherPitch.size(), 1U) << row.cause;
+        const std::string& text = tally.otherPitch[0];
+        const std::string ending = std::string("65 read as 67") + row.cause;
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), ending.size())), ending);
+    }
+}
+
 // A golden note says where its pitch comes from: the clef and key of its
 // measure, its step, and whether it strays from the key (G major: F sharp
 // does not, F natural does).
@@ -900,5 +934,34 @@ TEST(AccuracyScoring, AnErasedCancellationIsNoKeyChange)
         for (const auto& [x, key] : heads)
             firstStaffHeads.push_back(key);
         EXPECT_EQ(firstStaffHeads, row.firstStaffHeads);
+    }
+}
+
+// Carmen's guitar staff, under a key of one flat, prints no natural before
+// the Bs of its measures 8 to 10 (the melody above prints one before its
+// own B only): the page's pitch is B flat, as the transcriptions' rule
+// says (the key and accidentals of the page decide), not the B natural
+// first transcribed, which took every correct reading there for a wrong one.
+TEST(AccuracyScoring, AGuitarBWithNoNaturalOnThePageIsBFlat)
+{
+    std::ifstream in(std::string(ORVANTA_SCANS) + "/truth/carmen.golden.json");
+    const nlohmann::json golden = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(golden.is_discarded());
+    constexpr int kGuitar = 1;
+    // System and measure (from 1) of the three measures, each D3 B3 G4 B3.
+    const std::pair<int, int> measures[] = {{2, 4}, {3, 1}, {3, 2}};
+    const std::vector<int> printed{50, 58, 67, 58};
+    const std::vector<MusicalSymbol> symbols = ReadGoldenNotes(golden);
+    for (const auto& [system, measure] : measures) {
+        std::vector<std::pair<int, int>> heads;
+        for (const MusicalSymbol& s : symbols)
+            if (s.kind == SymbolKind::NoteHead && s.system + 1 == system && s.staff == kGuitar &&
+                s.measure + 1 == measure)
+                heads.emplace_back(s.onset, s.note.key);
+        std::sort(heads.begin(), heads.end());
+        std::vector<int> keys;
+        for (const auto& [onset, key] : heads)
+            keys.push_back(key);
+        EXPECT_EQ(keys, printed) << "system " << system << " measure " << measure;
     }
 }

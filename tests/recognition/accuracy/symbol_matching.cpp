@@ -113,15 +113,19 @@ bool SameValue(const WrittenNote& truth, const WrittenNote& found)
 }
 
 // Why a head paired with the truth's reads another pitch, where both say
-// where their pitches come from: another clef in force, the head on
-// another step, another key signature in force (no accidental on either),
-// else an accidental.
-std::string PitchCause(const WrittenNote& truth, const WrittenNote& found)
+// where their pitches come from: another clef in force; the truth's pitch
+// of another onset of the measure (`elsewhere`, on real pages: the found
+// head most likely stands at the wrong onset, its pitch right); the head
+// on another step; another key signature in force (no accidental on
+// either); else an accidental.
+std::string PitchCause(const WrittenNote& truth, const WrittenNote& found, const std::string& elsewhere)
 {
     if (truth.clef < 0 || found.clef < 0 || truth.step < 0 || found.step < 0)
         return {};
     if (truth.clef != found.clef)
         return " (clef " + std::to_string(truth.clef) + " read as " + std::to_string(found.clef) + ")";
+    if (!elsewhere.empty())
+        return elsewhere;
     if (truth.step != found.step)
         return " (staff position)";
     if (truth.keySignature != found.keySignature && !truth.altered && !found.altered)
@@ -130,10 +134,27 @@ std::string PitchCause(const WrittenNote& truth, const WrittenNote& found)
     return " (accidental)";
 }
 
+// Where the truth has a head of `key` in the measure and staff of `head`
+// at another onset, the nearest such onset as a cause; else nothing.
+std::string OnsetOfPitch(const std::vector<MusicalSymbol>& truth, const MusicalSymbol& head, int key)
+{
+    int nearest = -1;
+    for (const MusicalSymbol& s : truth)
+        if (s.kind == SymbolKind::NoteHead && s.note.key == key && s.system == head.system &&
+            s.staff == head.staff && s.measure == head.measure && s.onset != head.onset &&
+            (nearest < 0 || std::abs(s.onset - head.onset) < std::abs(nearest - head.onset)))
+            nearest = s.onset;
+    if (nearest < 0)
+        return {};
+    return " (onset: the truth has key " + std::to_string(key) + " at onset " + std::to_string(nearest) + ")";
+}
+
 // Counts the head pairs that read the truth's pitch, and its value too;
-// notes where the others stand (`places`, one a pair).
+// notes where the others stand (`places`, one a pair) and, where known,
+// where the truth has the found pitch (`elsewhere`, one a pair or none).
 void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth,
-                  const std::vector<WrittenNote>& found, const std::vector<std::string>& places)
+                  const std::vector<WrittenNote>& found, const std::vector<std::string>& places,
+                  const std::vector<std::string>& elsewhere = {})
 {
     for (std::size_t i = 0; i < truth.size(); ++i) {
         if (truth[i].key < 0)
@@ -141,7 +162,8 @@ void CountPitches(PageTally& tally, const std::vector<WrittenNote>& truth,
         if (truth[i].key != found[i].key) {
             tally.otherPitch.push_back(places[i] + ": key " + std::to_string(truth[i].key) +
                                        " read as " + std::to_string(found[i].key) +
-                                       PitchCause(truth[i], found[i]));
+                                       PitchCause(truth[i], found[i],
+                                                  i < elsewhere.size() ? elsewhere[i] : std::string()));
             continue;
         }
         ++tally.pitchRight;
@@ -454,6 +476,7 @@ PageTally TallyMusical(const std::vector<MusicalSymbol>& truth,
     std::vector<WrittenNote> truthHeads;
     std::vector<WrittenNote> foundHeads;
     std::vector<std::string> places;
+    std::vector<std::string> elsewhere;
     std::vector<bool> truthPaired(truth.size(), false);
     std::vector<bool> foundPaired(found.size(), false);
     for (const SymbolPair& pair : pairs) {
@@ -462,12 +485,14 @@ PageTally TallyMusical(const std::vector<MusicalSymbol>& truth,
         const MusicalSymbol& a = truth[static_cast<std::size_t>(pair.truth)];
         ++tally.Of(a.kind).matched;
         if (a.kind == SymbolKind::NoteHead) {
+            const MusicalSymbol& b = found[static_cast<std::size_t>(pair.found)];
             truthHeads.push_back(a.note);
-            foundHeads.push_back(found[static_cast<std::size_t>(pair.found)].note);
+            foundHeads.push_back(b.note);
             places.push_back(PlaceText(a));
+            elsewhere.push_back(a.note.key == b.note.key ? std::string() : OnsetOfPitch(truth, a, b.note.key));
         }
     }
-    CountPitches(tally, truthHeads, foundHeads, places);
+    CountPitches(tally, truthHeads, foundHeads, places, elsewhere);
     CountRhythm(tally, truth, found, pairs);
     NoteUnpaired(tally, truth, found, truthPaired, foundPaired);
     return tally;

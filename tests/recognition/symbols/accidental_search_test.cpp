@@ -2,7 +2,7 @@
 // with LilyPond's font) on staves of three heights: each kind on a line and in a space as the chord's localization
 // finds it, a barline beside a head or under a high chord's sign, two flats side by side, a sharp that
 // two heads of a chord both find, and the flat test on a natural's lower
-// half.
+// half, also where the natural is another head's.
 
 #include "drawn_chord_staff.h"
 
@@ -213,6 +213,42 @@ TEST(AccidentalSearch, ASharpTwoHeadsFindStaysWithTheHigherScore)
     const int winner = scores[0] > scores[1] ? 0 : 1;
     EXPECT_EQ(codes[static_cast<std::size_t>(winner)], kAccSharp);
     EXPECT_EQ(codes[static_cast<std::size_t>(1 - winner)], 0);
+}
+
+// A thin natural before the upper head of a chord of a third (as a PDF
+// page's engraver draws it: hairline strokes, the right one running down to
+// the lower head's row): the lower head's flat test takes the natural's
+// right stroke for a flat's stem and the lower head's own rim, where its
+// box starts a few columns inside its ink, for the bowl. That flat is the
+// natural's part: the upper head keeps the natural and the lower head has
+// none (before, it got a flat, and every C of the measure read as C flat).
+TEST(AccidentalSearch, AFlatInsideAnotherHeadsNaturalIsThatNatural)
+{
+    constexpr int kHeight = 88; // a staff space of 22 pixels, the page's
+    constexpr int kHighPos = 135;
+    constexpr int kLowPos = 133;
+    for (int inside : {0, 1, 2, 3}) {
+        CDrawnChordStaff staff(kHeight);
+        const int space = staff.Spacing();
+        const LRect high = staff.Head(kGlyphNoteheadBlack, kHeadX, kHighPos);
+        const LRect low = staff.Head(kGlyphNoteheadBlack, kHeadX, kLowPos);
+        const int right = kHeadX - space / 2;
+        const int left = right - 6 * space / 11; // 12 pixels, as on the page
+        const int y = staff.Y(kHighPos);
+        DrawBar(staff.Image(), left, y - 3 * space / 2 + 2, left + 2, y + 3 * space / 4);
+        DrawBar(staff.Image(), right, y - space + 2, right + 2, y + 3 * space / 2);
+        DrawBar(staff.Image(), left, y - space / 2, right + 2, y - space / 2 + 4);
+        DrawBar(staff.Image(), left, y + space / 2, right + 2, y + space / 2 + 4);
+        staff.Build({});
+        std::array<SRect, 2> rects{};
+        SetSRect(rects[0], high.left + inside, high.top, high.right, high.bottom);
+        SetSRect(rects[1], low.left + inside, low.top, low.right, low.bottom);
+        const std::array<int, 2> positions{kHighPos, kLowPos};
+        std::array<int, 2> codes{};
+        FindAccidentalsForHeads(staff.Page(), rects, positions, codes, staff.Record());
+        EXPECT_EQ(codes[0], kAccNatural) << "box " << inside << " columns inside";
+        EXPECT_EQ(codes[1], 0) << "box " << inside << " columns inside";
+    }
 }
 
 } // namespace

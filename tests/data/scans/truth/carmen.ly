@@ -2,6 +2,8 @@
 % piece goes on overleaf): melody (upper) and guitar (lower, treble clef,
 % sixth string tuned to D) under a brace. In D minor, then D major from the
 % second ending on; the volta brackets are not part of the golden notes.
+% The guitar's Bs of measures 8 to 10 print no natural (the melody's B above
+% them has its own): under the key's flat they are B flat.
 \version "2.24.0"
 \header { tagline = ##f }
 \paper { indent = 0 }
@@ -41,9 +43,9 @@ lower = {
   d8 r16 a16 f'8 a |
   d8 r16 a16 f'8 a |
   d8 r16 a16 f'8 a |
-  d8 r16 b16 g'8 b | \break
-  d8 r16 b16 g'8 b |
-  d8 r16 b16 g'8 b |
+  d8 r16 bes16 g'8 bes | \break
+  d8 r16 bes16 g'8 bes |
+  d8 r16 bes16 g'8 bes |
   a8 r16 a16 g'8 a |
   d8 r16 a16 f'8 a |
   \key d \major
