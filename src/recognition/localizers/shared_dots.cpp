@@ -8,28 +8,14 @@
 #include "recognition/localizers/localizer.h"
 #include "recognition/symbols/loc_rects.h"
 
-#include <algorithm>
-
 namespace
 {
 
-// Value codes as the hand-over writes them: a head without a stem, a hollow
-// head, and the filled head to which flags or beam lines add (a larger code
-// is a shorter note).
-constexpr int kHeadOnlyValue = 2;
-constexpr int kHollowValue = 3;
-constexpr int kFilledValue = 4;
-
+// The value the hand-over writes, with the stubs of the end that has
+// them counting (a larger code is a shorter note).
 int WrittenValue(const CLocStem& stem)
 {
-    if (stem.m_bHeadOnly != 0)
-        return kHeadOnlyValue;
-    if (stem.m_bFilled == 0)
-        return kHollowValue;
-    int lines = stem.m_nFlags;
-    for (const CLocStemEnd& end : stem.m_End)
-        lines = std::max({lines, end.m_nLeft, end.m_nRight});
-    return kFilledValue + lines;
+    return stem.WrittenValue(stem.m_End[kStemTopEnd].HasStubs() ? kStemTopEnd : kStemBottomEnd);
 }
 
 // Whether a dotted head of `a` is a head of `b`: on the same staff
