@@ -46,6 +46,9 @@ constexpr std::uint8_t kEntryCrossAbove = 0x20;
 // The longest note value drawn with a stem line (the half note): a whole
 // note keeps its stem's direction bits but goes neither way.
 constexpr int kEntryLongestStemmedValue = 3;
+// A rest beside a chord's heads stands clear of them by at least this many
+// staff positions (a space) to be the voice on their other side.
+constexpr int kEntryRestHeadClearance = 2;
 
 bool entryHasStemLine(int value)
 {
@@ -76,6 +79,48 @@ bool entryIsOtherVoice(const SelectedStave& s, int chord, int value, std::uint8_
         at += size;
     }
     return true;
+}
+
+// Whether a rest at staff position `position` stands as another voice of
+// the chord at `chord`: every stem there has a stem line going one way and
+// the rest lies clear of the chord's heads on the other side (above heads
+// whose stems go down, below heads whose stems go up), as a sixteenth rest
+// of the upper voice stands over the lower voice's quarter.
+bool entryRestIsOtherVoice(const SelectedStave& s, int chord, int position)
+{
+    const std::uint8_t* record = s.RecordAt(chord);
+    if (record == nullptr)
+        return false;
+    const int available = s.Available(chord);
+    const int end = GetChordSize(record, available);
+    std::uint8_t direction = 0;
+    int highest = -1;
+    int lowest = -1;
+    for (int at = ChordStemsStart(record, available); at > 0 && at < end;) {
+        const int size = StemGroupSize(record + at, available - at);
+        if (size <= 0)
+            return false;
+        const StemRecord& stem = StemView(record + at);
+        const std::uint8_t way = stem.m_bShape & (kStemDown | kStemUp);
+        if (!entryHasStemLine(stem.m_bValue) || (way != kStemDown && way != kStemUp) ||
+            (direction != 0 && way != direction))
+            return false;
+        direction = way;
+        for (int n = RecordSizeOf(record + at); n > 0 && n < size; n += RecordSizeOf(record + at + n)) {
+            const std::uint8_t* note = record + at + n;
+            if (GetObjectType(note) != OT_NOTE ||
+                (NoteView(note).m_bPlacement & (kEntryCrossBelow | kEntryCrossAbove)) != 0)
+                continue;
+            const int p = NoteView(note).m_bPosition;
+            highest = highest < 0 ? p : std::max(highest, p);
+            lowest = lowest < 0 ? p : std::min(lowest, p);
+        }
+        at += size;
+    }
+    if (direction == 0 || highest < 0)
+        return false;
+    return direction == kStemDown ? position >= highest + kEntryRestHeadClearance
+                                  : position <= lowest - kEntryRestHeadClearance;
 }
 
 SRect entryPointRect(SPoint point)
@@ -249,7 +294,8 @@ int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry)
         return kInsertChordFull;
     const bool newChord = join == ChordJoin::Beside;
     if (!newChord && entry.m_bOtherVoiceOnly &&
-        !(entry.m_bNote && entryIsOtherVoice(s, chord, entry.m_bValue, entry.m_bFlags)))
+        !(entry.m_bNote ? entryIsOtherVoice(s, chord, entry.m_bValue, entry.m_bFlags)
+                        : entryRestIsOtherVoice(s, chord, StaffPositionAt(context, 0, point))))
         return kInsertRefused;
     if (newChord) {
         if (InsertObjectAtX(context, 0, point.x, g_VovObjTypes[OT_VRTE].m_bSize, OT_VRTE) ==

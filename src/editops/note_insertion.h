@@ -39,11 +39,14 @@ struct NoteEntry {
     // and leaves cursor 0 as the walk from the start does.
     int m_nChordBefore = -1;
     // Joins a chord only as another voice: a stem going up where the
-    // chord's stems go down, or down where they go up. A rest, a stem
-    // without a direction, or one going the way of a stem of the chord is
-    // refused there (-1), as a voice limit refuses it; so is a whole note,
-    // and any stem at a chord holding one (a whole note draws no stem line
-    // to go either way).
+    // chord's stems go down, or down where they go up; a rest only clear of
+    // the heads of a chord whose stems all go one way, on their other side
+    // (above heads whose stems go down, below heads whose stems go up). A
+    // stem without a direction, one going the way of a stem of the chord,
+    // or a rest among or on the stems' side of the heads is refused there
+    // (-1), as a voice limit refuses it; so is a whole note, and any stem
+    // or rest at a chord holding one (a whole note draws no stem line to go
+    // either way).
     bool m_bOtherVoiceOnly = false;
 };
 

@@ -109,6 +109,19 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
          -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
         {"ARestIsNoOtherVoice", oneStem, otherVoice(NoteSystem::Rest()), 156, 0, -1,
          [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
+        // A rest clear of the heads on the side away from the stems is the
+        // other voice there (the upper voice's sixteenth rest over the lower
+        // voice's quarter); stem positions are 5 px apart, 136 at y 0.
+        {"ARestAboveHeadsGoingDownIsTheirOtherVoice",
+         [](NoteSystem& f) { return f.Writer().Chord(150, {NoteSystem::Plan(kStemDown, {130})}); },
+         otherVoice(NoteSystem::Rest()), 156, 0, kTheChord,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
+        {"ARestBelowHeadsGoingUpIsTheirOtherVoice", oneStem, otherVoice(NoteSystem::Rest()), 156,
+         (136 - 126) * 5, kTheChord, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
+        {"ARestAgainstTheHeadsIsNoOtherVoice", oneStem, otherVoice(NoteSystem::Rest()), 156, (136 - 131) * 5,
+         -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
+        {"ARestAtAChordGoingBothWaysIsNoOtherVoice", upAndDown, otherVoice(NoteSystem::Rest()), 156,
+         (136 - 120) * 5, -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
         // A whole note's stem carries the direction it was read with, but
         // draws no line that goes either way.
         {"AWholeNoteTakesNoOtherVoice",

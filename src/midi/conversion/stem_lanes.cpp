@@ -10,6 +10,7 @@ namespace
 {
 
 constexpr std::uint32_t kSides = kSlotUpperSide | kSlotLowerSide;
+constexpr std::uint32_t kBeamed = kSlotHasBeam | kSlotHasBeamPart;
 constexpr std::uint8_t kBeamsLeft = 0xF0;  // stem byte 20: beams toward the previous stem
 constexpr std::uint8_t kBeamsRight = 0x0F; // stem byte 20: beams toward the next stem
 
@@ -254,7 +255,9 @@ void AlignColumnLanes(MeasureBuffer& buffer, const std::uint8_t* stream, int ind
         stemAt(i).flags |= kSlotLaneMatched;
         before.stems[static_cast<std::size_t>(lane)].flags |= kSlotLaneMatched;
     };
-    const auto place = [&](int i, bool topDown, auto accept) {
+    // Without `fallback` a stem no candidate takes stays unmatched and
+    // raises no overflow.
+    const auto place = [&](int i, bool topDown, auto accept, bool fallback = true) {
         int low = 0;
         int high = kColumnStems - 1;
         for (int j = i - 1; j >= 0; --j)
@@ -280,7 +283,7 @@ void AlignColumnLanes(MeasureBuffer& buffer, const std::uint8_t* stream, int ind
             }
             refusedLast = refusedLast || lane >= allowed - 1;
         }
-        if (!refusedLast)
+        if (!refusedLast || !fallback)
             return;
         RaiseVoiceOverflow();
         head.voiceOverflow = true;
@@ -301,9 +304,39 @@ void AlignColumnLanes(MeasureBuffer& buffer, const std::uint8_t* stream, int ind
                 beamsFromLeft(recordOf(stream, stemAt(i))))
                 place(i, true, fitting);
         }
+        // A beamed stem taking the lane of a beamed stem of P goes on with
+        // that run: the column sounds when that lane ends. Its other stems
+        // try the lanes free by then first, so that a third voice entering
+        // beside a beamed run is not held back to the end of a longer note
+        // in the lane below (a lower voice's eighth under a sixteenth run,
+        // over another voice's dotted quarter).
+        std::int32_t runEnd = -1;
+        const auto noteRun = [&](int i) {
+            const int lane = entries[static_cast<std::size_t>(i)].lane;
+            if (lane < 0 || (stemAt(i).flags & kBeamed) == 0)
+                return;
+            const StemSlot& last = before.stems[static_cast<std::size_t>(lane)];
+            if (last.stemOffset == 0 || (last.flags & kBeamed) == 0)
+                return;
+            runEnd = runEnd < 0 ? last.laneEnd : std::min(runEnd, last.laneEnd);
+        };
         for (int i = 0; i < n; ++i)
+            noteRun(i);
+        for (int i = 0; i < n; ++i) {
+            if (entries[static_cast<std::size_t>(i)].lane >= 0)
+                continue;
+            if (runEnd >= 0)
+                place(
+                    i, false,
+                    [&](int k, int lane) {
+                        return before.stems[static_cast<std::size_t>(lane)].laneEnd <= runEnd &&
+                               fitting(k, lane);
+                    },
+                    false);
             if (entries[static_cast<std::size_t>(i)].lane < 0)
                 place(i, false, fitting);
+            noteRun(i);
+        }
     }
 
     // The lanes in order: a stem without a lane keeps its slot between the

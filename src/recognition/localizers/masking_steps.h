@@ -19,6 +19,11 @@ void DropCoveredHeads(CLocalizer& localizer);
 // are taken off (a rest's dot is not a note's).
 void DropDotsUnderRests(CLocalizer& localizer);
 
+// Where a dotted head is shared by a stem going up and one going down of
+// different values, the shorter note's dots are taken off: the dot is the
+// longer note's.
+void GiveSharedDotsToTheLongerNote(CLocalizer& localizer);
+
 // A key signature whose accidentals a stem spanning its right edge holds
 // close to its heads is no key signature: it leaves the list.
 void DropKeySignaturesOnStems(CLocalizer& localizer);

@@ -216,6 +216,7 @@ void LocReconcileMarks(CLocalizer& localizer)
     localizer.Clefs().Sort();
     DropClefChangesOnChords(localizer);
     DropDotsUnderRests(localizer);
+    GiveSharedDotsToTheLongerNote(localizer);
     DropKeySignaturesOnStems(localizer);
     const int staves = localizer.CountStaves();
     for (int s = 0; s < staves; ++s)

@@ -118,12 +118,15 @@ void CLocStem::FindBeamStubs(const CRecognitionPage& page, int end, const CLocSt
     const int b = params.m_pStaff->LineSpacing;
     const bool top = end == kStemTopEnd;
 
-    // The outer line meets the stem past the last white row at its end.
+    // The outer line meets the stem past the last white row at its end:
+    // of the white rows running in from the end. A white row past ink is
+    // the gap after the outer line (a stem reaching into its beam's outer
+    // line, the gap within half a spacing): taking it lost that line and
+    // the walk started inside the next, so a sixteenth read as an eighth.
     const int inward = top ? 1 : -1;
     const int endRow = top ? m_rcStem.top : m_rcStem.bottom - 1;
-    for (int r = 0; r < (h + 4) / kEndRowsDivisor; ++r)
-        if (WhiteAcross(page, m_rcStem, endRow + r * inward))
-            stemEnd.m_y = endRow + r * inward;
+    for (int r = 0; r < (h + 4) / kEndRowsDivisor && WhiteAcross(page, m_rcStem, endRow + r * inward); ++r)
+        stemEnd.m_y = endRow + r * inward;
 
     const int step = stemEnd.m_nStep;
     if (step == 0)

@@ -107,13 +107,7 @@ int CLocStem::StoreChordToVov(ScoreContext* context, int cursor, const CLocStave
         return 0;
     const SRect stave = *staveRect;
     const CLocStemEnd& stemEnd = m_End[static_cast<std::size_t>(end)];
-    int value = kFilledValue + m_nFlags;
-    if (m_bHeadOnly != 0)
-        value = kHeadOnlyValue;
-    else if (m_bFilled == 0)
-        value = kHollowValue;
-    else if (stemEnd.HasStubs())
-        value = kFilledValue + std::max(stemEnd.m_nLeft, stemEnd.m_nRight);
+    const int value = WrittenValue(end);
     NoteEntry entry;
     entry.m_bValue = static_cast<std::uint8_t>(value);
     entry.m_bDots = static_cast<std::uint8_t>(m_nDots);
@@ -180,6 +174,18 @@ int CLocStem::StoreChordToVov(ScoreContext* context, int cursor, const CLocStave
     }
     m_bStored = 1;
     return result;
+}
+
+int CLocStem::WrittenValue(int end) const
+{
+    const CLocStemEnd& stemEnd = m_End[static_cast<std::size_t>(end)];
+    if (m_bHeadOnly != 0)
+        return kHeadOnlyValue;
+    if (m_bFilled == 0)
+        return kHollowValue;
+    if (stemEnd.HasStubs())
+        return kFilledValue + std::max(stemEnd.m_nLeft, stemEnd.m_nRight);
+    return kFilledValue + m_nFlags;
 }
 
 void CLocStem::WriteStemRecord(ScoreContext* context, int cursor, const SRect& box, int stemOffset,

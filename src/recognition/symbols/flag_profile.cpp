@@ -31,6 +31,12 @@ constexpr int kFlagRegionDivisor = 3;
 constexpr int kFlagMinHeightDivisor = 5;
 constexpr int kFlagEndSlackDivisor = 4;
 constexpr int kFlagMinWidthDivisor = 8;
+// A probe in white takes the black run right of its white run when that
+// run starts within the trace's width or this many columns past it: a
+// hairline flag's tail moves away from the stem by more than its own width
+// a row (the rule's "strictly within the width" lost the single eighths'
+// flags of an old engraving scanned at 300 dpi after a few rows).
+constexpr int kFlagTailStep = 1;
 // Every third miss widens the trace instead of moving it.
 constexpr int kFlagWidenEvery = 3;
 
@@ -141,7 +147,7 @@ int TraceFlag(const CRecognitionPage& page, const LRect& stem, int direction, in
         for (int k = 0; k < count && !got; ++k) {
             PageRun run = RowRunAt(page, probes[k], row);
             if (!run.black) {
-                if (run.end > x0 && run.end < x0 + b)
+                if (run.end > x0 && run.end <= x0 + b + kFlagTailStep)
                     run = RowRunAt(page, run.end, row);
                 else if (run.start > x0 && run.start < x0 + b)
                     run = RowRunAt(page, run.start - 1, row);
@@ -203,9 +209,14 @@ int CountFlagsProfile(const CRecognitionPage& page, const LRect& stem, int direc
             ++i;
         const int peak = i;
         const int peakValue = p[peak];
+        // A peak narrower than a flag can be (S / 8) holds no region past
+        // the next rise above it: the ragged edge of a scanned stem made
+        // such peaks, whose region swallowed the flag further along.
+        const bool flagWide = peakValue >= s / kFlagMinWidthDivisor;
         int regionEnd = peak + 1;
         while (regionEnd < n && (p[regionEnd] < p[regionEnd - 1] ||
-                                 (p[regionEnd] > peakValue / kFlagRegionDivisor + 1 && p[regionEnd] > 1)))
+                                 (p[regionEnd] > peakValue / kFlagRegionDivisor + 1 && p[regionEnd] > 1 &&
+                                  (flagWide || p[regionEnd] <= peakValue))))
             ++regionEnd;
         LRect flag{};
         if (peakValue > 0 && regionEnd - peak > 1 && FallsOffSmoothly(p, peak) &&

@@ -291,6 +291,10 @@ public:
     // result (negative for a refusal); 0 without a stave or heads.
     int StoreChordToVov(ScoreContext* context, int cursor, const CLocStaveParams& params, int cross, int beamId,
                         int refEnd, int end, const CLocBeam* group);
+    // The note value code the hand-over writes with the stubs of end `end`
+    // counting: 2 a head without a stem, 3 a hollow head, else 4 plus the
+    // flags or that end's beam lines (a larger code is a shorter note).
+    int WrittenValue(int end) const;
     // The current "stem" and "vrte" of the cursor take `box`; the stem its
     // anchor offset, split bit, mark bits and the note properties'
     // performance amounts. Nothing unless both records are there.

@@ -201,6 +201,64 @@ TEST_F(MeasureTiming, AStemFittingNoneOfTwoVoicesOverflows)
     }
 }
 
+// A third voice entering beside a beamed run of sixteenths: a lower
+// voice's eighth under the run's third sixteenth, over another lower
+// voice's dotted quarter, takes a lane of its own and sounds with the
+// sixteenth, not after the dotted quarter.
+TEST_F(MeasureTiming, AThirdVoiceBesideABeamedRunEntersWithIt)
+{
+    MeasureStream s;
+    // Sixteenth `part` of four under one beam record: the first stem
+    // carries the beam, the others a part of it.
+    const auto sixteenth = [&](int part) {
+        const std::int32_t at = s.Add(OT_STEM);
+        StemRecord& stem = StemView(s.At(at));
+        stem.m_bValue = 6;
+        stem.m_bBeams = part == 0 ? 0x02 : part == 3 ? 0x20 : 0x22;
+        stem.m_bShape = static_cast<std::uint8_t>(kStemUp | kStemBeamed | (1 << 4));
+        stem.m_Header.m_rcBox = {0, 0, 10, 30};
+        if (part == 0) {
+            BeamRecord& beam = BeamView(s.At(s.Add(OT_BEAM)));
+            beam.m_nId = 7;
+            beam.m_bStems = 4;
+        } else {
+            BeamPartRecord& beam = BeamPartView(s.At(s.Add(OT_BEAM_PART)));
+            beam.m_nId = 7;
+            beam.m_bStems = 4;
+            beam.m_bPart = static_cast<std::uint8_t>(part);
+        }
+        const std::int32_t head = s.Add(OT_NOTE);
+        NoteView(s.At(head)).m_bPosition = static_cast<std::uint8_t>(130 + part);
+        NoteView(s.At(head)).m_bVelocity = 80;
+    };
+    const auto chord = [&](int stems) {
+        ChordView(s.At(s.Add(OT_VRTE))).m_bStems = static_cast<std::uint8_t>(stems);
+    };
+    StemSpec dottedQuarter = note(4, 122, kStemDown);
+    dottedQuarter.dots = 1;
+    dottedQuarter.top = 40;
+    dottedQuarter.bottom = 70;
+    StemSpec eighth = note(5, 126, kStemDown);
+    eighth.top = 40;
+    eighth.bottom = 70;
+    chord(2);
+    sixteenth(0);
+    s.Stem(dottedQuarter);
+    chord(1);
+    sixteenth(1);
+    chord(2);
+    sixteenth(2);
+    s.Stem(eighth);
+    chord(1);
+    sixteenth(3);
+    const MeasureBuffer& b = Time(s, 3);
+    EXPECT_EQ(b.columns[2].start, 48 * kTick);
+    EXPECT_EQ(b.columns[3].start, 72 * kTick);
+    EXPECT_NE(b.columns[2].stems[2].stemOffset, 0) << "the eighth has a lane of its own";
+    EXPECT_EQ(b.header.contentLength, 144 * kTick);
+    EXPECT_FALSE(GetVoiceOverflow());
+}
+
 // Seeded random measures of one to four voices in 4/4: every column starts
 // at the onset of its stems, explicit-voice stems keep their lane, no stem
 // passes the allowed voices, and no column starts before its predecessor.

@@ -229,6 +229,56 @@ TEST_F(TwoStaves, AHeadTwoStemsHoldStaysWithOne)
     }
 }
 
+// A dotted head shared by a stem going up and one going down: the dot is
+// the longer note's, so the shorter one gives it up; notes of one value,
+// or heads on other positions, keep their dots.
+TEST_F(TwoStaves, ADotOnAHeadTwoStemsShareIsTheLongerNotes)
+{
+    struct Case {
+        const char* name;
+        int upLines;    // beam lines at the up stem's end
+        int downFlags;  // flags of the down stem
+        bool downFilled;
+        int downPos;    // the down stem's head position (the up stem's is 130)
+        int upDots;     // dots each keeps
+        int downDots;
+    };
+    const Case cases[] = {
+        {"a sixteenth on a dotted quarter's head", 2, 0, true, 130, 0, 1},
+        {"an eighth on a dotted half's head", 1, 0, false, 130, 0, 1},
+        {"a dotted quarter over a dotted sixteenth", 0, 2, true, 130, 1, 0},
+        {"two dotted quarters share the head", 0, 0, true, 130, 1, 1},
+        {"heads on other positions", 2, 0, true, 126, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLocStave& stave = m_pLocalizer->GetStave(0);
+        stave.Reset();
+        stave.m_Params.m_nStaffHeight = 80;
+        const auto dotted = [](CLocStem& stem, const LRect& head, int pos) {
+            stem.m_Note[0].m_rcHead = head;
+            stem.m_Note[0].m_nPos = pos;
+            stem.m_Note[0].m_nDots = 1;
+            stem.m_Note[0].m_rcDots = LRect{head.right + 4, head.top, head.right + 10, head.top + 6};
+            stem.m_nNotes = 1;
+            stem.m_nDots = 1;
+            stem.m_rcHeads = head;
+        };
+        CLocStem& up = AddStem(0, 520, 40, 138);
+        dotted(up, LRect{500, 120, 520, 138}, 130);
+        up.m_End[0].m_nRight = c.upLines;
+        CLocStem& down = AddStem(0, 498, 129, 220);
+        const int shift = (130 - c.downPos) * 10;
+        dotted(down, LRect{500, 120 + shift, 520, 138 + shift}, c.downPos);
+        down.m_bDown = 1;
+        down.m_nFlags = c.downFlags;
+        down.m_bFilled = c.downFilled ? 1 : 0;
+        GiveSharedDotsToTheLongerNote(*m_pLocalizer);
+        EXPECT_EQ(up.m_nDots, c.upDots);
+        EXPECT_EQ(down.m_nDots, c.downDots);
+    }
+}
+
 // A key signature whose last accidental a stem spanning its right edge
 // holds as its head's own (closer than a head width) leaves the list; a
 // stem beside it, or an accidental far from its head, leaves it be.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -67,6 +68,10 @@ struct StubCase {
     int leftLines, rightLines;
     int leftReach, rightReach;
     double slope;
+    // Rows the linked beam's edge lies inside the outer line (a scan's
+    // link found low in it), on an engraving whose stem is inked from the
+    // innermost line on (white in the gaps between the lines).
+    int linkInside = 0;
 };
 
 // The rows of line k of the stack at column x: counted from the stem's end.
@@ -89,6 +94,10 @@ TEST(BeamStubs, FindBeamStubsCountsTheLinesOfEachSide)
         // Two lines that end at the next stem, 10 columns on: too short
         // for a trace (H / 3 = 13 columns), still stubs.
         {"a stub ending at the next stem", 0, 0, 2, 0, 12, 0.0},
+        // The gap after the outer line lies within (H + 4) / 8 rows of the
+        // stem's end: it is no white row at the end.
+        {"a stem reaching into its outer line", 0, 2, 2, 40, 40, 0.0, 2},
+        {"a stem reaching into its outer line, three lines", 0, 3, 3, 40, 40, 0.0, 2},
     };
     for (const StubCase& c : cases) {
         RasterStaff staff{100, 1100, 400, 10, 2};
@@ -98,12 +107,15 @@ TEST(BeamStubs, FindBeamStubsCountsTheLinesOfEachSide)
         for (int side = 0; side < 2; ++side)
             for (int k = 0; k < lines[side]; ++k) {
                 const int from = side == 0 ? 400 - reach[side] : 402;
-                const int to = side == 0 ? 400 : 402 + reach[side];
+                // Lines run through the stem where it is white between them.
+                const int to = side == 0 ? (c.linkInside > 0 ? 402 : 400) : 402 + reach[side];
                 for (int x = from; x < to; ++x)
                     FillBlack(page.Pixels(), x, LineTop(c, k, x), x + 1, LineTop(c, k, x) + kThickness);
             }
         const LRect stemRect{400, 200, 402, 300};
-        FillBlack(page.Pixels(), stemRect.left, stemRect.top, stemRect.right, stemRect.bottom);
+        const int innermost = std::max(c.leftLines, c.rightLines) - 1;
+        const int inkTop = c.linkInside > 0 ? LineTop(c, innermost, 400) : stemRect.top;
+        FillBlack(page.Pixels(), stemRect.left, inkTop, stemRect.right, stemRect.bottom);
         std::vector<LRect> stems{stemRect};
         if (c.rightReach > 0 && c.rightReach < 20) { // the next stem
             FillBlack(page.Pixels(), 412, 200, 414, 300);
@@ -115,7 +127,7 @@ TEST(BeamStubs, FindBeamStubsCountsTheLinesOfEachSide)
         if (c.rightReach > 0 && c.rightReach < 20) {
             EXPECT_EQ(stem.m_Beam[c.end].m_bValid, 0) << c.name << ": no record from a short trace";
         }
-        const int y = c.end == 0 ? 200 : 300 - kThickness;
+        const int y = (c.end == 0 ? 200 : 300 - kThickness) + c.linkInside;
         ASSERT_EQ(stem.SetBeamEnd(y, 400 - c.leftReach, 402 + c.rightReach, kThickness, c.slope, c.end), 1)
             << c.name;
         stem.FindBeamStubs(page.Page(), c.end, page.Params());
