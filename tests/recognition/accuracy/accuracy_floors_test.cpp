@@ -529,6 +529,16 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Dot, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
+    // Every six-string diagram of the degraded chord diagrams page, its
+    // truth box where its ink is.
+    {"chord_diagrams_scan300-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::ChordDiagram, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
     {"zizi",
      0.85,
      0.85,
