@@ -211,10 +211,12 @@ TEST(DynamicsOverAPedalMark, TrimmingLeavesThePedalMarkBelow)
 // stem's bottom, its ink starts right of it), offered inside its box:
 // trimming grows up to the f's top and stops at the row above, where only the stem
 // stands (4 pixels at a spacing of 20, which the growth took for the mark's
-// and followed up through the note and the staff), and the f is read.
+// and followed up through the note and the staff), and the f is read,
+// measured without the stem's end in its box (at a spacing of 16 that
+// ink put it 56 from the forte prototype, beyond the class's 50).
 TEST(DynamicsUnderAStem, TheStemAboveEndsTheGrowth)
 {
-    for (const char* page : {"symbols_20-1"}) {
+    for (const char* page : {"symbols_20-1", "symbols_16-1"}) {
         SCOPED_TRACE(page);
         CEngravedStaves staves(page);
         std::vector<std::int16_t> profile(static_cast<std::size_t>(staves.Page().Width()) + 16);
