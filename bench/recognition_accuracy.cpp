@@ -7,12 +7,13 @@
 // numbers the README quotes come from a release build of this program
 // (tools/bench runs it after the benchmarks).
 //
-//   recognition_accuracy [--unpaired] [--pedals] [PAGE|GROUP...]
+//   recognition_accuracy [--unpaired] [--pedals] [--endings] [PAGE|GROUP...]
 //
 // --unpaired lists, page by page and kind by kind, the truth's symbols
 // missed and the found ones that stand for none. --pedals recognises with
 // the Pedals option of Recognition Options checked, as a user sets it (the
-// program leaves it off, and pedal marks unread, by default).
+// program leaves it off, and pedal marks unread, by default); --endings
+// likewise with Endings checked (voltas).
 
 #include "app/process_services.h"
 #include "images/recognition_options.h"
@@ -41,14 +42,15 @@ bool TakeSwitch(std::vector<std::string>& names, const char* name)
     return true;
 }
 
-// Checks Pedals in the recognition options the program's document block
-// holds, where the Recognition Options dialog keeps them.
-void CheckPedalsOption()
+// Checks an option (a bit of the flag word) in the recognition options the
+// program's document block holds, where the Recognition Options dialog
+// keeps them.
+void CheckOption(std::uint16_t bit)
 {
     std::optional<RecognitionOptions> options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes);
     if (!options)
         return;
-    options->m_wFlags = static_cast<std::uint16_t>(options->m_wFlags | kRecPedals);
+    options->m_wFlags = static_cast<std::uint16_t>(options->m_wFlags | bit);
     EncodeRecognitionOptions(*options, g_VovDocBlock.m_abBytes);
 }
 
@@ -59,7 +61,9 @@ int main(int argc, char** argv)
     std::vector<std::string> names(argv + 1, argv + argc);
     const bool showUnpaired = TakeSwitch(names, "--unpaired");
     if (TakeSwitch(names, "--pedals"))
-        CheckPedalsOption();
+        CheckOption(kRecPedals);
+    if (TakeSwitch(names, "--endings"))
+        CheckOption(kRecEndings);
     std::vector<std::string> unknown;
     const std::vector<AccuracyPage> pages =
         ChosenPages(KeptPages(ORVANTA_RECOGNITION_PAGES, ORVANTA_SCANS), names, unknown);

@@ -2,7 +2,8 @@
 // went: the pages were turned, sheared, thickened, blurred, shaded and
 // thresholded, and their truth moved by the same map; the staff lines of
 // the truth run over black pixels, and the note heads' boxes hold ink, on
-// every degraded page.
+// every degraded page. A chord diagram's box begins at its nut (its top
+// fret line, drawn thick) on the chord diagrams page and its degraded copy.
 
 #include "engraved_pages.h"
 #include "test_page.h"
@@ -40,6 +41,13 @@ std::vector<std::string> DegradedPages()
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// Rows above and below a chord diagram box's top where its nut may lie
+// (pixels): the degraded copy's ink grew or shrank by a pixel and was
+// blurred.
+constexpr int kNutReach = 3;
+// Share of the box's columns the nut blackens.
+constexpr double kNutShare = 0.8;
 
 bool BlackNear(const CTestPage& page, double x, double y)
 {
@@ -100,5 +108,34 @@ TEST(ScannedPages, TruthLiesOnTheInk)
             inked += all > 0 && black >= kHeadInk * all ? 1 : 0;
         }
         EXPECT_GE(inked, kHeadShare * heads) << inked << " of " << heads << " heads hold ink";
+    }
+}
+
+// The truth's box of a chord diagram is LilyPond's SVG of it; the page its
+// PDF. A diagram set above a text's skyline stands where the text's width
+// puts it, which the two measure apart: the one right of "Andante
+// cantabile" had its box 12 pixels above its ink (its nut at 478, the box
+// from 466), and was counted missed on the degraded copy.
+TEST(ChordDiagramTruth, EachBoxBeginsAtItsNut)
+{
+    for (const char* name : {"chord_diagrams-1", "chord_diagrams_scan300-1"}) {
+        SCOPED_TRACE(name);
+        const CTestPage page = LoadEngravedPage(name);
+        const nlohmann::json truth = LoadPageTruth(name);
+        ASSERT_FALSE(truth["symbols"]["ChordDiagram"].empty());
+        for (const auto& diagram : truth["symbols"]["ChordDiagram"]) {
+            const auto& b = diagram["box"];
+            const int left = static_cast<int>(std::lround(b[0].get<double>()));
+            const int right = static_cast<int>(std::lround(b[2].get<double>()));
+            const int top = static_cast<int>(std::lround(b[1].get<double>()));
+            bool nut = false;
+            for (int y = std::max(0, top - kNutReach); y <= top + kNutReach && y < page.Height(); ++y) {
+                int black = 0;
+                for (int x = std::max(0, left); x < right && x < page.Width(); ++x)
+                    black += page.Black(x, y) ? 1 : 0;
+                nut = nut || black >= kNutShare * (right - left);
+            }
+            EXPECT_TRUE(nut) << "no nut at the top of the box at x " << left << " y " << top;
+        }
     }
 }

@@ -18,7 +18,11 @@ constexpr double kTrimLimitSpacings = 4.0;
 constexpr double kTrimStaffReachSpacings = 4.0;
 // A row above whose first ink is narrower than this (line spacings) and
 // stands alone ends the growth upwards (a stem or a stroke above the mark).
-constexpr double kTrimThinRowSpacings = 0.2;
+// The rule's 0.2 let a stem engraved 0.2 to 0.25 spacings thick (4 pixels
+// at 16 and 20) lead the growth up through the note and the staff, and an
+// f printed under a stem's end was lost; the narrowest top of a mark's
+// letter is wider (an f's hook, 0.3).
+constexpr double kTrimThinRowSpacings = 0.3;
 
 class Trimmer
 {

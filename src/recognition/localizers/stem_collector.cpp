@@ -40,6 +40,9 @@ constexpr int kNoStaffDistance = 1000;
 constexpr double kMergeHeightShare = 0.2;
 // Two candidates whose sides lie within 2 pixels share a column.
 constexpr int kSameColumn = 2;
+// A stroke's row run wider than the stroke by more than this (pixels) has
+// joined other ink there.
+constexpr int kJoinedRunSlack = 1;
 
 int Truncated(double value)
 {
@@ -450,13 +453,35 @@ bool CLocStemCollector::ClipToRegions(SRect& t) const
     Clip clip = Clip::Clear;
     for (int i = 0; i < count && clip == Clip::Clear; ++i)
         clip = ClipBy(t, m_pRegions->GetItem(i).m_rc);
-    // After the regions, the recognised sign or dynamics mark touching it.
+    // After the regions, the recognised sign or dynamics mark touching it:
+    // a stroke only reaching into the mark's box beside its ink (a stem
+    // ending over an f, whose box spans the stem's columns) is not the
+    // mark's and keeps its length; one inside the box is the mark's.
     LRect sign{t.left, t.top, t.right, t.bottom};
-    if (clip == Clip::Clear && m_pSigns != nullptr && m_pSigns->FindSignOrDynamics(sign))
+    if (clip == Clip::Clear && m_pSigns != nullptr && m_pSigns->FindSignOrDynamics(sign) &&
+        TouchesInkOf(t, sign))
         clip = ClipBy(t, sign);
     if (clip == Clip::Dropped)
         return false;
     return t.bottom - t.top > m_nLineSpacing;
+}
+
+// Whether the candidate lies inside the mark's box, or its ink joins the
+// mark's in a row they share: its row run there is wider than itself.
+bool CLocStemCollector::TouchesInkOf(const SRect& t, const LRect& mark) const
+{
+    if (t.left >= mark.left && t.right <= mark.right && t.top >= mark.top && t.bottom <= mark.bottom)
+        return true;
+    const int x = (t.left + t.right) / 2;
+    const int width = t.right - t.left;
+    const int top = std::max<int>(t.top, mark.top);
+    const int bottom = std::min<int>(t.bottom, mark.bottom);
+    for (int y = top; y <= bottom && y < m_pPage->Height(); ++y) {
+        const PageRun run = RowRunAt(*m_pPage, x, y);
+        if (run.black && run.Width() > width + kJoinedRunSlack)
+            return true;
+    }
+    return false;
 }
 
 int CLocStemCollector::AddCandidate(const SRect& t)

@@ -93,6 +93,7 @@ private:
     bool MeasureWidth(SRect& s) const;
     bool BelongsToStaff(const SRect& s) const;
     bool ClipToRegions(SRect& t) const;
+    bool TouchesInkOf(const SRect& t, const LRect& mark) const;
     bool MergeInto(int j, const SRect& t);
     void InsertAt(int i, const SRect& t);
     void MoveToPlace(int i);

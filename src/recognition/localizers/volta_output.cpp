@@ -3,6 +3,7 @@
 
 #include "recognition/localizers/line_symbols.h"
 
+#include "editops/measure_numbers.h"
 #include "geometry/symbol_rows.h"
 #include "layout/barline_relayout.h"
 #include "layout/symbol_placement.h"
@@ -80,6 +81,12 @@ void MarkEnding(ScoreContext* context, int cursor, CScore& score, int offset, in
 {
     int bits[2] = {};
     LookupSymbolRow(key, kEndingTable, bits);
+    // The barline operations below find a system's barlines by the column
+    // key the measure numbering gives them (the x of the first stave's);
+    // the page's barlines are written with none, every key 0, so they would
+    // mark and move the system's first barline instead: the measures are
+    // numbered first, as they are once the page is recognised.
+    RenumberMeasures(context, GetScorePartIndex(context, cursor));
     GoToObject(context, cursor, offset);
     std::uint8_t* record = GetObjectStream(context, cursor) + offset;
     if (!HasTag(record, "barl"))

@@ -16,7 +16,8 @@ constexpr int kMomentMinSide = 2;
 // Calls visit(j, i) for every black pixel of the rectangle, column by column
 // from the left, each column from the top, reading the column runs.
 template <class Visit>
-void ForEachBlackPixel(const CRecognitionPage& page, int left, int top, int right, int bottom, Visit visit)
+void ForEachBlackPixel(const CRecognitionPage& page, int left, int top, int right, int bottom, Visit visit,
+                       StrokesFromAbove above = StrokesFromAbove::Measured)
 {
     for (int x = left; x < right; ++x) {
         int y = top;
@@ -26,7 +27,7 @@ void ForEachBlackPixel(const CRecognitionPage& page, int left, int top, int righ
             const int white = GetRunAt(page, x, start, end);
             if (end <= y)
                 break;
-            if (white == 0)
+            if (white == 0 && !(above == StrokesFromAbove::LeftOut && start < top))
                 for (int row = std::max<int>(start, top); row < std::min<int>(end, bottom); ++row)
                     visit(x - left, row - top);
             y = end;
@@ -46,7 +47,8 @@ bool ShapeMoments::Measurable() const
     return m_nArea > 0 && m_nRight - m_nLeft >= kMomentMinSide && m_nBottom - m_nTop >= kMomentMinSide;
 }
 
-void ShapeMoments::Compute(const CRecognitionPage& page, int left, int top, int right, int bottom)
+void ShapeMoments::Compute(const CRecognitionPage& page, int left, int top, int right, int bottom,
+                           StrokesFromAbove above)
 {
     Clear();
     m_nLeft = left;
@@ -72,7 +74,7 @@ void ShapeMoments::Compute(const CRecognitionPage& page, int left, int top, int 
         s03 += y * y * y;
         s21 += x * x * y;
         s12 += x * y * y;
-    });
+    }, above);
     m_nArea = area;
     if (!Measurable())
         return;

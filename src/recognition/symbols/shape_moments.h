@@ -12,6 +12,11 @@
 
 class CRecognitionPage;
 
+// Whether the ink of a column run that begins above the rectangle's top (a
+// stroke entering it from above, such as a stem ending over a mark) is
+// measured.
+enum class StrokesFromAbove { Measured, LeftOut };
+
 class ShapeMoments
 {
 public:
@@ -20,7 +25,8 @@ public:
     // Measures the rectangle [left, right) x [top, bottom) of `page`: the
     // area, the raw moments up to order 3 (one pass over the black runs),
     // the centroid and the central moments.
-    void Compute(const CRecognitionPage& page, int left, int top, int right, int bottom);
+    void Compute(const CRecognitionPage& page, int left, int top, int right, int bottom,
+                 StrokesFromAbove above = StrokesFromAbove::Measured);
     // Hu invariant k of 1..6 (the last five under a square root); 0 for another k.
     double I(int k) const;
     double I1() const { return I(1); }

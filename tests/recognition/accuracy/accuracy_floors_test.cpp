@@ -79,7 +79,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Tie, 0.95, 0.95},
          {SymbolKind::Slur, 0.95, 0.95},
          {SymbolKind::Hairpin, 0.95, 0.95},
-         {SymbolKind::Dynamic, 0.65, 0.95},
+         {SymbolKind::Dynamic, 0.95, 0.95},
          {SymbolKind::Articulation, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
@@ -465,7 +465,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Tie, 0.95, 0.95},
          {SymbolKind::Slur, 0.95, 0.95},
          {SymbolKind::Hairpin, 0.95, 0.95},
-         {SymbolKind::Dynamic, 0.65, 0.95},
+         {SymbolKind::Dynamic, 0.95, 0.95},
          {SymbolKind::Articulation, 0.90, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
@@ -527,6 +527,16 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Accidental, 0.95, 0.95},
          {SymbolKind::Dot, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    // Every six-string diagram of the degraded chord diagrams page, its
+    // truth box where its ink is.
+    {"chord_diagrams_scan300-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::ChordDiagram, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"zizi",
@@ -699,4 +709,38 @@ TEST(AccuracyOptions, UnnumberedTupletsAreReadOnlyWithTriplets)
     g_VovDocBlock.m_abBytes = kept;
     ASSERT_TRUE(result.scored) << result.note;
     EXPECT_LT(result.tally.PitchAndValueShare(), 0.5);
+}
+
+// Voltas are read only where the user asks for them (Endings in Recognition
+// Options, off by default). With it checked every ending of the endings page
+// and of its degraded copy is found over the measures it holds, and the
+// barlines they are written to stay where they stand (an ending marked the
+// system's first barline and moved it onto the others). Floors as above.
+TEST(AccuracyOptions, EndingsAreReadWithEndings)
+{
+    for (const char* page : {"line_symbols-2", "line_symbols_scan300-2"}) {
+        SCOPED_TRACE(page);
+        std::vector<std::string> unknown;
+        const std::vector<AccuracyPage> pages =
+            ChosenPages(KeptPages(ORVANTA_RECOGNITION_PAGES, ORVANTA_SCANS), {page}, unknown);
+        ASSERT_EQ(pages.size(), 1U);
+        const auto kept = g_VovDocBlock.m_abBytes;
+        std::optional<RecognitionOptions> options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes);
+        ASSERT_TRUE(options.has_value());
+        options->m_wFlags = static_cast<std::uint16_t>(options->m_wFlags | kRecEndings);
+        EncodeRecognitionOptions(*options, g_VovDocBlock.m_abBytes);
+        ScriptedMessageBox box;
+        CProgramMidiLink link;
+        CPageFiles files;
+        const PageResult result = RecognizeAndScore(pages[0], files);
+        g_VovDocBlock.m_abBytes = kept;
+        ASSERT_TRUE(result.scored) << result.note;
+        for (SymbolKind kind : {SymbolKind::Ending, SymbolKind::Barline}) {
+            const KindTally& k = result.tally.Of(kind);
+            std::cout << page << ": " << KindName(kind) << " " << k.matched << " of " << k.truth
+                      << " / " << k.found << "\n";
+            EXPECT_GE(k.Recall(), 0.95) << KindName(kind);
+            EXPECT_GE(k.Precision(), 0.95) << KindName(kind);
+        }
+    }
 }

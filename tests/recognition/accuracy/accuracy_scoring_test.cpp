@@ -965,3 +965,105 @@ TEST(AccuracyScoring, AGuitarBWithNoNaturalOnThePageIsBFlat)
         EXPECT_EQ(keys, printed) << "system " << system << " measure " << measure;
     }
 }
+
+// The score writes an ending as bits of a barline's repeat byte, on every
+// stave of its system (the low nibble: an ending starts right of it; the
+// high one: one ends left of it), and draws it over the system's first
+// stave only. An ending reaches from the middle of the barline it starts at
+// to that of the next that ends it or starts another, else to the stave's
+// end; the second stave's bits are no further endings.
+TEST(AccuracyScoring, AnEndingRunsFromBarlineToBarlineOverTheFirstStave)
+{
+    SystemOfStaves system(2);
+    SetCurrentScoreHeader(system.score.header);
+    const std::pair<int, std::uint8_t> barlines[] = {{100, 0x01}, {200, 0x12}, {300, 0x00}};
+    for (int stave : {0, 1})
+        for (const auto& [x, bits] : barlines)
+            reinterpret_cast<BarlineRecord*>(system.At(system.Barline(stave, x)))->m_bRepeats = bits;
+    const RecognisedScore score = ReadRecognisedScore(system.context(), 0);
+    std::vector<std::tuple<int, double, double>> endings; // stave, left, right
+    for (const StaveSymbol& s : score.symbols)
+        if (s.kind == SymbolKind::Ending) {
+            endings.emplace_back(s.stave, s.left, s.right);
+            EXPECT_LT(s.top, 0) << "over the stave";
+            EXPECT_LE(s.bottom, 0) << "over the stave";
+        }
+    const std::vector<std::tuple<int, double, double>> expected = {{0, 100, 200}, {0, 200, 400}};
+    EXPECT_EQ(endings, expected);
+}
+
+// An ending says which measures it holds: a found one pairs with the
+// truth's only when both its ends lie within a space of the truth's ends
+// (a centre within a space is not enough: one a measure too long on both
+// sides, or one starting right and ending a measure late, holds other
+// measures).
+TEST(AccuracyScoring, AnEndingPairsByBothItsEnds)
+{
+    struct Row {
+        const char* name;
+        double left; // of the found ending, pixels (the truth's: 200 to 600)
+        double right;
+        bool pairs;
+    };
+    const Row rows[] = {
+        {"both ends within half a space", 210, 590, true},
+        {"both ends a space out", 180, 620, true},
+        {"both ends a space and a half out, its centre right", 170, 630, false},
+        {"ending a measure late", 200, 760, false},
+        {"starting a measure early", 40, 600, false},
+    };
+    const auto ending = [](double left, double right) {
+        PlacedSymbol s = At(SymbolKind::Ending, (left + right) / 2, 60);
+        s.length = right - left;
+        return s;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<PlacedSymbol> truth = {ending(200, 600)};
+        const std::vector<PlacedSymbol> found = {ending(row.left, row.right)};
+        EXPECT_EQ(MatchPlaced(truth, found, SymbolKind::Ending).size(), row.pairs ? 1U : 0U);
+    }
+}
+
+// The endings page's truth holds its six volta brackets, a first and a
+// second ending over each line, each end taken at the middle of the barline
+// it stands at: a first ending from its barline to the repeat barline, the
+// second from there (its bracket starts in the repeat's thick stroke, a
+// space right of where the first ends) to the line's end. Its degraded copy
+// keeps the same truth.
+TEST(AccuracyScoring, EndingsOfTheTruthRunBetweenTheirBarlines)
+{
+    for (const char* page : {"line_symbols-2", "line_symbols_scan300-2"}) {
+        SCOPED_TRACE(page);
+        std::ifstream in(std::string(ORVANTA_RECOGNITION_PAGES) + "/" + page + ".json");
+        const nlohmann::json truth = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(truth.is_discarded());
+        const EngravedTruth read = ReadEngravedTruth(truth);
+        std::vector<double> barlines;
+        std::vector<PlacedSymbol> endings;
+        for (const PlacedSymbol& s : read.symbols) {
+            if (s.kind == SymbolKind::Barline)
+                barlines.push_back(s.x);
+            else if (s.kind == SymbolKind::Ending)
+                endings.push_back(s);
+        }
+        ASSERT_EQ(endings.size(), 6U);
+        std::sort(endings.begin(), endings.end(), [](const PlacedSymbol& a, const PlacedSymbol& b) {
+            return std::tie(a.y, a.x) < std::tie(b.y, b.x);
+        });
+        const auto atBarline = [&](double x) {
+            return std::any_of(barlines.begin(), barlines.end(),
+                               [&](double b) { return std::abs(b - x) < 0.01; });
+        };
+        for (std::size_t i = 0; i < endings.size(); i += 2) {
+            const PlacedSymbol& first = endings[i];
+            const PlacedSymbol& second = endings[i + 1];
+            EXPECT_NEAR(first.y, second.y, first.space) << "one line";
+            EXPECT_TRUE(atBarline(first.x - first.length / 2)) << first.x;
+            EXPECT_TRUE(atBarline(first.x + first.length / 2)) << first.x;
+            EXPECT_DOUBLE_EQ(first.x + first.length / 2, second.x - second.length / 2)
+                << "the second starts where the first ends";
+            EXPECT_TRUE(atBarline(second.x + second.length / 2)) << "the line's last barline";
+        }
+    }
+}

@@ -27,6 +27,10 @@ constexpr double kFlagReach = 0.5;
 // Shapes of one barline (a double, final or repeat barline) lie closer
 // than a staff space.
 constexpr double kBarlineGap = 1.0;
+// An ending's bracket ends at a barline when its end lies this close to
+// the barline's middle (staff spaces): the engraver draws its hooks a
+// little inside or beyond the barline's strokes.
+constexpr double kEndingAtBarline = 1.0;
 // MIDI's keys are 0 to 127.
 constexpr int kMidiKeys = 128;
 // A key cancellation is part of the key signature that follows it this
@@ -118,6 +122,7 @@ public:
         readClefs();
         readKeys();
         readBarlines();
+        endEndingsAtBarlines();
         placeStarts();
         assignOwners();
         placeHeads();
@@ -127,6 +132,7 @@ public:
             r.symbol.x = r.box.Cx();
             r.symbol.y = r.box.Cy();
             r.symbol.space = spaceOf(r.staff);
+            r.symbol.length = r.box.right - r.box.left;
             result.symbols.push_back(r.symbol);
         }
         return result;
@@ -233,6 +239,7 @@ private:
             {"Arpeggio", SymbolKind::Arpeggio},
             {"SustainPedal", SymbolKind::Pedal},
             {"ChordDiagram", SymbolKind::ChordDiagram},
+            {"VoltaBracket", SymbolKind::Ending},
         };
         for (const auto& [name, kind] : plain)
             if (symbols.contains(name))
@@ -373,6 +380,29 @@ private:
             r.staff = staff;
             m_Read.push_back(r);
             i = j;
+        }
+    }
+
+    // An ending runs from barline to barline: each end of its bracket is
+    // taken at the middle of the barline of its staff it stands at, as the
+    // score's ending runs between the middles of its barlines (an open end
+    // at the line's end stays at the bracket's end).
+    void endEndingsAtBarlines()
+    {
+        for (Read& r : m_Read) {
+            if (r.symbol.kind != SymbolKind::Ending)
+                continue;
+            for (double* end : {&r.box.left, &r.box.right}) {
+                double nearest = kEndingAtBarline * spaceOf(r.staff);
+                double at = *end;
+                for (const Read& bar : m_Read)
+                    if (bar.symbol.kind == SymbolKind::Barline && bar.staff == r.staff &&
+                        std::abs(bar.box.Cx() - *end) <= nearest) {
+                        nearest = std::abs(bar.box.Cx() - *end);
+                        at = bar.box.Cx();
+                    }
+                *end = at;
+            }
         }
     }
 

@@ -3,7 +3,8 @@
 // placed symbols: every note head with the pitch and written value LilyPond
 // engraved, stems, beams, flags, rests, dots, accidentals, clefs, key and
 // time signatures (at a staff's start, or changes), ties, slurs, hairpins,
-// dynamics, tuplets, arpeggios, pedal marks, chord diagrams and barlines;
+// dynamics, tuplets, arpeggios, pedal marks, chord diagrams, endings (volta
+// brackets) and barlines;
 // with the staves, along which the recognised staves are laid.
 
 #include "symbol_matching.h"

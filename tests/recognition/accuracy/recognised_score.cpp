@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace
@@ -49,6 +50,13 @@ constexpr double kStaffReach = 2.0;
 // A chord's mark stands about a space beyond its chord's box, above or below
 // (staff spaces); the score lays out its height.
 constexpr double kMarkGap = 1.0;
+// A barline's repeat byte: an ending starts right of it (its number in the
+// low nibble), one ends left of it (the high nibble).
+constexpr std::uint8_t kEndingStarts = 0x0F;
+constexpr std::uint8_t kEndingEnds = 0xF0;
+// The score draws an ending's bracket from two spaces above its stave's top
+// line down to the line (staff spaces).
+constexpr double kEndingRise = 2.0;
 
 // The marks of a "stem" record: the byte, its bit that says the mark is
 // there, the bit that puts it below the chord (0: always above), its family.
@@ -127,6 +135,8 @@ public:
         for (int index : m_Pending)
             m_Score.symbols[static_cast<std::size_t>(index)].cautionary = true;
         joinHairpins();
+        // An ending still open reaches the stave's end.
+        closeEnding(static_cast<int>(std::lround(s.right - s.left)));
     }
 
 private:
@@ -183,6 +193,7 @@ private:
         const VovObject& header = RecordView<VovObject>(o);
         const SRect& box = header.m_rcBox;
         if (HasTag(o, "barl")) {
+            readEnding(RecordView<BarlineRecord>(o).m_bRepeats, box);
             if (!m_bSeenEvent && (box.left + box.right) / 2.0 < kOpeningBarline * m_dSpace)
                 return;
             // A barline record spans its system; its own staff's part is
@@ -250,6 +261,32 @@ private:
         } else if (HasTag(o, "guch")) {
             add(SymbolKind::ChordDiagram, box);
         }
+    }
+
+    // Endings stand over a system's first stave (the barlines of its other
+    // staves carry the same bits): one reaches from the barline it starts
+    // at to the next that ends it or starts another, else to the stave's
+    // end; from barline to barline, each taken at its middle, where a
+    // barline is paired (the score lays a barline's box out by its kind).
+    void readEnding(std::uint8_t repeats, const SRect& box)
+    {
+        if (m_Score.staves[static_cast<std::size_t>(m_nStave)].staff != 0 ||
+            (repeats & (kEndingStarts | kEndingEnds)) == 0)
+            return;
+        const int middle = (box.left + box.right) / 2;
+        closeEnding(middle);
+        if ((repeats & kEndingStarts) != 0)
+            m_nEndingStart = middle;
+    }
+
+    void closeEnding(int right)
+    {
+        if (!m_nEndingStart)
+            return;
+        const auto top = static_cast<std::int16_t>(std::lround(-kEndingRise * m_dSpace));
+        add(SymbolKind::Ending,
+            {static_cast<std::int16_t>(*m_nEndingStart), top, static_cast<std::int16_t>(right), 0});
+        m_nEndingStart.reset();
     }
 
     // A tie's or slur's box: that of its control points.
@@ -448,6 +485,7 @@ private:
     std::vector<int> m_Pending;
     std::map<int, int> m_Hairpins;
     std::map<int, SRect> m_HairpinEnds;
+    std::optional<int> m_nEndingStart; // the open ending's left (stave coordinates)
 };
 
 // A stave's records up to their end, with an empty record closing them.
@@ -585,6 +623,7 @@ std::vector<PlacedSymbol> PlaceOnTruth(const RecognisedScore& score,
         placed[i].x = (boxes[i].left + boxes[i].right) / 2;
         placed[i].y = (boxes[i].top + boxes[i].bottom) / 2;
         placed[i].space = boxes[i].space;
+        placed[i].length = boxes[i].right - boxes[i].left;
         if (placed[i].owner >= 0)
             placed[i].owner = placedIndex[static_cast<std::size_t>(placed[i].owner)];
     }

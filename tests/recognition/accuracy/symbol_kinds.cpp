@@ -24,7 +24,7 @@ constexpr KindRow kKindRows[kSymbolKinds] = {
     {"dynamics", "dyn", false, false, false},       {"tuplets", "tupl", true, false, true},
     {"arpeggios", "arpg", true, false, false},      {"pedals", "pedal", true, false, false},
     {"chord diagrams", "diag", true, false, false}, {"articulations", "artic", false, false, true},
-    {"barlines", "bar", true, false, true},
+    {"endings", "end", true, false, true},          {"barlines", "bar", true, false, true},
 };
 
 // Tolerances in staff spaces.
@@ -59,6 +59,11 @@ double KindTolerance(SymbolKind kind)
 bool KindPlacedAlongOnly(SymbolKind kind)
 {
     return kKindRows[KindIndex(kind)].alongOnly;
+}
+
+bool KindHeldAtBothEnds(SymbolKind kind)
+{
+    return kind == SymbolKind::Ending;
 }
 
 bool KindInGoldenNotes(SymbolKind kind)

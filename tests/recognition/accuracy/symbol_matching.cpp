@@ -90,11 +90,21 @@ std::string HeadPlaceText(const PlacedSymbol& s)
     return s.place.chord ? text + ", in a chord" : text;
 }
 
+// Where a symbol held at both ends reaches: ", x 1230 to 1857".
+std::string EndsText(const PlacedSymbol& s)
+{
+    if (!KindHeldAtBothEnds(s.kind))
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, ", x %.0f to %.0f", s.x - s.length / 2, s.x + s.length / 2);
+    return text;
+}
+
 std::string PlaceText(const PlacedSymbol& s)
 {
     char text[64];
     std::snprintf(text, sizeof text, "x %.0f y %.0f", s.x, s.y);
-    return text + ValueText(s.kind, s.note) + HeadPlaceText(s) + FamilyText(s) + TimeText(s) +
+    return text + EndsText(s) + ValueText(s.kind, s.note) + HeadPlaceText(s) + FamilyText(s) + TimeText(s) +
            (s.kind == SymbolKind::Accidental ? AccidentalText(s.identity) : std::string());
 }
 
@@ -271,8 +281,12 @@ std::vector<SymbolPair> MatchPlaced(const std::vector<PlacedSymbol>& truth,
             if (!SameIdentity(a.identity, b.identity))
                 return -1.0;
             const bool along = KindPlacedAlongOnly(kind);
-            const double distance =
-                (along ? std::abs(a.x - b.x) : std::hypot(a.x - b.x, a.y - b.y)) / a.space;
+            double apart = along ? std::abs(a.x - b.x) : std::hypot(a.x - b.x, a.y - b.y);
+            // The farther of the two ends: centres apart plus half the
+            // difference of the lengths.
+            if (KindHeldAtBothEnds(kind))
+                apart += std::abs(a.length - b.length) / 2;
+            const double distance = apart / a.space;
             if (distance > tolerance || (along && std::abs(a.y - b.y) / a.space > kAcrossTolerance))
                 return -1.0;
             const bool otherPitch = kind == SymbolKind::NoteHead && a.note.key != b.note.key;

@@ -4,8 +4,9 @@
 // On engraved pages (and their degraded copies) a symbol is a place on the
 // truth's page: a found symbol stands for a truth symbol of its kind whose
 // centre lies within the kind's tolerance (KindTolerance, in the staff
-// spaces of the truth symbol's staff), the closest pairs taken first. A
-// clef, key or time signature must also say the same (its identity).
+// spaces of the truth symbol's staff), the closest pairs taken first; an
+// ending must reach both of its ends within it. A clef, key or time
+// signature must also say the same (its identity).
 // Accidentals and dots belong to the note head (or rest) they stand beside
 // and flags to their stem: one is found when its owner was, and carries one
 // too.
@@ -56,6 +57,9 @@ struct PlacedSymbol {
     double x = 0; // centre, in pixels of the truth's page
     double y = 0;
     double space = 1; // the staff space where it stands, in pixels
+    // Its box's width, in pixels: where its ends lie, for the kinds held at
+    // both ends (KindHeldAtBothEnds).
+    double length = 0;
     // Clefs: 1 G, 2 F, 3 C, 4 percussion; keys: sharps (> 0) or flats
     // (< 0); times: numerator * 100 + denominator.
     int identity = kAnyIdentity;

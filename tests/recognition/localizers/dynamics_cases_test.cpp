@@ -207,4 +207,36 @@ TEST(DynamicsOverAPedalMark, TrimmingLeavesThePedalMarkBelow)
     }
 }
 
+// The f printed under a stem's end on the symbols pages (its box spans the
+// stem's bottom, its ink starts right of it), offered inside its box:
+// trimming grows up to the f's top and stops at the row above, where only the stem
+// stands (4 pixels at a spacing of 20, which the growth took for the mark's
+// and followed up through the note and the staff), and the f is read,
+// measured without the stem's end in its box (at a spacing of 16 that
+// ink put it 56 from the forte prototype, beyond the class's 50).
+TEST(DynamicsUnderAStem, TheStemAboveEndsTheGrowth)
+{
+    for (const char* page : {"symbols_20-1", "symbols_16-1"}) {
+        SCOPED_TRACE(page);
+        CEngravedStaves staves(page);
+        std::vector<std::int16_t> profile(static_cast<std::size_t>(staves.Page().Width()) + 16);
+        CLocalizer localizer;
+        const nlohmann::json* under = nullptr;
+        for (const auto& mark : staves.Truth()["symbols"]["DynamicText"])
+            if (mark.value("staff", 0) == 1 && CEngravedStaves::Box(mark).left > staves.Page().Width() / 2)
+                under = &mark;
+        ASSERT_NE(under, nullptr);
+        const int staff = under->value("staff", 0);
+        const LRect box = CEngravedStaves::Box(*under);
+        constexpr int kInside = 2; // pixels
+        const LRect offered{box.left + kInside, box.top + kInside, box.right - kInside, box.bottom - kInside};
+        CDynamicsRecognizer recognizer(localizer, staves.Page(), profile);
+        LRect t = offered;
+        ASSERT_TRUE(recognizer.Trim(t, staff));
+        EXPECT_GE(t.top, box.top - 1) << "the trim grew into the stem";
+        EXPECT_TRUE(recognizer.Recognize(offered, staff));
+        EXPECT_EQ(localizer.Dynamics().Of(DynamicsClass::Forte).GetCount(), 1);
+    }
+}
+
 } // namespace

@@ -31,6 +31,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -343,6 +345,68 @@ TEST(LineSymbolWriter, VoltasOnlyOnASystemsFirstStave)
         volta.WriteStart(context, 0, score.Score(), set);
         EXPECT_EQ(StaveEndingBits(context) != 0, c.marked);
         EXPECT_EQ(volta.m_bStartHook != 0 && volta.m_bEndHook != 0, c.hooksKept);
+    }
+}
+
+// The recognition writes a page's barlines with no column key (every one
+// 0), and the barline operations find a system's barlines by that key: a
+// volta starting at the second of two barlines marked the first (the first
+// with key 0) and moved it onto the second. Each volta now marks the barline
+// nearest its end, and the others stay where they stand.
+TEST(LineSymbolWriter, AVoltaMarksItsOwnBarlineOfARecognisedPage)
+{
+    struct Case {
+        const char* name;
+        int left; // stave x
+        bool startHook;
+        int marked; // stave x of the barline marked
+        std::uint8_t bits;
+    };
+    for (const Case& c : {Case{"start at the second barline", 805, true, 800, 0x0F},
+                          Case{"start at the first barline", 405, true, 400, 0x0F},
+                          Case{"end at the second barline", 405, false, 800, 0xF0}}) {
+        SCOPED_TRACE(c.name);
+        CurveStave score("line_symbols-2", 0);
+        CLocalizer localizer;
+        score.Engraved().SetParams(0, localizer.GetStave(0).m_Params);
+        CLineSymbolSet& set = localizer.LineSymbols();
+        set.Attach(score.Page(), localizer, score.Engraved().Table());
+        ScoreContext* context = score.Context();
+        ASSERT_NE(SelectStaveByPageIndex(context, 0, 0), 0);
+        for (int x : {400, 800}) {
+            std::uint8_t* bar = InsertObjectAtX(context, 0, x, sizeof(BarlineRecord), OT_BARL);
+            ASSERT_NE(bar, nullptr);
+            reinterpret_cast<VovObject*>(bar)->m_rcBox = {static_cast<std::int16_t>(x - 1), 0,
+                                                         static_cast<std::int16_t>(x + 1),
+                                                         static_cast<std::int16_t>(score.Height())};
+        }
+        const StaffRecord& record = score.Engraved().Staff(0);
+        CVoltaLine volta;
+        volta.m_nStave = 0;
+        volta.m_bStartHook = c.startHook ? 1 : 0;
+        volta.m_bEndHook = c.startHook ? 0 : 1;
+        const int top = record.Breaks[0].y[0] - 2 * record.LineSpacing;
+        volta.m_rect = {record.XStart + c.left, top, record.XStart + c.left + 390, top + record.LineSpacing};
+        ResetCursor(context, 0);
+        ASSERT_NE(SelectScorePart(context, 0, 0), 0);
+        ASSERT_NE(SelectPage(context, 0, 0), 0);
+        if (c.startHook)
+            volta.WriteStart(context, 0, score.Score(), set);
+        else
+            volta.WriteEnd(context, 0, score.Score(), set);
+        ASSERT_NE(SelectStaveByPageIndex(context, 0, 0), 0);
+        std::vector<std::pair<int, int>> barlines; // (centre, ending bits)
+        for (std::uint8_t* bar : score.Records("barl")) {
+            const SRect& box = reinterpret_cast<const VovObject*>(bar)->m_rcBox;
+            barlines.emplace_back((box.left + box.right) / 2, BarlineView(bar).m_bRepeats);
+        }
+        ASSERT_EQ(barlines.size(), 2U);
+        for (const auto& [centre, bits] : barlines) {
+            const bool own = std::abs(centre - c.marked) < std::abs(centre - (1200 - c.marked));
+            EXPECT_EQ(bits, own ? c.bits : 0) << "barline at " << centre;
+        }
+        EXPECT_LT(std::abs(barlines[0].first - 400), std::abs(barlines[0].first - 800)) << "the first stays";
+        EXPECT_LT(std::abs(barlines[1].first - 800), std::abs(barlines[1].first - 400)) << "the second stays";
     }
 }
 

@@ -427,14 +427,22 @@ TEST(StemCollector, CandidatesMergeAndStayOrdered)
 }
 
 // A stroke wholly inside a recognised dynamics mark is dropped; one whose
-// lower part lies in a mark keeps the part above it; with no mark it is
-// kept whole.
+// lower part meets a mark's ink keeps the part above the mark's box; one
+// only reaching into the box beside the mark's ink (a stem ending over an
+// f, the f's box spanning the stem's columns) is the mark's neighbour and
+// is kept whole (it was cut at the box's top), as with no mark.
 TEST(StemCollector, RecognisedMarksClipTheStrokes)
 {
     CTestPage image(400, 300);
     for (int y = 90; y < 200; ++y)
         for (int x = 200; x < 203; ++x)
             image.SetBlack(x, y, true);
+    // The mark's ink: a bar across the stroke at y 180, and one right of its
+    // end at y 205.
+    for (int x = 195; x < 215; ++x)
+        image.SetBlack(x, 180, true);
+    for (int x = 208; x < 240; ++x)
+        image.SetBlack(x, 205, true);
     CBuiltPage built(image);
     const StaffRecord staff = LevelStaff(100);
     struct Case {
@@ -447,6 +455,7 @@ TEST(StemCollector, RecognisedMarksClipTheStrokes)
         {"no mark", {}, 1, 200},
         {"a mark around the stroke", {190, 80, 215, 210}, 0, 0},
         {"a mark under its lower part", {190, 160, 215, 230}, 1, 160},
+        {"a mark's box around the stroke's end, its ink beside it", {195, 185, 240, 230}, 1, 200},
     };
     for (const Case& c : cases) {
         CLocalizer localizer;

@@ -238,8 +238,11 @@ TEST(PageSigns, ARepeatSignIsNoKeyChange)
 // ties, slurs and tuplets the page shows reach the score part as its
 // records, and the endings reach the barlines, only with their options on.
 // The shares are floors measured on the pages: every hairpin is written
-// (14 of 14, those under a single chord too); a volta's start and end
-// share one barline's ending byte (3 barlines for 6 voltas). The curve
+// (14 of 14, those under a single chord too); each volta marks its own
+// barlines, the first ending's end and the second's start sharing the
+// repeat barline's ending byte (7 barlines for 6 voltas: two starts a
+// line, the last line's second ending closed at its final barline; 3
+// before, every volta marking the system's first barline). The curve
 // writer decides tie or slur by the notes under the curve's ends: 4 of the
 // 5 ties reach the score as ties, two of them found as slurs (their ends
 // traced into the heads); the one lost, "c2~ c4" arching over the top
@@ -308,7 +311,7 @@ TEST_P(LineSymbolPage, ReachesTheScore)
 
 INSTANTIATE_TEST_SUITE_P(Pages, LineSymbolPage,
                          ::testing::Values(LinePageCase{"line_symbols-1", "Hairpin", &ScoreCounts::hairpins, 1.0},
-                                           LinePageCase{"line_symbols-2", "VoltaBracket", &ScoreCounts::endings, 0.5},
+                                           LinePageCase{"line_symbols-2", "VoltaBracket", &ScoreCounts::endings, 1.0},
                                            LinePageCase{"line_symbols-3", "TupletBracket", &ScoreCounts::tuplets, 0.9},
                                            LinePageCase{"line_symbols-4", "Slur", &ScoreCounts::slurs, 1.0},
                                            LinePageCase{"line_symbols-4", "Tie", &ScoreCounts::ties, 1.0}),
