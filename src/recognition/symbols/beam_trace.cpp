@@ -325,7 +325,7 @@ int CLocBeam::FitSlope(const std::int16_t* profile, int n, int dx, const CLocSta
     const auto columnX = [&](int i) { return m_x0 + i * dx; };
     double first = 0;
     double offset = 0;
-    FitLine(columnX(kFirstSegment), dx, kSegmentColumns, profile + kFirstSegment, first, offset);
+    FitLineOneApart(columnX(kFirstSegment), dx, kSegmentColumns, profile + kFirstSegment, first, offset);
     double slopeSum = first;
     double offsetSum = offset;
     int accepted = 1;
@@ -335,7 +335,7 @@ int CLocBeam::FitSlope(const std::int16_t* profile, int n, int dx, const CLocSta
     int usable = n;
     for (int start = kWalkStart; start <= n - kWalkEndMargin; start += kWalkStride) {
         double slope = 0;
-        FitLine(columnX(start), dx, kSegmentColumns, profile + start, slope, offset);
+        FitLineOneApart(columnX(start), dx, kSegmentColumns, profile + start, slope, offset);
         const bool agrees = std::fabs(slope - first) <= kSegmentSlopeSpread &&
                             std::fabs(slope - smallest) <= kSegmentSlopeSpread &&
                             std::fabs(slope - largest) <= kSegmentSlopeSpread;
