@@ -328,7 +328,8 @@ TEST(ProfileFits, FitLineOneApartIsFitLineToTheLastBit)
         const bool fitted = FitLineOneApart(first, step, count, values.data(), slope, offset);
         EXPECT_EQ(fitted, FitLine(first, step, count, values.data(), wantSlope, wantOffset));
         EXPECT_EQ(std::bit_cast<std::uint64_t>(slope), std::bit_cast<std::uint64_t>(wantSlope))
-            << "first " << first << " step " << step << " count " << count << ": " << slope << " for " << wantSlope;
+            << "first " << first << " step " << step << " count " << count << ": " << slope << " for "
+            << wantSlope;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(offset), std::bit_cast<std::uint64_t>(wantOffset))
             << "first " << first << " step " << step << " count " << count << ": " << offset << " for "
             << wantOffset;

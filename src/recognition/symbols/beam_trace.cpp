@@ -272,7 +272,9 @@ int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool
         };
         bool readHere = false;
         if (kept.from != from) {
-            kept = {static_cast<std::int16_t>(from), static_cast<std::int16_t>(read()), CBeamEdgeMemo::kUnmeasured};
+            const int found = read();
+            kept = {static_cast<std::int16_t>(from), static_cast<std::int16_t>(found),
+                    CBeamEdgeMemo::kUnmeasured};
             readHere = true;
         }
         const int edge = kept.edge;
@@ -287,7 +289,8 @@ int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool
             // the run the edge lies in.
             if (!readHere)
                 read();
-            kept.height = static_cast<std::int16_t>(StackHeight(column, run, edge, downward, tally.ThinRun()));
+            const int height = StackHeight(column, run, edge, downward, tally.ThinRun());
+            kept.height = static_cast<std::int16_t>(height);
         }
         profile[n] = static_cast<std::int16_t>(edge);
         const bool goOn = tally.Add(n, kept.height);

@@ -132,13 +132,15 @@ int CLocStem::TraceBeams(const CRecognitionPage& page, CLocStaveParams& params, 
     m_Beam[kStemBottomEnd].Reset();
 
     const int top = std::max(0, y0);
-    if (!TraceEnd(page, *this, top, top + reach, m_Beam[kStemTopEnd], params, memo) && FindStemBreak(page, 1, y0, y1, first, last) != 0 && last - y0 > kMinBreakDepth &&
-        last - y0 < maxDepth && TraceEnd(page, *this, last, last + reach, m_Beam[kStemTopEnd], params, memo))
+    if (!TraceEnd(page, *this, top, top + reach, m_Beam[kStemTopEnd], params, memo) &&
+        FindStemBreak(page, 1, y0, y1, first, last) != 0 && last - y0 > kMinBreakDepth && last - y0 < maxDepth &&
+        TraceEnd(page, *this, last, last + reach, m_Beam[kStemTopEnd], params, memo))
         m_rcStem.top = last;
 
     const int bottom = std::min(page.Height(), y1);
-    if (!TraceEnd(page, *this, bottom, y1 - reach, m_Beam[kStemBottomEnd], params, memo) && FindStemBreak(page, 1, y1, y0, first, last) != 0 && y1 - last > kMinBreakDepth &&
-        y1 - last < maxDepth && TraceEnd(page, *this, last, y1 - reach, m_Beam[kStemBottomEnd], params, memo))
+    if (!TraceEnd(page, *this, bottom, y1 - reach, m_Beam[kStemBottomEnd], params, memo) &&
+        FindStemBreak(page, 1, y1, y0, first, last) != 0 && y1 - last > kMinBreakDepth && y1 - last < maxDepth &&
+        TraceEnd(page, *this, last, y1 - reach, m_Beam[kStemBottomEnd], params, memo))
         m_rcStem.bottom = last;
 
     if (m_Beam[kStemTopEnd].m_bValid == 0 && m_Beam[kStemBottomEnd].m_bValid == 0)

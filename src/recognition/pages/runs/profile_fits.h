@@ -83,8 +83,8 @@ inline constexpr int kMaxOneApartPoints = 15;
 // on the count alone, and both whole numbers follow from the sum of the
 // values and the sum of i x values[i]. Other fits are FitLine's. (A beam's
 // slope is fitted from 5 columns at every second column of its edge.)
-inline bool FitLineOneApart(int first, int step, int count, const std::int16_t* values, double& slope,
-                            double& offset)
+inline bool FitLineOneApart(int first, int step, int count, const std::int16_t* values,
+                            double& slope, double& offset)
 {
     const int last = first + (count - 1) * step;
     if (count < 2 || count > kMaxOneApartPoints || (step != 1 && step != -1) ||
