@@ -9,6 +9,12 @@
 #include "recognition/pages/runs/run_measures.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -291,6 +297,57 @@ TEST(ProfileFits, LinesAndParabolas)
     EXPECT_NEAR(b, -30.0, 1e-6);
     EXPECT_NEAR(c, 150.0, 1e-6);
     EXPECT_NEAR(residual, 0.0, 1e-6);
+}
+
+// FitLineOneApart gives FitLine's doubles bit for bit: a beam's slope,
+// its offset and the segments it accepts must not move by a rounding.
+// Values at the ends of the 16-bit range, x at both ends of it and past
+// them, counts up to and past the exact sums' limit, steps of 1, -1 and 2,
+// then random segments.
+TEST(ProfileFits, FitLineOneApartIsFitLineToTheLastBit)
+{
+    struct Case {
+        int first;
+        int step;
+        int count;
+        int value;   // the first value
+        int advance; // added from point to point
+    };
+    constexpr std::int16_t kHigh = std::numeric_limits<std::int16_t>::max();
+    constexpr std::int16_t kLow = std::numeric_limits<std::int16_t>::min();
+    const Case cases[] = {
+        {100, 1, 5, 40, 3},         {100, -1, 5, 40, -3},        {0, 1, 1, 7, 0},
+        {kHigh, -1, 15, kHigh, 0},  {kHigh - 14, 1, 15, kLow, 0}, {kLow, 1, 15, kLow, 0},
+        {kHigh, 1, 5, 10, 1},       {kLow, -1, 5, 10, 1},        {500, 1, 16, kHigh, 0},
+        {500, 1, kMaxOneApartPoints, kHigh - 20, -3}, {500, 2, 5, 10, 1}, {2479, -1, 5, 3507, -1},
+        {kHigh, -1, 26, kHigh, 0},  {kLow, 1, 26, kHigh, -1000}, // FitLine's doubles round here
+    };
+    std::vector<std::int16_t> values(64);
+    const auto expectSame = [&](int first, int step, int count) {
+        double slope = 0, offset = 0, wantSlope = 0, wantOffset = 0;
+        const bool fitted = FitLineOneApart(first, step, count, values.data(), slope, offset);
+        EXPECT_EQ(fitted, FitLine(first, step, count, values.data(), wantSlope, wantOffset));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(slope), std::bit_cast<std::uint64_t>(wantSlope))
+            << "first " << first << " step " << step << " count " << count << ": " << slope << " for "
+            << wantSlope;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(offset), std::bit_cast<std::uint64_t>(wantOffset))
+            << "first " << first << " step " << step << " count " << count << ": " << offset << " for "
+            << wantOffset;
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.count; ++i)
+            values[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::clamp<int>(
+                c.value + i * c.advance, std::numeric_limits<std::int16_t>::min(), kHigh));
+        expectSame(c.first, c.step, c.count);
+    }
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 20000; ++round) {
+        const int count = 2 + static_cast<int>(random() % kMaxOneApartPoints);
+        for (int i = 0; i < count; ++i)
+            values[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(random());
+        const int step = round % 2 == 0 ? 1 : -1;
+        expectSame(static_cast<int>(random() % 32000), step, count);
+    }
 }
 
 TEST(ProfileFits, CumulativeProfileCountsColumnsReachingEachLevel)

@@ -6,6 +6,7 @@
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/pages/runs/profile_fits.h"
+#include "recognition/symbols/beam_edge_memo.h"
 #include "recognition/symbols/loc_stave_params.h"
 #include "recognition/symbols/rounding.h"
 #include "recognition/symbols/run_reads.h"
@@ -238,9 +239,11 @@ bool CBeamStackTally::Add(int column, int h)
 }
 
 int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool downward,
-                        const CLocStaveParams& params, std::int16_t* profile, CBeamStackTally& tally)
+                        const CLocStaveParams& params, std::int16_t* profile, CBeamStackTally& tally,
+                        CBeamEdgeMemo& memo)
 {
     const EdgeLimits limits = LimitsOf(params);
+    memo.ReadWith(page.Width(), limits.thin, tally.ThinRun());
     const PageRun first = ColumnRunAt(page, x, y);
     if (!first.black) {
         const bool above = first.start > 0;
@@ -255,20 +258,42 @@ int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool
     profile[n++] = static_cast<std::int16_t>(y);
     TraceColumns columns(page, dx);
     for (x += dx; x >= 0 && x < page.Width(); x += dx) {
-        const ColumnRuns column = columns.At(x);
+        // A column another walk came into from the same row gives the same
+        // edge and stack: its answer is taken, the page is not read.
+        const int from = profile[n - 1];
+        CBeamEdgeMemo::Column& kept = memo.At(x, from, dx, downward);
+        ColumnRuns column(page, nullptr);
         PageRun run;
-        const int edge = FindEdge(page, column, x, profile[n - 1], downward, limits.thin, run);
-        columns.Follow(column);
+        const auto read = [&] {
+            column = columns.At(x);
+            const int edge = FindEdge(page, column, x, from, downward, limits.thin, run);
+            columns.Follow(column);
+            return edge;
+        };
+        bool readHere = false;
+        if (kept.from != from) {
+            const int found = read();
+            kept = {static_cast<std::int16_t>(from), static_cast<std::int16_t>(found),
+                    CBeamEdgeMemo::kUnmeasured};
+            readHere = true;
+        }
+        const int edge = kept.edge;
         if (edge < 0 || edge >= page.Height())
             break;
-        if (std::abs(edge - profile[n - 1]) > limits.jump)
+        if (std::abs(edge - from) > limits.jump)
             break;
-        if (n >= 2 && std::abs(edge - (2 * profile[n - 1] - profile[n - 2])) > limits.jump)
+        if (n >= 2 && std::abs(edge - (2 * from - profile[n - 2])) > limits.jump)
             break;
+        if (kept.height == CBeamEdgeMemo::kUnmeasured) {
+            // The stack is read from the column the edge was found in, from
+            // the run the edge lies in.
+            if (!readHere)
+                read();
+            const int height = StackHeight(column, run, edge, downward, tally.ThinRun());
+            kept.height = static_cast<std::int16_t>(height);
+        }
         profile[n] = static_cast<std::int16_t>(edge);
-        // The stack is read from the column the edge was found in, from the
-        // run the edge lies in.
-        const bool goOn = tally.Add(n, StackHeight(column, run, edge, downward, tally.ThinRun()));
+        const bool goOn = tally.Add(n, kept.height);
         ++n;
         if (!goOn)
             break;
@@ -303,7 +328,7 @@ int CLocBeam::FitSlope(const std::int16_t* profile, int n, int dx, const CLocSta
     const auto columnX = [&](int i) { return m_x0 + i * dx; };
     double first = 0;
     double offset = 0;
-    FitLine(columnX(kFirstSegment), dx, kSegmentColumns, profile + kFirstSegment, first, offset);
+    FitLineOneApart(columnX(kFirstSegment), dx, kSegmentColumns, profile + kFirstSegment, first, offset);
     double slopeSum = first;
     double offsetSum = offset;
     int accepted = 1;
@@ -313,7 +338,7 @@ int CLocBeam::FitSlope(const std::int16_t* profile, int n, int dx, const CLocSta
     int usable = n;
     for (int start = kWalkStart; start <= n - kWalkEndMargin; start += kWalkStride) {
         double slope = 0;
-        FitLine(columnX(start), dx, kSegmentColumns, profile + start, slope, offset);
+        FitLineOneApart(columnX(start), dx, kSegmentColumns, profile + start, slope, offset);
         const bool agrees = std::fabs(slope - first) <= kSegmentSlopeSpread &&
                             std::fabs(slope - smallest) <= kSegmentSlopeSpread &&
                             std::fabs(slope - largest) <= kSegmentSlopeSpread;
@@ -344,7 +369,7 @@ int CLocBeam::FitSlope(const std::int16_t* profile, int n, int dx, const CLocSta
 }
 
 int CLocBeam::Trace(const CRecognitionPage& page, int x0, int y0, int xLimit, int yLimit,
-                    CLocStaveParams& params)
+                    CLocStaveParams& params, CBeamEdgeMemo& memo)
 {
     Reset();
     m_x0 = x0;
@@ -359,7 +384,7 @@ int CLocBeam::Trace(const CRecognitionPage& page, int x0, int y0, int xLimit, in
     CBeamStackTally tally(params);
     // A walk that the tally stopped has columns enough exactly when the
     // count keeps enough of them, so the count decides it.
-    int n = TraceEdge(page, x0, y0, dx, downward, params, profile, tally);
+    int n = TraceEdge(page, x0, y0, dx, downward, params, profile, tally, memo);
     if (tally.Cut() == 0 && !tally.Failed() && n < minColumns)
         return 0;
     n = CountBeams(tally, n);

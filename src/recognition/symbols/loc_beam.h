@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+class CBeamEdgeMemo;
 class CLocStaveParams;
 class CRecognitionPage;
 
@@ -87,17 +88,21 @@ struct CLocBeam {
     // Traces the beam whose edge starts at (x0, y0): towards xLimit, with
     // the stack of lines below the edge when y0 < yLimit, above it
     // otherwise. 1 with the record filled; 0 and not valid when no beam of
-    // a third of the staff height was found.
+    // a third of the staff height was found. `memo` holds the columns the
+    // traces of this pass over the page's stave have read.
     int Trace(const CRecognitionPage& page, int x0, int y0, int xLimit, int yLimit,
-              CLocStaveParams& params);
+              CLocStaveParams& params, CBeamEdgeMemo& memo);
     // The beam edge from (x, y) column by column in direction dx into
     // `profile`, one y a column, until the edge leaves the page or jumps,
     // the stack of lines below (downward) or above each edge after the
     // first going into `tally` as the walk reaches it; returns the columns
     // taken. The walk also ends where the tally is decided: at a white
     // edge pixel (the count fails) or where the tally cuts the profile.
+    // Columns `memo` holds from the same row are taken from it, and the
+    // columns read go into it.
     static int TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool downward,
-                         const CLocStaveParams& params, std::int16_t* profile, CBeamStackTally& tally);
+                         const CLocStaveParams& params, std::int16_t* profile, CBeamStackTally& tally,
+                         CBeamEdgeMemo& memo);
     // m_nCount and m_nStep from the tally of the n profile columns; the
     // columns kept (the profile may be cut), or 0 when no count holds.
     int CountBeams(const CBeamStackTally& tally, int n);

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 
+class CBeamEdgeMemo;
 class CLocPageMask;
 class CLocStaveParams;
 class CRecognitionPage;
@@ -217,8 +218,9 @@ public:
     // profiles and must hold at least the page's width in values.
 
     // Traces beam lines from both ends into m_Beam, retrying past a break
-    // in the stem; 1 when either end has a beam.
-    int TraceBeams(const CRecognitionPage& page, CLocStaveParams& params);
+    // in the stem; 1 when either end has a beam. `memo` holds the columns
+    // the traces of this pass over the stave have read.
+    int TraceBeams(const CRecognitionPage& page, CLocStaveParams& params, CBeamEdgeMemo& memo);
     // A break in the stem between yFrom and yTo (both excluded), walking
     // from yFrom: 1 with its first and last row in walking order; else 0 and
     // both -1. `onePass` 0 adds a second, looser pass. Rows 1 apart or

@@ -5,6 +5,7 @@
 #include "recognition/symbols/loc_stem.h"
 
 #include "recognition/pages/page/recognition_page.h"
+#include "recognition/symbols/beam_edge_memo.h"
 #include "recognition/symbols/loc_exceptions.h"
 #include "recognition/symbols/loc_stave.h"
 #include "recognition/symbols/loc_stave_params.h"
@@ -32,15 +33,15 @@ constexpr int kCandidateValues = 4;
 
 // Traces both sides of one end from row y and combines them into `beam`.
 bool TraceEnd(const CRecognitionPage& page, const CLocStem& stem, int y, int yLimit, CLocBeam& beam,
-              CLocStaveParams& params)
+              CLocStaveParams& params, CBeamEdgeMemo& memo)
 {
     const int wf = params.m_nHeadWidthA;
     const int xr = std::min(page.Width(), stem.m_rcStem.right + wf);
     const int xl = std::max(0, stem.m_rcStem.left - wf);
     CLocBeam left;
     CLocBeam right;
-    const int tracedRight = right.Trace(page, stem.m_rcStem.right, y, xr, yLimit, params);
-    const int tracedLeft = left.Trace(page, stem.m_rcStem.left, y, xl, yLimit, params);
+    const int tracedRight = right.Trace(page, stem.m_rcStem.right, y, xr, yLimit, params, memo);
+    const int tracedLeft = left.Trace(page, stem.m_rcStem.left, y, xl, yLimit, params, memo);
     return (tracedLeft != 0 || tracedRight != 0) && beam.Combine(left, right) != 0;
 }
 
@@ -119,7 +120,7 @@ private:
 
 } // namespace
 
-int CLocStem::TraceBeams(const CRecognitionPage& page, CLocStaveParams& params)
+int CLocStem::TraceBeams(const CRecognitionPage& page, CLocStaveParams& params, CBeamEdgeMemo& memo)
 {
     const int y0 = m_rcStem.top;
     const int y1 = m_rcStem.bottom;
@@ -131,13 +132,15 @@ int CLocStem::TraceBeams(const CRecognitionPage& page, CLocStaveParams& params)
     m_Beam[kStemBottomEnd].Reset();
 
     const int top = std::max(0, y0);
-    if (!TraceEnd(page, *this, top, top + reach, m_Beam[kStemTopEnd], params) && FindStemBreak(page, 1, y0, y1, first, last) != 0 && last - y0 > kMinBreakDepth &&
-        last - y0 < maxDepth && TraceEnd(page, *this, last, last + reach, m_Beam[kStemTopEnd], params))
+    if (!TraceEnd(page, *this, top, top + reach, m_Beam[kStemTopEnd], params, memo) &&
+        FindStemBreak(page, 1, y0, y1, first, last) != 0 && last - y0 > kMinBreakDepth && last - y0 < maxDepth &&
+        TraceEnd(page, *this, last, last + reach, m_Beam[kStemTopEnd], params, memo))
         m_rcStem.top = last;
 
     const int bottom = std::min(page.Height(), y1);
-    if (!TraceEnd(page, *this, bottom, y1 - reach, m_Beam[kStemBottomEnd], params) && FindStemBreak(page, 1, y1, y0, first, last) != 0 && y1 - last > kMinBreakDepth &&
-        y1 - last < maxDepth && TraceEnd(page, *this, last, y1 - reach, m_Beam[kStemBottomEnd], params))
+    if (!TraceEnd(page, *this, bottom, y1 - reach, m_Beam[kStemBottomEnd], params, memo) &&
+        FindStemBreak(page, 1, y1, y0, first, last) != 0 && y1 - last > kMinBreakDepth && y1 - last < maxDepth &&
+        TraceEnd(page, *this, last, y1 - reach, m_Beam[kStemBottomEnd], params, memo))
         m_rcStem.bottom = last;
 
     if (m_Beam[kStemTopEnd].m_bValid == 0 && m_Beam[kStemBottomEnd].m_bValid == 0)
@@ -205,6 +208,7 @@ void CLocStave::AddStemCandidates(const CRecognitionPage& page, const TransferBu
         return;
     const int held = static_cast<int>((candidates.size() - 1) / kCandidateValues);
     const int count = std::clamp<int>(candidates[0], 0, held);
+    CBeamEdgeMemo memo;
     for (int k = 0; k < count; ++k) {
         const std::int16_t* value = &candidates[1 + k * kCandidateValues];
         const LRect rect{value[0], value[1], value[2], value[3]};
@@ -213,15 +217,16 @@ void CLocStave::AddStemCandidates(const CRecognitionPage& page, const TransferBu
         CLocStem& stem = NewStem();
         stem.m_rcStem = rect;
         stem.m_rcBounds = rect;
-        stem.TraceBeams(page, m_Params);
+        stem.TraceBeams(page, m_Params, memo);
     }
 }
 
 void CLocStave::TraceStemBeams(const CRecognitionPage& page)
 {
+    CBeamEdgeMemo memo;
     for (int k = 0; k < m_nStems; ++k) {
         try {
-            m_Stems[k].TraceBeams(page, m_Params);
+            m_Stems[k].TraceBeams(page, m_Params, memo);
         } catch (const CLocExc&) {
             // The stem keeps what it had; the next one is traced.
         }

@@ -11,12 +11,15 @@
 #include "../staff_truth.h"
 #include "../symbol_truth.h"
 
+#include "recognition/symbols/beam_edge_memo.h"
 #include "recognition/symbols/loc_stave.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -105,6 +108,37 @@ protected:
             m_buffers[k] = m_storage[k].data();
     }
 
+    // Stave s with its parameters set from the staff found.
+    std::unique_ptr<CLocStave> NewStave(int s)
+    {
+        auto stave = std::make_unique<CLocStave>();
+        stave->Reset();
+        const StaffBreakpoint& middle = m_pTable->Staves[s].Breaks[m_pTable->Staves[s].BreakCount / 2];
+        const int h = middle.y[kStaffLineCount - 1] - middle.y[0];
+        stave->m_Params.Set(&m_pTable->Staves[s], &m_built.Page().Descriptor(), (h + 2) / 4 + (h + 16) / 32,
+                            (h + 8) / 16 + (h + 2) / 4, false);
+        return stave;
+    }
+
+    // The stem candidates of stave s from the truth's stem boxes (a count,
+    // then rectangles), the truth's index of each stem into `notes`.
+    std::vector<std::int16_t> StemCandidates(int s, std::vector<int>& notes) const
+    {
+        const auto& stems = m_truth["symbols"]["Stem"];
+        std::vector<std::int16_t> candidates{0};
+        for (std::size_t k = 0; k < stems.size(); ++k) {
+            if (stems[k]["staff"].get<int>() != s)
+                continue;
+            const auto& b = stems[k]["box"];
+            TruthSymbol stem{b[0], b[1], b[2], b[3], s, ""};
+            const SRect r = stem.Rounded();
+            candidates.insert(candidates.end(), {r.left, r.top, r.right, r.bottom});
+            notes.push_back(static_cast<int>(k));
+        }
+        candidates[0] = static_cast<std::int16_t>(notes.size());
+        return candidates;
+    }
+
     CTestPage m_page;
     nlohmann::json m_truth;
     CBuiltPage m_built;
@@ -126,25 +160,10 @@ TEST_P(EngravedBeams, StubsCountTheDurationsAndTracesFindTheBeams)
     std::vector<SRect> found;
     std::vector<CLocBeam> foundBeams;
     for (int s = 0; s < m_pTable->Count; ++s) {
-        auto stave = std::make_unique<CLocStave>();
-        stave->Reset();
+        const std::unique_ptr<CLocStave> stave = NewStave(s);
         CLocStaveParams& params = stave->m_Params;
-        const StaffBreakpoint& middle = m_pTable->Staves[s].Breaks[m_pTable->Staves[s].BreakCount / 2];
-        const int h = middle.y[kStaffLineCount - 1] - middle.y[0];
-        params.Set(&m_pTable->Staves[s], &m_built.Page().Descriptor(), (h + 2) / 4 + (h + 16) / 32,
-                   (h + 8) / 16 + (h + 2) / 4, false);
-        std::vector<std::int16_t> candidates{0};
         std::vector<int> notes; // the note of each candidate
-        for (std::size_t k = 0; k < stems.size(); ++k) {
-            if (stems[k]["staff"].get<int>() != s)
-                continue;
-            const auto& b = stems[k]["box"];
-            TruthSymbol stem{b[0], b[1], b[2], b[3], s, ""};
-            const SRect r = stem.Rounded();
-            candidates.insert(candidates.end(), {r.left, r.top, r.right, r.bottom});
-            notes.push_back(static_cast<int>(k));
-        }
-        candidates[0] = static_cast<std::int16_t>(notes.size());
+        const std::vector<std::int16_t> candidates = StemCandidates(s, notes);
         stave->AddStemCandidates(m_built.Page(), m_buffers, candidates);
         ASSERT_EQ(stave->GetStemCount(), static_cast<int>(notes.size()));
 
@@ -237,6 +256,115 @@ TEST_P(EngravedBeams, StubsCountTheDurationsAndTracesFindTheBeams)
     std::cout << GetParam() << ": " << slopeMisses << " of " << sloped << " beams off their slope by more than 0.03\n";
     EXPECT_LE(slopeMisses, floor.slopeMisses);
 }
+
+// The stems of a stave traced in one pass share what their walks read of
+// each column; a pass must give what tracing each stem alone gives, to the
+// last bit of every beam record and of the stave's beam thickness, in the
+// loading pass and the one after it.
+class BeamTracePasses : public EngravedBeams
+{
+};
+
+bool SameBeam(const CLocBeam& a, const CLocBeam& b)
+{
+    return a.m_bValid == b.m_bValid && a.m_x0 == b.m_x0 && a.m_y0 == b.m_y0 && a.m_x1 == b.m_x1 &&
+           a.m_y1 == b.m_y1 && a.m_nStep == b.m_nStep && a.m_nCount == b.m_nCount &&
+           std::bit_cast<std::uint64_t>(a.m_dSlope) == std::bit_cast<std::uint64_t>(b.m_dSlope) &&
+           std::bit_cast<std::uint64_t>(a.m_dOffset) == std::bit_cast<std::uint64_t>(b.m_dOffset);
+}
+
+TEST_P(BeamTracePasses, StemsTracedInOnePassGiveWhatEachGivesAlone)
+{
+    const CRecognitionPage& page = m_built.Page();
+    int beams = 0;
+    for (int s = 0; s < m_pTable->Count; ++s) {
+        std::vector<int> notes;
+        const std::vector<std::int16_t> candidates = StemCandidates(s, notes);
+        const std::unique_ptr<CLocStave> pass = NewStave(s);
+        const std::unique_ptr<CLocStave> alone = NewStave(s);
+        pass->AddStemCandidates(page, m_buffers, candidates);
+        const std::vector<std::int16_t> none{0};
+        alone->AddStemCandidates(page, m_buffers, none);
+        for (std::size_t k = 0; k < notes.size(); ++k) {
+            CLocStem& stem = alone->NewStem();
+            const std::int16_t* r = &candidates[1 + 4 * k];
+            stem.m_rcStem = stem.m_rcBounds = LRect{r[0], r[1], r[2], r[3]};
+            CBeamEdgeMemo memo;
+            stem.TraceBeams(page, alone->m_Params, memo);
+        }
+        for (const bool again : {false, true}) {
+            if (again) {
+                pass->TraceStemBeams(page);
+                for (int i = 0; i < alone->GetStemCount(); ++i) {
+                    CBeamEdgeMemo memo;
+                    alone->GetStem(i).TraceBeams(page, alone->m_Params, memo);
+                }
+            }
+            ASSERT_EQ(pass->GetStemCount(), alone->GetStemCount());
+            for (int i = 0; i < pass->GetStemCount(); ++i) {
+                const CLocStem& a = pass->GetStem(i);
+                const CLocStem& b = alone->GetStem(i);
+                EXPECT_TRUE(a.m_rcStem.top == b.m_rcStem.top && a.m_rcStem.bottom == b.m_rcStem.bottom)
+                    << "staff " << s << " stem " << i << (again ? " again" : "");
+                for (int e = 0; e < 2; ++e) {
+                    EXPECT_TRUE(SameBeam(a.m_Beam[e], b.m_Beam[e]))
+                        << "staff " << s << " stem " << i << " end " << e << (again ? " again" : "") << ": x "
+                        << a.m_Beam[e].m_x0 << ".." << a.m_Beam[e].m_x1 << " for " << b.m_Beam[e].m_x0 << ".."
+                        << b.m_Beam[e].m_x1;
+                    beams += a.m_Beam[e].m_bValid;
+                }
+            }
+            EXPECT_EQ(pass->m_Params.m_nBeamThickness, alone->m_Params.m_nBeamThickness) << "staff " << s;
+        }
+    }
+    EXPECT_GT(beams, 0);
+}
+
+// Any traces may share a memo: from each stem's ends both ways, with the
+// stack of lines on either side of the edge, over the page's staves under
+// their limits, then again under those of beams twice as thick; each gives
+// what it gives with a memo of its own.
+TEST_P(BeamTracePasses, AnyTracesSharingAMemoGiveWhatEachGivesAlone)
+{
+    const CRecognitionPage& page = m_built.Page();
+    CBeamEdgeMemo shared;
+    int traced = 0;
+    for (int s = 0; s < m_pTable->Count; ++s) {
+        std::vector<int> notes;
+        const std::vector<std::int16_t> candidates = StemCandidates(s, notes);
+        const std::unique_ptr<CLocStave> stave = NewStave(s);
+        const std::vector<std::int16_t> none{0};
+        stave->AddStemCandidates(page, m_buffers, none);
+        CLocStaveParams thick = stave->m_Params;
+        thick.m_nBeamThickness = 2 * thick.m_nBeamThickness;
+        for (const CLocStaveParams* limits : {&stave->m_Params, &thick})
+            for (std::size_t k = 0; k < notes.size(); ++k) {
+                const std::int16_t* r = &candidates[1 + 4 * k];
+                for (const int y : {r[1], r[3]})
+                    for (const int dx : {1, -1})
+                        for (const int side : {1, -1}) {
+                            const int x = dx > 0 ? r[2] : r[0];
+                            CLocStaveParams sharedParams = *limits;
+                            CLocStaveParams aloneParams = *limits;
+                            CBeamEdgeMemo own;
+                            CLocBeam withShared;
+                            CLocBeam alone;
+                            withShared.Trace(page, x, y, x + dx, y + side, sharedParams, shared);
+                            alone.Trace(page, x, y, x + dx, y + side, aloneParams, own);
+                            EXPECT_TRUE(SameBeam(withShared, alone))
+                                << "staff " << s << " stem " << k << " at " << x << "," << y << " dx " << dx
+                                << " side " << side << (limits == &thick ? " thick" : "");
+                            traced += alone.m_bValid;
+                        }
+            }
+    }
+    EXPECT_GT(traced, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, BeamTracePasses,
+                         ::testing::Values("beams_20-1", "beams_26_600-1", "piano-1", "piano_dense-1",
+                                           "orchestra_noisy-1"),
+                         EngravedPageTestName);
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedBeams,
                          ::testing::Values("beams_16-1", "beams_20-1", "beams_26-1", "beams_16_600-1",

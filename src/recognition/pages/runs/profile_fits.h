@@ -5,8 +5,10 @@
 
 #include "store/srect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 class CRecognitionPage;
@@ -67,6 +69,41 @@ inline bool FitLine(int first, int step, int count, const std::int16_t* values, 
     }
     slope = (sxy * count - sx * sy) / det;
     offset = (sxx * sy - sx * sxy) / det;
+    return true;
+}
+
+// FitLineOneApart's own sums stand for FitLine's for at most this many
+// points: beyond it FitLine's doubles round their largest products.
+inline constexpr int kMaxOneApartPoints = 15;
+
+// FitLine for x one apart (step 1 or -1), to the last bit, with fewer
+// operations: for at most kMaxOneApartPoints points whose x lie in the
+// 16-bit range FitLine's doubles hold its sums and products exactly, so
+// each of its quotients is a whole number over a determinant that depends
+// on the count alone, and both whole numbers follow from the sum of the
+// values and the sum of i x values[i]. Other fits are FitLine's. (A beam's
+// slope is fitted from 5 columns at every second column of its edge.)
+inline bool FitLineOneApart(int first, int step, int count, const std::int16_t* values,
+                            double& slope, double& offset)
+{
+    const int last = first + (count - 1) * step;
+    if (count < 2 || count > kMaxOneApartPoints || (step != 1 && step != -1) ||
+        std::min(first, last) < std::numeric_limits<std::int16_t>::min() ||
+        std::max(first, last) > std::numeric_limits<std::int16_t>::max())
+        return FitLine(first, step, count, values, slope, offset);
+    const std::int64_t c = count;
+    const std::int64_t sumI = c * (c - 1) / 2;
+    const std::int64_t sumII = (c - 1) * c * (2 * c - 1) / 6;
+    const auto det = static_cast<double>(c * sumII - sumI * sumI);
+    std::int64_t sumY = 0;
+    std::int64_t sumIY = 0;
+    for (int i = 0; i < count; ++i) {
+        sumY += values[i];
+        sumIY += static_cast<std::int64_t>(i) * values[i];
+    }
+    const std::int64_t xs = static_cast<std::int64_t>(first) * step;
+    slope = static_cast<double>(step * (c * sumIY - sumI * sumY)) / det;
+    offset = static_cast<double>(sumY * (sumI * xs + sumII) - sumIY * (c * xs + sumI)) / det;
     return true;
 }
 
