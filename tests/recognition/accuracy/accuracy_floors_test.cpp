@@ -478,7 +478,19 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Hairpin, 0.85, 0.95},
+         // A flat decrescendo's lower stroke along a staff line is no slur.
+         {SymbolKind::Slur, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    // The line-symbol page scanned: a slur from the system's start, into the
+    // staff across notches and two staff lines, is traced to its left end.
+    {"line_symbols_scan300-4",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Tie, 0.95, 0.95},
+         {SymbolKind::Slur, 0.95, 0.95},
      }},
     // The tuplet page scanned: a sloped beam's numeral is looked for clear
     // of the beam, and one a staff line crosses is measured without it.
