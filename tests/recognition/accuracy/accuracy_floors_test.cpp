@@ -369,6 +369,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Beam, 0.90, 0.85},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
+         // No stem read along an arpeggio beside its chord.
+         {SymbolKind::Arpeggio, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     // Notes high on ledger lines above a treble staff, nearer the bass
@@ -448,7 +450,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Arpeggio, 0.75, 0.90},
+         {SymbolKind::Arpeggio, 0.80, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"symbols_20_scan300-1",
