@@ -131,7 +131,7 @@ bool CLineSymbolSet::TryCurveInStave(const LRect& run, bool downward)
     CLineSymbol c;
     if (!BuildCurve(*this, run, downward, false, c))
         return false;
-    if (MergeWithExisting(c) || IsFalseCurve(c, run))
+    if (LiesAlongHairpin(c) || MergeWithExisting(c) || IsFalseCurve(c, run))
         return false;
     m_Curves.push_back(std::make_unique<CLineSymbol>(c));
     return true;
@@ -146,7 +146,8 @@ bool CLineSymbolSet::TryCurveOutside(const LRect& run, bool downward)
         c.m_nStave = std::min(m_nCurrentStave + 1, m_nStaveCount - 1);
     else if (!downward && c.m_rect.top < TopLineAt(run.left))
         c.m_nStave = std::max(m_nCurrentStave - 1, 0);
-    if (FindOverlappingCurve(c) || IsFalseOutsideCurve(c, run) || IsThickCurve(c, run) || IsFermataArc(c))
+    if (FindOverlappingCurve(c) || IsFalseOutsideCurve(c, run) || IsThickCurve(c, run) || IsFermataArc(c) ||
+        LiesAlongHairpin(c))
         return false;
     if (Option(kRecTriplets) && TupletFromCurve(c, run))
         return false;

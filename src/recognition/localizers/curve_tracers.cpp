@@ -31,12 +31,45 @@ constexpr double kDoublingDown = 1.5;
 constexpr int kRefineBeyond = 2;
 // An outside trace is handed on past a head at most this often (times).
 constexpr int kMaxContinuations = 4;
+// A white gap this narrow inside a row of the stroke, on the side away
+// from the end being traced, is a scanner's notch (pixels): it cut one
+// row's run short, and the next row, twice as wide, was taken for a note
+// head met.
+constexpr int kNotchWidth = 1;
+// A refined end on a staff line is carried across it when the line is at
+// most this many of its thicknesses (C / 5) plus 2 pixels thick there: a
+// slur that runs into the staff goes on below (above) the line.
+constexpr int kLineCrossThicknesses = 2;
+constexpr int kLineCrossSlack = 2;
 
 struct TraceRun {
     int start = 0;
     int end = 0; // exclusive
     int Width() const { return end - start; }
 };
+
+// The black run r of row y carried across notches on its inner side (the
+// right for a left end, the left for a right end); the outer side, which
+// places the end, stays as read.
+PageRun BridgeInnerNotches(const CRecognitionPage& page, PageRun r, int y, bool left)
+{
+    if (left) {
+        while (r.end < page.Width()) {
+            const PageRun gap = RowRunAt(page, r.end, y);
+            if (gap.black || gap.Width() > kNotchWidth || gap.end >= page.Width())
+                break;
+            r.end = RowRunAt(page, gap.end, y).end;
+        }
+    } else {
+        while (r.start > 0) {
+            const PageRun gap = RowRunAt(page, r.start - 1, y);
+            if (gap.black || gap.Width() > kNotchWidth || gap.start <= 0)
+                break;
+            r.start = RowRunAt(page, gap.start - 1, y).start;
+        }
+    }
+    return r;
+}
 
 } // namespace
 
@@ -110,6 +143,29 @@ bool CLineSymbolSet::RefineEnd(int b, int s, int e, int startX, bool left, bool 
     return true;
 }
 
+bool CLineSymbolSet::CrossStaffLine(LinePoint& at, bool left, bool down) const
+{
+    const CRecognitionPage& page = Page();
+    const LineUnits& u = Units();
+    const PageRun line = ColumnRunAt(page, at.x, at.y);
+    if (!line.black || line.Width() > kLineCrossThicknesses * u.C / 5 + kLineCrossSlack)
+        return false;
+    const int y = down ? line.end : line.start - 1;
+    if (y < 0 || y >= page.Height())
+        return false;
+    // The stroke beyond the line, at the end's column or as far outwards as
+    // an outside trace crosses a gap.
+    const int step = left ? -1 : 1;
+    for (int k = 0, x = at.x; k <= kOutsideGap && x >= 0 && x < page.Width(); ++k, x += step) {
+        const PageRun r = RowRunAt(page, x, y);
+        if (r.black && r.Width() < u.U) {
+            at = {x, y};
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CLineSymbolSet::TraceEnd(LinePoint start, LinePoint& end, bool left, bool down, bool outside) const
 {
     const CRecognitionPage& page = Page();
@@ -151,13 +207,14 @@ bool CLineSymbolSet::TraceEnd(LinePoint start, LinePoint& end, bool left, bool d
                 if (!r.black || r.Width() <= 0)
                     return true;
             }
+            r = BridgeInnerNotches(page, r, y, left);
             const TraceRun run{r.start, r.end};
             if (!first) {
                 if (outside && run.Width() > kOutsideWideRun * u.U && toEdge(y) <= u.C / 5) {
                     LinePoint refined = end;
                     if (RefineEnd(y - dy, previous.start, previous.end, start.x, left, down, skipStartX, refined)) {
                         end = refined;
-                        handOn = RowRunAt(page, end.x, end.y).Width() < u.U;
+                        handOn = RowRunAt(page, end.x, end.y).Width() < u.U || CrossStaffLine(end, left, down);
                     }
                     break;
                 }

@@ -189,6 +189,9 @@ public:
     // A curve end traced from `start` in direction `down` (rows +1) or up,
     // toward the left (`left`) or the right; `outside` with the band rules.
     bool TraceEnd(LinePoint start, LinePoint& end, bool left, bool down, bool outside) const;
+    // Moves an end that lies on a staff line to the stroke just beyond the
+    // line in the trace's direction; false when there is none.
+    bool CrossStaffLine(LinePoint& at, bool left, bool down) const;
     // Places a curve's end where it meets a head or stem; false when it
     // cannot (the end stays). `run` is the last thin run (row, start, end).
     bool RefineEnd(int row, int runStart, int runEnd, int startX, bool left, bool down, bool skipStartX,
@@ -199,6 +202,8 @@ public:
     bool IsFalseOutsideCurve(const CLineSymbol& c, const LRect& run) const;
     bool IsThickCurve(const CLineSymbol& c, const LRect& run) const;
     bool IsFermataArc(const CLineSymbol& c) const;
+    // Whether both ends of curve c lie on one stroke of a stored hairpin.
+    bool LiesAlongHairpin(const CLineSymbol& c) const;
     bool OverlapsCurve(const CLineSymbol& n, CLineSymbol& p) const;
     bool MergeWithExisting(const CLineSymbol& n);
     bool FindOverlappingCurve(const CLineSymbol& n);

@@ -130,6 +130,8 @@ public:
     // runs on past the heads where a stem leaves them and stops short at its
     // free end.
     bool IsAccidentalUpright(const CLocStaveParams& params) const;
+    // Whether the stem line runs along an arpeggio's wavy stroke.
+    bool IsAlongWavyStroke(const CRecognitionPage& page, const CLocStaveParams& params) const;
     // This stem keeps a chord that was also found in the neighbouring stave
     // as `other` (stem_assign.cpp): no longer copied, and its heads on that
     // stave (all but the farthest head, walked from the top when `fromTop`,

@@ -8,6 +8,9 @@
 #include "recognition/symbols/loc_exceptions.h"
 #include "recognition/symbols/loc_stave_params.h"
 #include "recognition/symbols/stem_flags.h"
+#include "recognition/symbols/wavy_stroke.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -22,7 +25,22 @@ constexpr int kPastHeadsThirds = 1;
 // runs on some three spaces.
 constexpr int kStemFreeReachEighths = 3;
 
+// An arpeggio's zigzag holds ink in every row of its middle columns, and
+// its heads stand right of it: its middle was taken for a stem, and the
+// stem's masking cut the arpeggio in pieces. The stem's columns widened by
+// half a line spacing on each side (half the first size, t1) hold the
+// zigzag's band for the wavy-line test.
+constexpr int kWavyReachDivisor = 2;
+
 } // namespace
+
+bool CLocStem::IsAlongWavyStroke(const CRecognitionPage& page, const CLocStaveParams& params) const
+{
+    const int reach = params.m_nT1 / kWavyReachDivisor;
+    SRect band{};
+    SetSRect(band, std::max(0, m_rcStem.left - reach), m_rcStem.top, m_rcStem.right + reach, m_rcStem.bottom);
+    return IsZigzagStroke(page, band);
+}
 
 bool CLocStem::IsAccidentalUpright(const CLocStaveParams& params) const
 {
@@ -56,7 +74,7 @@ int CLocStem::Localize(const CRecognitionPage& page, CLocStaveParams& params, bo
     const bool reachesTop = m_rcHeads.top - m_rcStem.top < 1;
     const bool belowHeads = m_rcStem.bottom > m_rcHeads.bottom;
     if ((up && reachesTop && belowHeads) || (!up && !reachesTop && !belowHeads) ||
-        IsAccidentalUpright(params)) {
+        IsAccidentalUpright(params) || (m_nLeft == 0 && IsAlongWavyStroke(page, params))) {
         m_nNotes = 0;
         return 0;
     }

@@ -38,6 +38,16 @@ constexpr int kWavyShortMinExtremes = 2;
 // rests by more than one) ...
 constexpr double kZigzagMinSwing = 0.65;
 constexpr double kZigzagMaxSwing = 1.0;
+// A stroke right of a chord's heads, where a stem was read along it, is
+// asked for a swing below 1.5 runs: it is no letter or rest, and a noisy
+// page's arpeggio swings by one run; a stem through ledger lines swings by
+// more than two.
+constexpr double kZigzagBesideHeadsMaxSwing = 1.5;
+// Asked of every stroke beside heads too: its two edges swing in step,
+// the sum of the products of their deviations from their means above 0. A
+// stem with heads or lines at both its sides, whose edges step outwards
+// together, swings against itself.
+constexpr long long kZigzagMinInStep = 0;
 // ... the widest rows (90th percentile) at least 1.45 times the narrowest
 // (10th): the zigzag's thick strokes and thin turns (an arpeggio 1.45 to
 // 2.2, rims 1.1 to 1.45 at equal swing) ...
@@ -137,6 +147,23 @@ std::optional<std::array<Spacing, 2>> EdgeSpacings(const std::vector<int>& edge,
     return std::array<Spacing, 2>{spacing(peaks), spacing(troughs)};
 }
 
+// Whether the two edges (of equal length) swing in step.
+bool SwingInStep(const std::vector<int>& left, const std::vector<int>& right)
+{
+    const long long n = static_cast<long long>(left.size());
+    long long sumLeft = 0;
+    long long sumRight = 0;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        sumLeft += left[i];
+        sumRight += right[i];
+    }
+    // n squared times the sum of the products of the deviations.
+    long long products = 0;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        products += (n * left[i] - sumLeft) * (n * right[i] - sumRight);
+    return products > kZigzagMinInStep;
+}
+
 bool Agree(double a, double b)
 {
     return a <= kWavySpacingFactor * b && b <= kWavySpacingFactor * a;
@@ -194,7 +221,7 @@ void SmoothEdge(const std::vector<int>& source, std::vector<int>& edge)
 // show the printed zigzag of an arpeggio; the swings are the edges' ranges
 // over the middle rows [from, to).
 bool IsPrintedZigzag(const std::vector<int>& left, const std::vector<int>& right, int from, int to,
-                     int leftRange, int rightRange)
+                     int leftRange, int rightRange, double maxSwing)
 {
     if (from >= to)
         return false;
@@ -209,7 +236,7 @@ bool IsPrintedZigzag(const std::vector<int>& left, const std::vector<int>& right
     const double thin = runs[n * kZigzagLowPercentile / 100];
     const double thick = runs[n * kZigzagHighPercentile / 100];
     const double swing = std::min(leftRange, rightRange);
-    if (median <= 0 || swing < kZigzagMinSwing * median || swing >= kZigzagMaxSwing * median)
+    if (median <= 0 || swing < kZigzagMinSwing * median || swing >= maxSwing * median)
         return false;
     if (thick < kZigzagMinThickThin * thin)
         return false;
@@ -221,9 +248,11 @@ bool IsPrintedZigzag(const std::vector<int>& left, const std::vector<int>& right
     return jumps * kZigzagJumpRowsDivisor <= static_cast<int>(left.size());
 }
 
-} // namespace
-
-int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer, int capacity, int periodLimit)
+// IsWavyStroke; with `everyStrokeMaxSwing` every stroke must show the
+// printed zigzag, its swing below that many median runs, else only a short
+// one, below kZigzagMaxSwing runs.
+int WavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer, int capacity, int periodLimit,
+               std::optional<double> everyStrokeMaxSwing)
 {
     const int w = rect.right - rect.left;
     const int h = rect.bottom - rect.top;
@@ -315,7 +344,11 @@ int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer
                 return 0;
     if (!Agree((*l)[0].mean, (*r)[0].mean) || !Agree((*l)[1].mean, (*r)[1].mean))
         return 0;
-    if (isShort && !IsPrintedZigzag(left, right, skip, rows - skip, leftRange, rightRange))
+    if ((isShort || everyStrokeMaxSwing) &&
+        !IsPrintedZigzag(left, right, skip, rows - skip, leftRange, rightRange,
+                         everyStrokeMaxSwing.value_or(kZigzagMaxSwing)))
+        return 0;
+    if (everyStrokeMaxSwing && !SwingInStep(smoothLeft, smoothRight))
         return 0;
     // The stroke's own columns, not the whole band: the band reaches half
     // the stroke's width beyond it, into the stem of a chord close beside
@@ -327,11 +360,31 @@ int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer
     return 1;
 }
 
+// The shared profile buffer of kWavyBufferValues values: its real length
+// goes with it, so a candidate taller than it is refused instead of
+// written past it.
+std::int16_t* SharedProfile()
+{
+    thread_local std::array<std::int16_t, kWavyBufferValues> buffer{};
+    return buffer.data();
+}
+
+} // namespace
+
+int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer, int capacity, int periodLimit)
+{
+    return WavyStroke(page, rect, buffer, capacity, periodLimit, std::nullopt);
+}
+
+bool IsZigzagStroke(const CRecognitionPage& page, const SRect& rect)
+{
+    SRect work = rect;
+    return WavyStroke(page, work, SharedProfile(), kWavyBufferValues, (rect.bottom - rect.top) / kWavyPeriodDivisor,
+                      kZigzagBesideHeadsMaxSwing) != 0;
+}
+
 int IsWavyStrokeRect(const CRecognitionPage& page, const SRect& rect)
 {
-    // The shared profile buffer: its real length goes with it, so a
-    // candidate taller than it is refused instead of written past it.
-    thread_local std::array<std::int16_t, kWavyBufferValues> buffer{};
     SRect work = rect;
-    return IsWavyStroke(page, work, buffer.data(), kWavyBufferValues, (rect.bottom - rect.top) / kWavyPeriodDivisor);
+    return IsWavyStroke(page, work, SharedProfile(), kWavyBufferValues, (rect.bottom - rect.top) / kWavyPeriodDivisor);
 }

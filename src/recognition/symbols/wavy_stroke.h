@@ -24,3 +24,8 @@ int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer
 // fifth of the rect's height; `rect` is left as it was. Nonzero in the low
 // byte for a wavy line.
 int IsWavyStrokeRect(const CRecognitionPage& page, const SRect& rect);
+// IsWavyStrokeRect asking every stroke, however tall, for the printed
+// zigzag of an arpeggio (a swing below one and a half of its row runs, its
+// thick strokes and thin turns), which a stem through ledger lines,
+// swinging by whole lines, does not show.
+bool IsZigzagStroke(const CRecognitionPage& page, const SRect& rect);

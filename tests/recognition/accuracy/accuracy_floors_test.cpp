@@ -369,6 +369,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Beam, 0.90, 0.85},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
+         // No stem read along an arpeggio beside its chord.
+         {SymbolKind::Arpeggio, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     // Notes high on ledger lines above a treble staff, nearer the bass
@@ -448,7 +450,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Arpeggio, 0.75, 0.90},
+         {SymbolKind::Arpeggio, 0.80, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"symbols_20_scan300-1",
@@ -478,7 +480,19 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Hairpin, 0.85, 0.95},
+         // A flat decrescendo's lower stroke along a staff line is no slur.
+         {SymbolKind::Slur, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    // The line-symbol page scanned: a slur from the system's start, into the
+    // staff across notches and two staff lines, is traced to its left end.
+    {"line_symbols_scan300-4",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Tie, 0.95, 0.95},
+         {SymbolKind::Slur, 0.95, 0.95},
      }},
     // The tuplet page scanned: a sloped beam's numeral is looked for clear
     // of the beam, and one a staff line crosses is measured without it.

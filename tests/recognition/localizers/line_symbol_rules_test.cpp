@@ -344,3 +344,101 @@ TEST(TupletNumerals, BeamedTripletNumeralsAmongTheStaffLines)
 }
 
 } // namespace
+
+namespace
+{
+
+// The scanned slur of line_symbols_scan300-4's third staff, traced from its
+// top row towards its left end at the system's start (292, 640 in the
+// truth): one-pixel notches inside the stroke's rows cut a row's run
+// short, the next row was taken for a head met, and the end stayed at 558.
+TEST(ScannedCurves, TracingCarriesTheSlurAcrossNotches)
+{
+    CEngravedStaves staves("line_symbols_scan300-4");
+    CLocalizer localizer;
+    for (int s = 0; s < staves.StaffCount(); ++s)
+        staves.SetParams(s, localizer.GetStave(s).m_Params);
+    CLineSymbolSet& set = localizer.LineSymbols();
+    set.Attach(staves.Page(), localizer, staves.Table());
+    constexpr int kSlurStaff = 2;
+    set.LoadStave(kSlurStaff);
+    LinePoint end;
+    ASSERT_TRUE(set.TraceEnd({595, 571}, end, true, true, true));
+    EXPECT_LE(end.x, 300);
+    EXPECT_NEAR(end.y, 635, 6);
+}
+
+// A curve's end refined onto a staff line is carried across it to the
+// stroke just beyond, when the line is a staff line's thickness (C / 5 =
+// 3 pixels here) and a stroke narrower than U goes on there; a beam, or
+// nothing beyond, keeps the end where it was.
+TEST(ScannedCurves, AnEndOnAStaffLineIsCarriedAcrossIt)
+{
+    struct Case {
+        const char* name;
+        int lineRows;
+        bool strokeBeyond;
+        bool crossed;
+    };
+    const Case cases[] = {
+        {"a staff line with the slur below", 3, true, true},
+        {"a beam with the slur below", 12, true, false},
+        {"a staff line with nothing below", 3, false, false},
+    };
+    for (const Case& c : cases) {
+        CTestPage page(300, 200);
+        for (int y = 100; y < 100 + c.lineRows; ++y)
+            for (int x = 20; x < 280; ++x)
+                page.SetBlack(x, y, true);
+        if (c.strokeBeyond)
+            for (int k = 0; k < 20; ++k)
+                for (int t = 0; t < 3; ++t)
+                    page.SetBlack(150 - 2 * k - t, 100 + c.lineRows + k, true);
+        DrawnSet drawn(page);
+        LinePoint at{150, 101};
+        EXPECT_EQ(drawn.set.CrossStaffLine(at, true, true), c.crossed) << c.name;
+        if (c.crossed) {
+            EXPECT_NEAR(at.y, 100 + c.lineRows, 1) << c.name;
+            EXPECT_TRUE(page.Black(at.x, at.y)) << c.name;
+        }
+    }
+}
+
+// A flat decrescendo drawn along a staff line: its lower stroke, whose
+// lowest row lies on no hairpin's run, was traced as a cup under the
+// hairpin (line_symbols_scan300-1's second staff). A curve whose two ends
+// lie within T of one stored hairpin stroke is that stroke; one end off the
+// stroke, or beyond its columns, leaves a curve.
+TEST(ScannedCurves, AHairpinsStrokeIsNoSlur)
+{
+    struct Case {
+        const char* name;
+        LinePoint left;
+        LinePoint right;
+        bool along;
+    };
+    // Line B runs from (400, 240) at the apex to (100, 260) at the open end.
+    const Case cases[] = {
+        {"along the lower stroke", {101, 262}, {398, 238}, true},
+        {"along the upper stroke", {101, 218}, {398, 232}, true},
+        {"one end a line spacing off", {101, 262}, {398, 218}, false},
+        {"reaching past the apex", {101, 262}, {430, 238}, false},
+    };
+    for (const Case& c : cases) {
+        CTestPage page(500, 400);
+        DrawnSet drawn(page);
+        auto hairpin = std::make_unique<CLineSymbol>();
+        hairpin->m_nSymbolId = kDecrescendoSymbolId;
+        hairpin->m_lineA = {{100, 220}, {400, 234}};
+        hairpin->m_lineB = {{400, 240}, {100, 260}};
+        hairpin->m_rect = {100, 220, 400, 260};
+        drawn.set.m_Curves.push_back(std::move(hairpin));
+        CLineSymbol curve;
+        curve.m_nSymbolId = kSlurSymbolId;
+        curve.m_left = c.left;
+        curve.m_right = c.right;
+        EXPECT_EQ(drawn.set.LiesAlongHairpin(curve), c.along) << c.name;
+    }
+}
+
+} // namespace

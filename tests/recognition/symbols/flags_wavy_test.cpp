@@ -11,6 +11,7 @@
 #include "recognition/pages/barlines/thin_symbol_test.h"
 #include "recognition/staff_raster.h"
 #include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/loc_stem.h"
 #include "recognition/symbols/stem_flags.h"
 #include "recognition/symbols/wavy_stroke.h"
 
@@ -542,6 +543,38 @@ TEST(WavyStroke, ShortStrokesThatAreNoArpeggioFail)
         CEngravedStaves pages(c.page);
         EXPECT_EQ(AsTheScannerAsks(pages, c.rect, NearestStaff(pages, c.rect)), 0)
             << c.page << ": " << c.what;
+    }
+}
+
+TEST(WavyStroke, AStemReadAlongAnArpeggioIsNone)
+{
+    // Stem lines as stem localization read them, with heads right of them
+    // only. Along a long arpeggio, whose zigzag holds ink in every row of
+    // its middle columns, a stem was read to the chord's head beside it,
+    // and its masking cut the arpeggio in pieces (arpeggios_scan400-1; on
+    // the noisy page its swing is a whole row run). A stem through
+    // fourteen ledger lines, read a little left of its middle, passes the
+    // wavy-line test (the lines swing its edges at an arpeggio's period)
+    // but swings by whole lines, more than one and a half runs: it is a
+    // stem.
+    struct Case {
+        const char* page;
+        LRect stem;
+        bool alongArpeggio;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"arpeggios_scan400-1", {2676, 772, 2681, 1196}, true, "a long scanned arpeggio"},
+        {"piano_noisy-1", {2169, 3219, 2174, 3306}, true, "an arpeggio on a noisy page"},
+        {"chords_20_scan300-1", {1772, 967, 1776, 1337}, false, "a stem through ledger lines"},
+    };
+    for (const Case& c : cases) {
+        CEngravedStaves pages(c.page);
+        CLocStaveParams params;
+        pages.SetParams(NearestStaff(pages, c.stem), params);
+        CLocStem stem;
+        stem.m_rcStem = c.stem;
+        EXPECT_EQ(stem.IsAlongWavyStroke(pages.Page(), params), c.alongArpeggio) << c.page << ": " << c.what;
     }
 }
 
