@@ -10,6 +10,7 @@
 #include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -97,17 +98,30 @@ void CLedgerNoteRecognizer::MeasureHoleColumns(const LRect& box, int row)
     const int to = std::min(white.end, box.right);
     if (from >= to)
         return;
-    int rises = 0;
-    int lastTop = 0;
+    std::vector<int> tops;
     for (int x = from; x < to; ++x) {
         const PageRun column = m_runs.Column(x, y);
         const int top = std::max(column.start, box.top);
         const int height = std::min(column.end, box.bottom) - top;
         m_nHoleHeight = std::max(m_nHoleHeight, height);
-        if (x > from && top < lastTop)
-            ++rises;
-        lastTop = top;
+        tops.push_back(top);
     }
+    // A speck is one column: a top above or below both its neighbours is
+    // read as the middle of the three (a median of three columns), which
+    // leaves a rim's rise and fall as they are.
+    const int n = static_cast<int>(tops.size());
+    const auto smoothed = [&](int i) {
+        if (i <= 0 || i >= n - 1)
+            return tops[static_cast<std::size_t>(i)];
+        const int a = tops[static_cast<std::size_t>(i - 1)];
+        const int b = tops[static_cast<std::size_t>(i)];
+        const int c = tops[static_cast<std::size_t>(i + 1)];
+        return std::max(std::min(a, b), std::min(std::max(a, b), c));
+    };
+    int rises = 0;
+    for (int i = 1; i < n; ++i)
+        if (smoothed(i) < smoothed(i - 1))
+            ++rises;
     m_dRoughness = static_cast<double>(rises) / (to - from);
 }
 
@@ -156,11 +170,19 @@ bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
         const int partHeight = m_nHoleHeight;
         if (partHeight == 0 || partHeight > kHalfHoleMax * sp)
             return false;
+        // The part's rows are those of the white at the line's column that
+        // meets the line: a row beyond the head's rim, white strictly
+        // inside the box only between two specks, is the page around it
+        // (a noisy page's whole note on a line read a hole a spacing wide).
+        const bool above = half.bottom == line.start;
+        const PageRun white = m_runs.Column(x, above ? line.start - 1 : line.end);
+        const int partTop = above ? std::max(half.top, white.start) : half.top;
+        const int partBottom = above ? half.bottom : std::min(half.bottom, white.end);
         int partWidth = 0;
-        for (int y = half.top; y < half.bottom; ++y) {
-            PageRun white;
-            if (InnerWhite(m_page, box, x, y, white))
-                partWidth = std::max(partWidth, white.Width());
+        for (int y = partTop; !white.black && y < partBottom; ++y) {
+            PageRun run;
+            if (InnerWhite(m_page, box, x, y, run))
+                partWidth = std::max(partWidth, run.Width());
         }
         width = std::max(width, partWidth);
         height += partHeight;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace
@@ -23,7 +24,7 @@ constexpr int kWholeNoteStaffHeight = 48;
 class CWholeNoteStaff : public CDrawnChordStaff
 {
 public:
-    CWholeNoteStaff() : CDrawnChordStaff(kWholeNoteStaffHeight) {}
+    explicit CWholeNoteStaff(int height = kWholeNoteStaffHeight) : CDrawnChordStaff(height) {}
 
     // A head at `code`, its left edge at x, with the ledger lines between
     // it and the staff, the `erased`-th from the staff (1..) left out.
@@ -138,6 +139,106 @@ TEST(LedgerNoteRecognizer, WholeNotesWithTheirLedgerLines)
             EXPECT_EQ(FoundCodes(recognizer), std::vector<int>{c.code}) << c.name;
             EXPECT_EQ(recognizer.AcceptedHeads(), 1) << c.name;
         }
+    }
+}
+
+// Whole notes on a staff line of the noisy orchestra page (line spacing
+// 21), their pixels as the page is read, pasted over a drawn staff of that
+// spacing with the line's first row on the drawn line's, each offered as
+// the page offered it (the head's left half, the line parting it). Specks inside the
+// hole and on its rim made single columns' hole tops jump up and back, and
+// each jump counted as a rise of the hole's edge: the roughness read 0.42
+// where the rule allows below 0.4, and the note was refused. Specks in the
+// row above the rim left white strictly inside the box there, taken as the
+// upper half-hole's widest row: a hole a spacing wide, over the rule's
+// 0.91. Each case was refused before.
+TEST(LedgerNoteRecognizer, NoisyWholeNotesOnALine)
+{
+    constexpr const char* kRoughRim[] = {
+        ".................#.......................#.",
+        ".........................................#.",
+        ".....................#.....................",
+        "..............###############..............",
+        "....#.....#######################..........",
+        "........########.......#.#.#.######........",
+        "......#########..........############......",
+        ".....#########.....#......############.....",
+        "....#########............#.############....",
+        "..###########...............############...",
+        "..###########.....#..........############..",
+        "..###########................###.########..",
+        ".############................#############.",
+        "###########################################",
+        "###########################################",
+        "###########################################",
+        "..############.................##########..",
+        "...###########................###########.#",
+        "...############...............##########...",
+        "....############..........#..##########....",
+        ".....#.##########............#########.....",
+        "......############...........########.#....",
+        "........############.......########........",
+        "..........######################...........",
+        "..#...........###############.............#",
+        ".................#.....#...................",
+        ".......#...................................",
+        "..............................#............",
+    };
+    constexpr const char* kSpecksAboveTheRim[] = {
+        "..........................................",
+        "..........................................",
+        "...#......................................",
+        "....#...#.....#.....................#.....",
+        "..............###############..........#..",
+        "..........######################..........",
+        "#.......########.......############.......",
+        "......#########..........############.....",
+        ".....#########............############....",
+        "....#########..............############...",
+        ".#.##########...............############..",
+        "..###########................############.",
+        "..###########................############.",
+        "##########################################",
+        "##########################################",
+        "##########################################",
+        ".############.................############",
+        "..############................##.########.",
+        "..############................###########.",
+        "...############...............##########..",
+        "....###########..............########.#...",
+        ".....############.....#..#...#########....",
+        "......#.##########..........#.###.###.....",
+        "........############.......########.......",
+        ".........#######################..........",
+        "..............###############.............",
+        "..........................................",
+        "................#.........................",
+    };
+    struct Case {
+        const char* name;
+        std::span<const char* const> rows;
+        int code;     // the staff line the head sits on
+        int lineRow;  // the row of the pixels where the line starts
+        LRect candidate; // the candidate the page offered, in the pixels
+    };
+    const Case cases[] = {
+        {"specks in the hole and on its rim", kRoughRim, 128, 13, {2, 3, 18, 26}},
+        {"specks in the row above the rim", kSpecksAboveTheRim, 134, 13, {2, 3, 18, 25}},
+    };
+    constexpr int kNoisySpacing = 21;
+    constexpr int kLeft = 300;
+    for (const Case& c : cases) {
+        CWholeNoteStaff staff(4 * kNoisySpacing);
+        const int top = staff.Y(c.code) - c.lineRow;
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            for (int x = 0; c.rows[r][x] != '\0'; ++x)
+                staff.Image().SetBlack(kLeft + x, top + static_cast<int>(r), c.rows[r][x] == '#');
+        const LRect candidate{kLeft + c.candidate.left, top + c.candidate.top, kLeft + c.candidate.right,
+                              top + c.candidate.bottom};
+        CLedgerNoteRecognizer& recognizer = staff.Recognizer();
+        int restClass = -1;
+        EXPECT_TRUE(recognizer.RecognizeOutsideStaffNote(candidate, 0, restClass, staff.Params())) << c.name;
+        EXPECT_EQ(FoundCodes(recognizer), std::vector<int>{c.code}) << c.name;
     }
 }
 
