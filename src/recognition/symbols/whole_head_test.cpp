@@ -88,7 +88,15 @@ void CLedgerNoteRecognizer::FindLineThroughHead(const LRect& box)
         const PageRun run = m_runs.Row(box.left, y);
         if (!run.black || run.start > box.left || run.end < box.right)
             continue;
-        const PageRun thickness = m_runs.Column(std::max(0, box.left - 1), y);
+        // The line's thickness where it runs alone: left of the box, or
+        // through the hole at the middle column when the head's rim
+        // touches the line's rows left of the box (a turned page's head
+        // fills its box to the edge there, and the rim's run set the
+        // line's middle below the line, where no column held the line).
+        PageRun thickness = m_runs.Column(std::max(0, box.left - 1), y);
+        const PageRun middleRun = m_runs.Column((box.left + box.right) / 2, y);
+        if (!thickness.black || (middleRun.black && middleRun.Width() < thickness.Width()))
+            thickness = middleRun;
         m_nLineY = thickness.black ? (thickness.start + thickness.end) / 2 : y;
         m_bLine = true;
     }

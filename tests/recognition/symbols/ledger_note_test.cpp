@@ -142,8 +142,8 @@ TEST(LedgerNoteRecognizer, WholeNotesWithTheirLedgerLines)
     }
 }
 
-// Whole notes on a staff line of the noisy orchestra page (line spacing
-// 21), their pixels as the page is read, pasted over a drawn staff of that
+// Whole notes on a staff line of the noisy and the turned orchestra pages
+// (line spacing 21), their pixels as the page is read, pasted over a drawn staff of that
 // spacing with the line's first row on the drawn line's, each offered as
 // the page offered it (the head's left half, the line parting it). Specks inside the
 // hole and on its rim made single columns' hole tops jump up and back, and
@@ -151,8 +151,12 @@ TEST(LedgerNoteRecognizer, WholeNotesWithTheirLedgerLines)
 // where the rule allows below 0.4, and the note was refused. Specks in the
 // row above the rim left white strictly inside the box there, taken as the
 // upper half-hole's widest row: a hole a spacing wide, over the rule's
-// 0.91. Each case was refused before.
-TEST(LedgerNoteRecognizer, NoisyWholeNotesOnALine)
+// 0.91. The turned page's head (its box a rim's width narrower than the
+// page reads it: the candidate's) has its rim's ink running down from the
+// line in the column left of the box, where the line's thickness was
+// measured: the line's middle was set below the line, no column held the
+// line there and the hole was not measured. Each case was refused before.
+TEST(LedgerNoteRecognizer, WholeNotesOnALineOfNoisyAndTurnedPages)
 {
     constexpr const char* kRoughRim[] = {
         ".................#.......................#.",
@@ -214,6 +218,38 @@ TEST(LedgerNoteRecognizer, NoisyWholeNotesOnALine)
         "..........................................",
         "................#.........................",
     };
+    // The turned orchestra page's whole note, its box cut where the rim is
+    // widest, level with the line: the rim's ink runs down from the line
+    // at the column left of the box.
+    constexpr const char* kRimAtTheLine[] = {
+        "...........................................",
+        "...........................................",
+        "...........................................",
+        ".............###############...............",
+        "..........#####################............",
+        ".........######.......############.........",
+        ".......#######..........############.......",
+        ".....########............############......",
+        ".....########..............############....",
+        "....#########...............############...",
+        "...##########................############..",
+        "..###########................############..",
+        "###########################################",
+        "###########################################",
+        "###########################################",
+        "#############.................############.",
+        ".#############................###########..",
+        "..############................###########..",
+        "..#############...............##########...",
+        "...#############.............##########....",
+        "....#############............#########.....",
+        ".....#############..........#########......",
+        "......##############.......########........",
+        "........########################...........",
+        "..........#...###############..............",
+        "...........................................",
+        "...........................................",
+    };
     struct Case {
         const char* name;
         std::span<const char* const> rows;
@@ -224,6 +260,7 @@ TEST(LedgerNoteRecognizer, NoisyWholeNotesOnALine)
     const Case cases[] = {
         {"specks in the hole and on its rim", kRoughRim, 128, 13, {2, 3, 18, 26}},
         {"specks in the row above the rim", kSpecksAboveTheRim, 134, 13, {2, 3, 18, 25}},
+        {"the rim beside the box at the line", kRimAtTheLine, 128, 12, {2, 3, 40, 24}},
     };
     constexpr int kNoisySpacing = 21;
     constexpr int kLeft = 300;
