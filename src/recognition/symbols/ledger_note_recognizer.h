@@ -84,6 +84,8 @@ private:
 
     int RowCount(int y, int from, int to) const;
     bool Black(int x, int y) const;
+    // Whether the ink at (x, y) is a speck: a noisy page's dot, no rim.
+    bool IsSpeck(int x, int y) const;
 
     const CRecognitionPage& m_page;
     PageRunIndex m_runs;

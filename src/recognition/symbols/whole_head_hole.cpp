@@ -22,6 +22,11 @@ constexpr int kThinSideRun = 5;
 // A white run longer than 0.4 of the width in the row below the top or
 // above the bottom means the box cuts the hole.
 constexpr double kOpenEdgeShare = 0.4;
+// A bound of that white at most 2 pixels across whose column run is at
+// most 0.2 spacings is a speck of a noisy page beyond the head's rim, not
+// the rim (pixels, spacings).
+constexpr int kSpeckWidth = 2;
+constexpr double kSpeckRun = 0.2;
 // The line's column: a vertical ink run of at most max(9, thickness / 5
 // + 2, 0.3 spacings) pixels inside the box. The third bound is the mend:
 // a ledger line is drawn thicker than a staff line, and at 600 dpi
@@ -125,6 +130,11 @@ void CLedgerNoteRecognizer::MeasureHoleColumns(const LRect& box, int row)
     m_dRoughness = static_cast<double>(rises) / (to - from);
 }
 
+bool CLedgerNoteRecognizer::IsSpeck(int x, int y) const
+{
+    return m_runs.Row(x, y).Width() <= kSpeckWidth && m_runs.Column(x, y).Width() <= kSpeckRun * m_nSpacing;
+}
+
 bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
 {
     const double sp = m_nSpacing;
@@ -135,7 +145,8 @@ bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
         for (const int y : {box.top + 1, box.bottom - 2}) {
             for (int x = box.left + 1; x < box.right - 1;) {
                 PageRun white;
-                if (InnerWhite(m_page, box, x, y, white) && white.Width() > longest) {
+                if (InnerWhite(m_page, box, x, y, white) && white.Width() > longest &&
+                    !IsSpeck(white.start - 1, y) && !IsSpeck(white.end, y)) {
                     m_nHoleWidth = -1;
                     return false;
                 }

@@ -142,21 +142,22 @@ TEST(LedgerNoteRecognizer, WholeNotesWithTheirLedgerLines)
     }
 }
 
-// Whole notes on a staff line of the noisy and the turned orchestra pages
-// (line spacing 21), their pixels as the page is read, pasted over a drawn staff of that
-// spacing with the line's first row on the drawn line's, each offered as
-// the page offered it (the head's left half, the line parting it). Specks inside the
-// hole and on its rim made single columns' hole tops jump up and back, and
-// each jump counted as a rise of the hole's edge: the roughness read 0.42
-// where the rule allows below 0.4, and the note was refused. Specks in the
-// row above the rim left white strictly inside the box there, taken as the
-// upper half-hole's widest row: a hole a spacing wide, over the rule's
-// 0.91. The turned page's head (its box a rim's width narrower than the
-// page reads it: the candidate's) has its rim's ink running down from the
-// line in the column left of the box, where the line's thickness was
-// measured: the line's middle was set below the line, no column held the
-// line there and the hole was not measured. Each case was refused before.
-TEST(LedgerNoteRecognizer, WholeNotesOnALineOfNoisyAndTurnedPages)
+// Whole notes of the noisy and the turned pages (line spacing 21), their
+// pixels as the page is read, pasted over a drawn staff of that spacing
+// with a staff line's first row on the drawn line's, each offered as the
+// candidate the page offered. Specks inside the hole and on its rim made
+// single columns' hole tops jump up and back, and each jump counted as a
+// rise of the hole's edge: the roughness read 0.42 where the rule allows
+// below 0.4. Specks in the row above the rim left white strictly inside
+// the box there, taken as the upper half-hole's widest row: a hole a
+// spacing wide, over the rule's 0.91. The turned page's head has its
+// rim's ink running down from the line in the column left of its box,
+// where the line's thickness was measured: the line's middle was set below
+// the line, no column held the line there and the hole was not measured.
+// The head above the staff of the noisy systems page had specks under its
+// rim inside its box, bounding white as wide as a cut hole's in the row
+// the open-edge rule reads. Each case was refused before.
+TEST(LedgerNoteRecognizer, WholeNotesOfNoisyAndTurnedPages)
 {
     constexpr const char* kRoughRim[] = {
         ".................#.......................#.",
@@ -250,23 +251,61 @@ TEST(LedgerNoteRecognizer, WholeNotesOnALineOfNoisyAndTurnedPages)
         "...........................................",
         "...........................................",
     };
+    // The noisy systems page's whole note in the space above the staff,
+    // on the top line: specks below the line, inside its box, bound a
+    // white run wider than 0.4 of the box in the row above its bottom.
+    constexpr const char* kSpecksBelowTheBox[] = {
+        ".............................................",
+        ".....#.......................................",
+        ".......#..................#............#.....",
+        "................###############..............",
+        "............######################..#........",
+        "..........########.......##########.#........",
+        ".#......#########..........######.#####......",
+        "...#...#########..#.........####.#######.....",
+        "......#########..............#########.##....",
+        ".....##########...............############...",
+        "....###########................###########...",
+        "....########.##................############..",
+        "...############....#...........#############.",
+        "...############.................############.",
+        "...############.................############.",
+        "...############.................############.",
+        "....############..........#.....###########..",
+        "....############................###########..",
+        "....#############.......#.#.....##########...",
+        "......############.............####.#####....",
+        ".......############............#########.....",
+        "........############..........#########......",
+        "..#.......############.......########........",
+        "#############################################",
+        "#############################################",
+        "#############################################",
+        "................#....................#...#...",
+        ".#......##...................................",
+        ".......#.....................................",
+        ".............................................",
+        ".............................................",
+    };
     struct Case {
         const char* name;
         std::span<const char* const> rows;
-        int code;     // the staff line the head sits on
-        int lineRow;  // the row of the pixels where the line starts
+        int code;     // the head's position code
+        int line;     // the code of the staff line whose first row is `lineRow`
+        int lineRow;  // in the pixels
         LRect candidate; // the candidate the page offered, in the pixels
     };
     const Case cases[] = {
-        {"specks in the hole and on its rim", kRoughRim, 128, 13, {2, 3, 18, 26}},
-        {"specks in the row above the rim", kSpecksAboveTheRim, 134, 13, {2, 3, 18, 25}},
-        {"the rim beside the box at the line", kRimAtTheLine, 128, 12, {2, 3, 40, 24}},
+        {"specks in the hole and on its rim", kRoughRim, 128, 128, 13, {2, 3, 18, 26}},
+        {"specks in the row above the rim", kSpecksAboveTheRim, 134, 134, 13, {2, 3, 18, 25}},
+        {"the rim beside the box at the line", kRimAtTheLine, 128, 128, 12, {2, 3, 40, 24}},
+        {"specks below the head in its box", kSpecksBelowTheBox, 137, 136, 23, {3, 3, 43, 28}},
     };
     constexpr int kNoisySpacing = 21;
     constexpr int kLeft = 300;
     for (const Case& c : cases) {
         CWholeNoteStaff staff(4 * kNoisySpacing);
-        const int top = staff.Y(c.code) - c.lineRow;
+        const int top = staff.Y(c.line) - c.lineRow;
         for (std::size_t r = 0; r < c.rows.size(); ++r)
             for (int x = 0; c.rows[r][x] != '\0'; ++x)
                 staff.Image().SetBlack(kLeft + x, top + static_cast<int>(r), c.rows[r][x] == '#');
