@@ -140,8 +140,25 @@ bool CLedgerNoteRecognizer::RimsBalanced(const LRect& box) const
 {
     const int y = (box.top + box.bottom) / 2;
     const int middle = (box.left + box.right) / 2;
-    const PageRun hole = m_runs.Row(middle, y);
-    if (hole.black || hole.start <= box.left || hole.end >= box.right)
+    PageRun hole = m_runs.Row(middle, y);
+    if (hole.black)
+        return true;
+    // A speck in the hole is no rim: the hole runs on past it (a noisy
+    // page's speck where the white beside a wave met the head's rim made a
+    // sliver of rim look as heavy as the wave).
+    while (hole.end < box.right && IsSpeck(hole.end, y)) {
+        const int beyond = m_runs.Row(hole.end, y).end;
+        if (beyond >= m_page.Width() || Black(beyond, y))
+            break;
+        hole.end = m_runs.Row(beyond, y).end;
+    }
+    while (hole.start > box.left && IsSpeck(hole.start - 1, y)) {
+        const int before = m_runs.Row(hole.start - 1, y).start - 1;
+        if (before < 0 || Black(before, y))
+            break;
+        hole.start = m_runs.Row(before, y).start;
+    }
+    if (hole.start <= box.left || hole.end >= box.right)
         return true;
     const int left = RowCount(y, box.left, hole.start);
     const int right = RowCount(y, hole.end, box.right);
