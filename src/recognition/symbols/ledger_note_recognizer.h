@@ -61,7 +61,9 @@ private:
 
     // Fits and tests `box` (fitted in place); an accepted head goes to the
     // found list while it has room.
-    bool AcceptHead(LRect& box);
+    // `holder`: the candidate a slice was cut from, whose columns the
+    // fitted head must share (null for a neighbour looked for beside).
+    bool AcceptHead(LRect& box, const LRect* holder = nullptr);
     void FindNeighbourHeads(const LRect& head);
     void UpdateHeadMeans(const LRect& box);
 
