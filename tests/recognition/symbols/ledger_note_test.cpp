@@ -143,9 +143,9 @@ TEST(LedgerNoteRecognizer, WholeNotesWithTheirLedgerLines)
 }
 
 // Whole notes of the noisy and the turned pages, their pixels as the page
-// is read, pasted over a drawn staff of the page's line
-// spacing with a staff line's first row on the drawn line's, each offered
-// as the candidate the page offered. Specks inside the hole and on its rim made
+// is read, pasted over a drawn staff of the page's line spacing with a
+// staff line's first row on the drawn line's, each offered as the
+// candidate the page offered. Specks inside the hole and on its rim made
 // single columns' hole tops jump up and back, and each jump counted as a
 // rise of the hole's edge: the roughness read 0.42 where the rule allows
 // below 0.4. Specks in the row above the rim left white strictly inside
