@@ -112,22 +112,42 @@ bool IsRimRow(const PageRun& row, const LRect& head)
 // a column along the rim's inner edge, which rises as fast, never met the
 // hole (piano_scan400-1: a half note a system lost). Only a rim's ink: the
 // white between two beams beside a stem, under a beam's row, passed as a
-// head's hole (Dichterliebe01-1).
+// head's hole (Dichterliebe01-1). On a line (`onLine`), where that ink has
+// no white beyond it in its column (the line through the head parts the
+// hole into two slivers a few rows tall, and a scan's thick rim at the
+// start row is as wide as the climb's steps, so the walk rose over the
+// sliver before reaching it: symbols_16_scan400-1), the walk holds its row
+// across the start row's ink and climbs only past it; such a held walk
+// meets the hole only in white lying inside the head's rows (within 2):
+// the trial on the line between two notes a third apart met the white of
+// one note's hole running on beyond the trial, and the other walk the
+// other's, and the two read as one head on the line (D0392410).
 void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int step, int startY, int climb,
-              std::vector<HoleColumn>& holes)
+              bool onLine, std::vector<HoleColumn>& holes)
 {
     int y = startY;
     int misses = 0;
+    int holdEnd = first;
     for (int x = first; x >= head.left && x < head.right; x += step) {
         HoleColumn& hole = holes[static_cast<std::size_t>(x - head.left)];
         PageRun run = y >= head.top && y < head.bottom ? ColumnRunAt(page, x, y) : PageRun{};
-        if (x == first && run.black && IsRimRow(RowRunAt(page, x, y), head))
-            run = WhiteBeyondStartInk(page, head, x, run, step > 0);
-        if (run.black || run.end <= run.start) {
-            if (++misses % climb == 0)
+        if (x == first && run.black) {
+            const PageRun row = RowRunAt(page, x, y);
+            if (IsRimRow(row, head)) {
+                run = WhiteBeyondStartInk(page, head, x, run, step > 0);
+                if (onLine && run.black)
+                    holdEnd = step > 0 ? row.end : row.start - 1;
+            }
+        }
+        const bool held = holdEnd != first;
+        const bool holding = step > 0 ? x < holdEnd : x > holdEnd;
+        const bool inside = run.start >= head.top - kHollowRimNear && run.end <= head.bottom + kHollowRimNear;
+        if (run.black || run.end <= run.start || (held && !inside)) {
+            if (!holding && ++misses % climb == 0)
                 --y;
             continue;
         }
+        holdEnd = first;
         // The second walk adds the part of the hole beyond the staff line.
         if (!hole.found)
             hole = {true, run.start, run.end, 0};
@@ -292,10 +312,10 @@ int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams
     const int spacing = params.m_nStaffHeight / (kStaffLineCount - 1);
     const int climb = std::max(1, (spacing + kHollowClimbSpacing / 2) / kHollowClimbSpacing);
     WalkHole(page, r, r.left + kHollowHoleFirstColumn, 1, r.bottom - 1 - h / kHollowHoleStartDivisor, climb,
-             holes);
+             onLine, holes);
     if (onLine)
         WalkHole(page, r, r.right - 1 - kHollowHoleFirstColumn, -1, r.top + h / kHollowHoleStartDivisor, climb,
-                 holes);
+                 onLine, holes);
     const auto firstHole = std::find_if(holes.begin(), holes.end(), [](const HoleColumn& c) { return c.found; });
     if (firstHole != holes.end() && firstHole - holes.begin() >= half)
         std::fill(holes.begin(), holes.end(), HoleColumn{});

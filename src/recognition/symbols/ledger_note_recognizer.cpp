@@ -78,7 +78,7 @@ bool CLedgerNoteRecognizer::RecognizeOutsideStaffNote(const LRect& rect, int sta
     const int g = candidate.Height() / m_nSlots;
     for (int k = 0; k < m_nSlots && g > 0; ++k) {
         LRect slice{candidate.left, candidate.top + k * g, candidate.right, candidate.top + (k + 1) * g};
-        if (AcceptHead(slice)) {
+        if (AcceptHead(slice, &candidate)) {
             FindNeighbourHeads(slice);
             continue;
         }
@@ -90,16 +90,21 @@ bool CLedgerNoteRecognizer::RecognizeOutsideStaffNote(const LRect& rect, int sta
         ProjectRect(m_page, HeadSRect(slice), min, max, mean, m_work.data(), PageColumnRuns(m_page));
         const auto lightest = std::min_element(m_work.begin(), m_work.begin() + slice.Width());
         slice.left += static_cast<int>(lightest - m_work.begin()) + 1;
-        if (AcceptHead(slice))
+        if (AcceptHead(slice, &candidate))
             FindNeighbourHeads(slice);
     }
     return m_nFound > 0;
 }
 
-bool CLedgerNoteRecognizer::AcceptHead(LRect& box)
+bool CLedgerNoteRecognizer::AcceptHead(LRect& box, const LRect* holder)
 {
     int code = 0;
-    const bool ok = FitHead(box) && TestWholeHead(box, code);
+    // A slice's head lies in its candidate's columns: the fit may leave
+    // them (a slice of an arpeggio's wave, widened to a head's width, moves
+    // its left edge over the wave's short runs onto the chord's head
+    // beside it, and the wave was then taken for that head's candidate).
+    const auto held = [&] { return holder == nullptr || (box.left < holder->right && box.right > holder->left); };
+    const bool ok = FitHead(box) && held() && TestWholeHead(box, code);
     if (!ok)
         return false;
     if (m_nFound < kMaxFoundHeads)

@@ -61,7 +61,9 @@ private:
 
     // Fits and tests `box` (fitted in place); an accepted head goes to the
     // found list while it has room.
-    bool AcceptHead(LRect& box);
+    // `holder`: the candidate a slice was cut from, whose columns the
+    // fitted head must share (null for a neighbour looked for beside).
+    bool AcceptHead(LRect& box, const LRect* holder = nullptr);
     void FindNeighbourHeads(const LRect& head);
     void UpdateHeadMeans(const LRect& box);
 
@@ -84,6 +86,8 @@ private:
 
     int RowCount(int y, int from, int to) const;
     bool Black(int x, int y) const;
+    // Whether the ink at (x, y) is a speck: a noisy page's dot, no rim.
+    bool IsSpeck(int x, int y) const;
 
     const CRecognitionPage& m_page;
     PageRunIndex m_runs;

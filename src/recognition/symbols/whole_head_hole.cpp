@@ -10,6 +10,7 @@
 #include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -21,6 +22,11 @@ constexpr int kThinSideRun = 5;
 // A white run longer than 0.4 of the width in the row below the top or
 // above the bottom means the box cuts the hole.
 constexpr double kOpenEdgeShare = 0.4;
+// A bound of that white at most 2 pixels across whose column run is at
+// most 0.2 spacings is a speck of a noisy page beyond the head's rim, not
+// the rim (pixels, spacings).
+constexpr int kSpeckWidth = 2;
+constexpr double kSpeckRun = 0.2;
 // The line's column: a vertical ink run of at most max(9, thickness / 5
 // + 2, 0.3 spacings) pixels inside the box. The third bound is the mend:
 // a ledger line is drawn thicker than a staff line, and at 600 dpi
@@ -97,18 +103,36 @@ void CLedgerNoteRecognizer::MeasureHoleColumns(const LRect& box, int row)
     const int to = std::min(white.end, box.right);
     if (from >= to)
         return;
-    int rises = 0;
-    int lastTop = 0;
+    std::vector<int> tops;
     for (int x = from; x < to; ++x) {
         const PageRun column = m_runs.Column(x, y);
         const int top = std::max(column.start, box.top);
         const int height = std::min(column.end, box.bottom) - top;
         m_nHoleHeight = std::max(m_nHoleHeight, height);
-        if (x > from && top < lastTop)
-            ++rises;
-        lastTop = top;
+        tops.push_back(top);
     }
+    // A speck is one column: a top above or below both its neighbours is
+    // read as the middle of the three (a median of three columns), which
+    // leaves a rim's rise and fall as they are.
+    const int n = static_cast<int>(tops.size());
+    const auto smoothed = [&](int i) {
+        if (i <= 0 || i >= n - 1)
+            return tops[static_cast<std::size_t>(i)];
+        const int a = tops[static_cast<std::size_t>(i - 1)];
+        const int b = tops[static_cast<std::size_t>(i)];
+        const int c = tops[static_cast<std::size_t>(i + 1)];
+        return std::max(std::min(a, b), std::min(std::max(a, b), c));
+    };
+    int rises = 0;
+    for (int i = 1; i < n; ++i)
+        if (smoothed(i) < smoothed(i - 1))
+            ++rises;
     m_dRoughness = static_cast<double>(rises) / (to - from);
+}
+
+bool CLedgerNoteRecognizer::IsSpeck(int x, int y) const
+{
+    return m_runs.Row(x, y).Width() <= kSpeckWidth && m_runs.Column(x, y).Width() <= kSpeckRun * m_nSpacing;
 }
 
 bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
@@ -121,7 +145,8 @@ bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
         for (const int y : {box.top + 1, box.bottom - 2}) {
             for (int x = box.left + 1; x < box.right - 1;) {
                 PageRun white;
-                if (InnerWhite(m_page, box, x, y, white) && white.Width() > longest) {
+                if (InnerWhite(m_page, box, x, y, white) && white.Width() > longest &&
+                    !IsSpeck(white.start - 1, y) && !IsSpeck(white.end, y)) {
                     m_nHoleWidth = -1;
                     return false;
                 }
@@ -156,11 +181,19 @@ bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
         const int partHeight = m_nHoleHeight;
         if (partHeight == 0 || partHeight > kHalfHoleMax * sp)
             return false;
+        // The part's rows are those of the white at the line's column that
+        // meets the line: a row beyond the head's rim, white strictly
+        // inside the box only between two specks, is the page around it
+        // (a noisy page's whole note on a line read a hole a spacing wide).
+        const bool above = half.bottom == line.start;
+        const PageRun white = m_runs.Column(x, above ? line.start - 1 : line.end);
+        const int partTop = above ? std::max(half.top, white.start) : half.top;
+        const int partBottom = above ? half.bottom : std::min(half.bottom, white.end);
         int partWidth = 0;
-        for (int y = half.top; y < half.bottom; ++y) {
-            PageRun white;
-            if (InnerWhite(m_page, box, x, y, white))
-                partWidth = std::max(partWidth, white.Width());
+        for (int y = partTop; !white.black && y < partBottom; ++y) {
+            PageRun run;
+            if (InnerWhite(m_page, box, x, y, run))
+                partWidth = std::max(partWidth, run.Width());
         }
         width = std::max(width, partWidth);
         height += partHeight;

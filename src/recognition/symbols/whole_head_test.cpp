@@ -88,7 +88,15 @@ void CLedgerNoteRecognizer::FindLineThroughHead(const LRect& box)
         const PageRun run = m_runs.Row(box.left, y);
         if (!run.black || run.start > box.left || run.end < box.right)
             continue;
-        const PageRun thickness = m_runs.Column(std::max(0, box.left - 1), y);
+        // The line's thickness where it runs alone: left of the box, or
+        // through the hole at the middle column when the head's rim
+        // touches the line's rows left of the box (a turned page's head
+        // fills its box to the edge there, and the rim's run set the
+        // line's middle below the line, where no column held the line).
+        PageRun thickness = m_runs.Column(std::max(0, box.left - 1), y);
+        const PageRun middleRun = m_runs.Column((box.left + box.right) / 2, y);
+        if (!thickness.black || (middleRun.black && middleRun.Width() < thickness.Width()))
+            thickness = middleRun;
         m_nLineY = thickness.black ? (thickness.start + thickness.end) / 2 : y;
         m_bLine = true;
     }
@@ -132,8 +140,25 @@ bool CLedgerNoteRecognizer::RimsBalanced(const LRect& box) const
 {
     const int y = (box.top + box.bottom) / 2;
     const int middle = (box.left + box.right) / 2;
-    const PageRun hole = m_runs.Row(middle, y);
-    if (hole.black || hole.start <= box.left || hole.end >= box.right)
+    PageRun hole = m_runs.Row(middle, y);
+    if (hole.black)
+        return true;
+    // A speck in the hole is no rim: the hole runs on past it (a noisy
+    // page's speck where the white beside a wave met the head's rim made a
+    // sliver of rim look as heavy as the wave).
+    while (hole.end < box.right && IsSpeck(hole.end, y)) {
+        const int beyond = m_runs.Row(hole.end, y).end;
+        if (beyond >= m_page.Width() || Black(beyond, y))
+            break;
+        hole.end = m_runs.Row(beyond, y).end;
+    }
+    while (hole.start > box.left && IsSpeck(hole.start - 1, y)) {
+        const int before = m_runs.Row(hole.start - 1, y).start - 1;
+        if (before < 0 || Black(before, y))
+            break;
+        hole.start = m_runs.Row(before, y).start;
+    }
+    if (hole.start <= box.left || hole.end >= box.right)
         return true;
     const int left = RowCount(y, box.left, hole.start);
     const int right = RowCount(y, hole.end, box.right);

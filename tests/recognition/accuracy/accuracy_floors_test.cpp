@@ -268,9 +268,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"orchestra_noisy-1",
-     0.90,
-     0.90,
+     0.95,
+     0.95,
      {
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
@@ -361,8 +362,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"piano_noisy-1",
-     0.90,
-     0.90,
+     0.95,
+     0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
@@ -443,10 +444,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"arpeggios_scan400-1",
-     0.90,
-     0.90,
+     0.95,
+     0.95,
      {
-         {SymbolKind::NoteHead, 0.90, 0.95},
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
@@ -455,7 +456,7 @@ const std::vector<PageFloors> kPageFloors = {
      }},
     {"symbols_20_scan300-1",
      0.95,
-     0.85,
+     0.90,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
@@ -529,9 +530,18 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.85},
      }},
+    // Half notes on staff lines six rows thick, parting their holes into
+    // slivers a few rows tall.
+    {"symbols_16_scan400-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+     }},
     {"chords_20_scan300-1",
-     0.90,
-     0.80,
+     0.95,
+     0.85,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
@@ -609,8 +619,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"hove",
-     0.93,
-     0.93,
+     0.95,
+     0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},

@@ -283,7 +283,20 @@ TEST(DrawnHeads, ANaturalBeforeAHeadIsNoHollowHead)
 // - two beams left of a stem under the staff of a PDF page
 //   (Dichterliebe01-1, 350 dpi): the white wedge between them is under a
 //   beam's row at the walk's start, and is no head's hole (a walk started
-//   past any ink there read it as a half note, score 0.99).
+//   past any ink there read it as a half note, score 0.99);
+// - half notes on a line of a 400 dpi scan (symbols_16_scan400-1, line
+//   spacing 21), one each side of its stem: the line, six rows thick,
+//   parts the hole into two slivers three or four rows tall, and the walk,
+//   climbing a row a column from the first column of rim, passed over
+//   them (scores 0.75 and 0.57); holding its row across the rim's ink at
+//   the start row finds them;
+// - the trial on the staff line between two half notes a third apart, in
+//   the spaces either side of it, right of their stem (D0392410, 350 dpi
+//   scan, line spacing 21): the held walk met the white of the lower
+//   note's hole, which runs on below the trial, and the walk from the
+//   other side the upper note's, so the two halves read as one head on
+//   the line (score 1.0, over both notes' 0.95: the chord became one
+//   note on the line); a held walk meets the hole only inside the head.
 TEST(ScannedHeads, TheHoleWalkStartsPastARimNotABeam)
 {
     constexpr const char* kThickRim[] = {
@@ -354,6 +367,104 @@ TEST(ScannedHeads, TheHoleWalkStartsPastARimNotABeam)
         "##################################################........",
         "##################################################........",
     };
+    constexpr const char* kLineRightOfStem[] = {
+        "................###....#.......",
+        "..........################.....",
+        ".......####################....",
+        ".....######################....",
+        "...########################....",
+        "..##########################...",
+        ".################.....######...",
+        "###############........#####...",
+        "##############........#########",
+        "###############################",
+        "###############################",
+        "###############################",
+        "###############################",
+        "###############################",
+        "###############################",
+        "############################...",
+        "####..........#############....",
+        "####.........#############.....",
+        "####.......##############......",
+        "####.....###############.......",
+        "########################.......",
+        "#######################........",
+        "#####################..........",
+        "###################............",
+    };
+    constexpr const char* kLineLeftOfStem[] = {
+        ".............###############",
+        "..........##################",
+        ".........###################",
+        ".......#####################",
+        "......#################....#",
+        ".....################.......",
+        ".....##############.........",
+        "....#############..........#",
+        "###################.......##",
+        "############################",
+        "############################",
+        "############################",
+        "############################",
+        ".########.........##########",
+        "..#####...........##########",
+        "..#####.........############",
+        "..#####.......##############",
+        "..#####......###############",
+        "..#######.##################",
+        "..########################..",
+        "...######################...",
+        "....###################.....",
+    };
+    constexpr const char* kThirdAcrossALine[] = {
+        "..####################...###.....",
+        "#################################",
+        "#################################",
+        "####.############################",
+        ".#.......#########.###.....#..##.",
+        "............######..#............",
+        "............###########..........",
+        "...........#########.............",
+        "........########..........#......",
+        "......#########...........##.....",
+        ".....#########............##.....",
+        ".....#######..............##.....",
+        "....#######...............##.....",
+        "...######.................##.....",
+        "...#####.................###.....",
+        "...####................#####.....",
+        "..####.................####......",
+        "..###.................#####......",
+        "..##................######.......",
+        "..##................######.......",
+        "..##................######.......",
+        "...######.#####..################",
+        "#################################",
+        "#################################",
+        ".#######################..#..####",
+        "..##################.............",
+        "..##...#############.......##....",
+        "..##........###########.....###..",
+        "...#........#############.....###",
+        "..###.############..#######...###",
+        "..##############........####....#",
+        "..#############.........####.....",
+        "..##########.............###.....",
+        "..#########...............##.....",
+        "..######.........................",
+        "..#####..........................",
+        "..####...................###.....",
+        "..####..................###......",
+        "....#..................####......",
+        "......................#####......",
+        "...#................######.......",
+        "..##..............######.........",
+        ".###............########.........",
+        ".####..........########..........",
+        "..####.....###########...........",
+        "..###################............",
+    };
     struct Case {
         const char* name;
         std::span<const char* const> rows;
@@ -361,11 +472,17 @@ TEST(ScannedHeads, TheHoleWalkStartsPastARimNotABeam)
         int hollowWidth; // the page's mean hollow head width
         LRect head;   // in the rows' pixels
         int pos;
+        int left;     // 1: the head left of its stem
         int hollow;   // 1: read as a hollow head
     };
     const Case cases[] = {
-        {"a half note's thick rim", kThickRim, 24, 30, {3, 3, 33, 25}, 131, 1},
-        {"the wedge between two beams", kBeams, 26, 40, {6, 6, 48, 30}, 121, 0},
+        {"a half note's thick rim", kThickRim, 24, 30, {3, 3, 33, 25}, 131, 1, 1},
+        {"the wedge between two beams", kBeams, 26, 40, {6, 6, 48, 30}, 121, 1, 0},
+        {"a half note on a thick line, right of its stem", kLineRightOfStem, 21, 26,
+         {2, 2, 29, 22}, 138, 0, 1},
+        {"a half note on a thick line, left of its stem", kLineLeftOfStem, 21, 26,
+         {2, 2, 26, 20}, 130, 1, 1},
+        {"the line between two half notes a third apart", kThirdAcrossALine, 21, 25, {4, 14, 29, 32}, 128, 0, 0},
     };
     constexpr int kLeft = 100;
     constexpr int kTop = 100;
@@ -391,7 +508,7 @@ TEST(ScannedHeads, TheHoleWalkStartsPastARimNotABeam)
         CLocNote note;
         note.m_rcHead = {kLeft + c.head.left, kTop + c.head.top, kLeft + c.head.right,
                          kTop + c.head.bottom};
-        note.m_bLeft = 1;
+        note.m_bLeft = c.left;
         note.m_nPos = c.pos;
         EXPECT_EQ(note.ClassifyHollow(built.Page(), params), c.hollow)
             << c.name << ": score " << note.m_dScore;
