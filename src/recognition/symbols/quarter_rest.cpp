@@ -65,6 +65,9 @@ constexpr RestFeature kQuarterFeatures[12] = {
     {0.01, 0.524, 0.313},  // upper part: distance to bottom / 2 sp
     {0.305, 1.14, 0.725},  // upper part: count / sp
 };
+// The feature of the top part's widest row's index: its range bounds the
+// rows searched.
+constexpr int kQuarterFirstRowFeature = 8;
 // The straight run has no range; it always contributes 1 - |v - 0.2|.
 constexpr double kStraightTypical = 0.2;
 constexpr int kQuarterFeatureCount = 13;
@@ -96,11 +99,15 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
         out[0] = (h - lower) / (kQuarterLengthUnit * sp);
         out[1] = count(lower) / sp;
         // The widest row of the rest's own top: the rows above the first
-        // staff line that crosses it. (Over all rows down to the lower part
-        // a line's row, the widest of all, was taken, and quarter rests on
-        // the staff were lost.)
+        // staff line that crosses it, and no deeper than the rows the
+        // feature rates. (Over all rows down to the lower part a line's
+        // row, the widest of all, was taken, and quarter rests on the staff
+        // were lost; where no line crosses the rest's top, the widest row
+        // of its lower part was taken.)
+        const int topRows =
+            static_cast<int>(kQuarterFeatures[kQuarterFirstRowFeature].hi * kQuarterLengthUnit * sp);
         int first = 0;
-        for (int i = 1; i <= lower; ++i) {
+        for (int i = 1; i <= lower && i < topRows; ++i) {
             const PageRun run = m_runs.Row(middle, rect.top + i);
             if (run.black && run.Width() >= shortRun)
                 break;

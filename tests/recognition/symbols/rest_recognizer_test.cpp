@@ -4,6 +4,7 @@
 
 #include "drawn_chord_staff.h"
 #include "engraved_staves.h"
+#include "scanned_rest_rows.h"
 
 #include "recognition/symbols/rest_recognizer.h"
 
@@ -61,6 +62,26 @@ Recognized Recognize(CRestRecognizer& recognizer, LRect rect, int staff = 0)
     r.accepted = recognizer.RecognizeRest(rect, staff, r.restClass, r.score);
     r.rect = rect;
     return r;
+}
+
+// The candidate `given` recognised on a page holding only `rows` (from
+// column `left` and row `top`; '#' black) on a staff of lines 3 pixels
+// thick, its top line at `lineTop`.
+Recognized RecognizeScannedRows(std::span<const char* const> rows, int left, int top, const LRect& given,
+                                int lineTop, int spacing)
+{
+    CTestPage image(2400, 500);
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; rows[y][x] != '\0'; ++x)
+            image.SetBlack(left + static_cast<int>(x), top + static_cast<int>(y), rows[y][x] == '#');
+    const RasterStaff staff{left - 300, left + 300, lineTop, spacing, 3};
+    CBuiltPage built(image);
+    PageStaffTable table{};
+    table.Count = 1;
+    table.Staves[0] = MakeStaffRecord(staff, 5 * staff.thickness);
+    std::vector<std::int16_t> work(2048, 0);
+    CRestRecognizer recognizer(built.Page(), table, work);
+    return Recognize(recognizer, given);
 }
 
 LRect Widened(const LRect& r, int margin)
@@ -456,21 +477,38 @@ TEST(RestRecognizer, ScannedRestsWithRaggedLinesAndSpecks)
          {2213, 361, 2248, 417}, kRestQuarter, 351, 20},
     };
     for (const Case& c : cases) {
-        CTestPage image(2400, 500);
-        for (std::size_t y = 0; y < c.rows.size(); ++y)
-            for (std::size_t x = 0; c.rows[y][x] != '\0'; ++x)
-                image.SetBlack(c.left + static_cast<int>(x), c.top + static_cast<int>(y),
-                               c.rows[y][x] == '#');
-        const RasterStaff staff{c.left - 300, c.left + 300, c.lineTop, c.spacing, 3};
-        CBuiltPage built(image);
-        PageStaffTable table{};
-        table.Count = 1;
-        table.Staves[0] = MakeStaffRecord(staff, 5 * staff.thickness);
-        std::vector<std::int16_t> work(2048, 0);
-        CRestRecognizer recognizer(built.Page(), table, work);
-        const Recognized r = Recognize(recognizer, c.given);
+        const Recognized r = RecognizeScannedRows(c.rows, c.left, c.top, c.given, c.lineTop, c.spacing);
         EXPECT_EQ(r.accepted, 1) << c.name;
         EXPECT_EQ(r.restClass, c.restClass) << c.name;
+    }
+}
+
+// Quarter rests of a real scan:
+// - above the staff, its tail on the top line: with no line crossing its
+//   top, the widest row of its top part was looked for down to its lower
+//   part, beyond the 0.86 spacings its feature rates, and the rest was
+//   refused.
+TEST(RestRecognizer, ScannedQuarterRests)
+{
+    struct Case {
+        const char* name;
+        std::span<const char* const> rows;
+        int right; // the candidate's right and bottom in the rows
+        int bottom;
+        int lineTop; // the top line's y in the rows
+    };
+    const Case cases[] = {
+        {"above the staff", kQuarterAboveTheStaff, 36, 68, 53},
+    };
+    // The rows' first column and row on the page; the candidate starts 16
+    // columns and 10 rows into them.
+    constexpr int kLeft = 1000;
+    constexpr int kTop = 100;
+    for (const Case& c : cases) {
+        const LRect given{kLeft + 16, kTop + 10, kLeft + c.right, kTop + c.bottom};
+        const Recognized r = RecognizeScannedRows(c.rows, kLeft, kTop, given, kTop + c.lineTop, 20);
+        EXPECT_EQ(r.accepted, 1) << c.name;
+        EXPECT_EQ(r.restClass, kRestQuarter) << c.name;
     }
 }
 
