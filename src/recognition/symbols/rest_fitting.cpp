@@ -44,12 +44,14 @@ void CRestRecognizer::FitRestRows(LRect& rect, int fromColumn, int toColumn) con
         return RowCount(y, fromColumn, toColumn) == width && nearLine(y);
     };
     // A row partly inked next to a line row, beside the line, is the
-    // line's ragged edge on a scan (its top row inked over 12 of 30
-    // columns held the rectangle on the line, and the 16th rest under it
-    // was read with the line as its upper head).
+    // line's ragged edge on a scan, on whichever side of the line the
+    // rectangle lies (its top row inked over 12 of 30 columns held the
+    // rectangle on the line, and the 16th rest under it was read with the
+    // line as its upper head; specks hanging under a line held a 16th
+    // rest's lower-head band there, and the head was read one row high).
     const auto pulled = [&](int y, int inward) {
         const int n = RowCount(y, fromColumn, toColumn);
-        return n == 0 || lineRow(y) || (nearLine(y) && lineRow(y + inward));
+        return n == 0 || lineRow(y) || (nearLine(y) && (lineRow(y + inward) || lineRow(y - inward)));
     };
     while (rect.bottom - 1 > rect.top && pulled(rect.bottom - 1, -1))
         --rect.bottom;

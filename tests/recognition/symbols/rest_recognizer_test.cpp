@@ -455,7 +455,11 @@ constexpr const char* kScannedQuarter[] = {
 // - a quarter rest whose tail meets a staff line's edge row, parted from
 //   it by a speck: that row, its first run short, was taken for the
 //   widest row of the rest's upper part (1.5 spacings) and the rest
-//   scored 0.82 of the 0.835 it needs.
+//   scored 0.82 of the 0.835 it needs;
+// - a 16th rest (carmen) whose lower head's band begins on a row of two
+//   pixels hanging under a line: the line lay outside the band, so the
+//   row was not taken for its edge, and the head was read one row high
+//   (no class).
 TEST(RestRecognizer, ScannedRestsWithRaggedLinesAndSpecks)
 {
     struct Case {
@@ -475,6 +479,8 @@ TEST(RestRecognizer, ScannedRestsWithRaggedLinesAndSpecks)
          {1539, 118, 1570, 204}, kRest32nd},
         {"quarter rest whose tail meets a line's edge", kScannedQuarter, 2207, 357,
          {2213, 361, 2248, 417}, kRestQuarter, 351, 20},
+        {"16th rest with specks under a line above its lower head", k16thUnderRaggedLine, 1043, 155,
+         {1059, 165, 1084, 227}, kRest16th, 124, 21},
     };
     for (const Case& c : cases) {
         const Recognized r = RecognizeScannedRows(c.rows, c.left, c.top, c.given, c.lineTop, c.spacing);
