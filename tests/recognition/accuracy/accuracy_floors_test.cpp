@@ -556,11 +556,11 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"carmen",
-     0.85,
-     0.85,
+     0.93,
+     0.92,
      {
          {SymbolKind::NoteHead, 0.90, 0.90},
-         {SymbolKind::Rest, 0.85, 0.95},
+         {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::KeyChange, 0.95, 0.95},
@@ -597,7 +597,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.60,
      {
          {SymbolKind::NoteHead, 0.75, 0.80},
-         {SymbolKind::Rest, 0.65, 0.85},
+         {SymbolKind::Rest, 0.70, 0.85},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
