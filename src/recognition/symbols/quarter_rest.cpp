@@ -32,6 +32,12 @@ constexpr double kQuarterFollowWidth = 2.0;
 constexpr double kQuarterLowerFrom = 1.5;
 constexpr double kQuarterUpperFrom = 0.3;
 constexpr double kQuarterShortRun = 1.3;
+// A quarter rest on the staff crosses three lines, whose ink its tallest
+// column holds; off the staff that column counts the three lines' ink as
+// well, so that a rest measures alike wherever it stands (without them the
+// quarter rests under a staff of two real scans peaked at 0.62 to 0.69,
+// under the 0.699 the feature rates, and were refused).
+constexpr int kQuarterLinesCrossed = 3;
 // The straight run: its ends move at most max(1, 0.05 sp) a row, its
 // width at most 0.3 sp; longer than one spacing refuses the candidate.
 constexpr double kStraightStep = 0.05;
@@ -148,7 +154,11 @@ void CRestRecognizer::MeasureColumnPeak(const LRect& rect, double& column, doubl
         if (m_work[static_cast<std::size_t>(i)] >= m_work[static_cast<std::size_t>(last)])
             last = i;
     column = last / static_cast<double>(m_nSpacing);
-    peak = m_work[static_cast<std::size_t>(last)] / (kQuarterLengthUnit * m_nSpacing);
+    int ink = m_work[static_cast<std::size_t>(last)];
+    const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
+    if (rect.top > lines.y[kStaffLineCount - 1] || rect.bottom <= lines.y[0])
+        ink += kQuarterLinesCrossed * m_nLineThickness;
+    peak = ink / (kQuarterLengthUnit * m_nSpacing);
 }
 
 double CRestRecognizer::MeasureStraightRun(const LRect& rect) const

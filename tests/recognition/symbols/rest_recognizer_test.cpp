@@ -65,16 +65,16 @@ Recognized Recognize(CRestRecognizer& recognizer, LRect rect, int staff = 0)
 }
 
 // The candidate `given` recognised on a page holding only `rows` (from
-// column `left` and row `top`; '#' black) on a staff of lines 3 pixels
-// thick, its top line at `lineTop`.
+// column `left` and row `top`; '#' black) on a staff of lines `thickness`
+// pixels thick, its top line at `lineTop`.
 Recognized RecognizeScannedRows(std::span<const char* const> rows, int left, int top, const LRect& given,
-                                int lineTop, int spacing)
+                                int lineTop, int spacing, int thickness = 3)
 {
     CTestPage image(2400, 500);
     for (std::size_t y = 0; y < rows.size(); ++y)
         for (std::size_t x = 0; rows[y][x] != '\0'; ++x)
             image.SetBlack(left + static_cast<int>(x), top + static_cast<int>(y), rows[y][x] == '#');
-    const RasterStaff staff{left - 300, left + 300, lineTop, spacing, 3};
+    const RasterStaff staff{left - 300, left + 300, lineTop, spacing, thickness};
     CBuiltPage built(image);
     PageStaffTable table{};
     table.Count = 1;
@@ -493,7 +493,10 @@ TEST(RestRecognizer, ScannedRestsWithRaggedLinesAndSpecks)
 // - above the staff, its tail on the top line: with no line crossing its
 //   top, the widest row of its top part was looked for down to its lower
 //   part, beyond the 0.86 spacings its feature rates, and the rest was
-//   refused.
+//   refused;
+// - of zizi, under the staff: its tallest column held none of the three
+//   lines' ink a rest on the staff holds there, and peaked at 0.62 of the
+//   0.699 its feature rates (0.81 of the 0.835 it needs).
 TEST(RestRecognizer, ScannedQuarterRests)
 {
     struct Case {
@@ -502,17 +505,21 @@ TEST(RestRecognizer, ScannedQuarterRests)
         int right; // the candidate's right and bottom in the rows
         int bottom;
         int lineTop; // the top line's y in the rows
+        int spacing = 20;
+        int thickness = 3;
     };
     const Case cases[] = {
         {"above the staff", kQuarterAboveTheStaff, 36, 68, 53},
+        {"under the staff, of an older cut", kQuarterUnderTheStaff, 35, 60, -151, 21, 2},
     };
     // The rows' first column and row on the page; the candidate starts 16
     // columns and 10 rows into them.
     constexpr int kLeft = 1000;
-    constexpr int kTop = 100;
+    constexpr int kTop = 200;
     for (const Case& c : cases) {
         const LRect given{kLeft + 16, kTop + 10, kLeft + c.right, kTop + c.bottom};
-        const Recognized r = RecognizeScannedRows(c.rows, kLeft, kTop, given, kTop + c.lineTop, 20);
+        const Recognized r =
+            RecognizeScannedRows(c.rows, kLeft, kTop, given, kTop + c.lineTop, c.spacing, c.thickness);
         EXPECT_EQ(r.accepted, 1) << c.name;
         EXPECT_EQ(r.restClass, kRestQuarter) << c.name;
     }
