@@ -525,6 +525,42 @@ TEST(RestRecognizer, ScannedQuarterRests)
     }
 }
 
+// Rests whose candidate holds another sign's ink across a staff line:
+// - an eighth rest of Dichterliebe with a slur under the line its foot
+//   stands on: fitted with the slur, 3 spacings high, it was no rest (no
+//   class); cut at the line no ink goes across, it is an eighth rest;
+// - a 16th rest of chula whose stem crosses the lines just right of its
+//   fitted columns: its heads' ink goes on across no line, but the stem's
+//   does, and it stays whole (a cut there lost it).
+TEST(RestRecognizer, ScannedRestsWithOtherInkAcrossALine)
+{
+    struct Case {
+        const char* name;
+        std::span<const char* const> rows;
+        int right; // the candidate's right and bottom in the rows
+        int bottom;
+        int lineTop; // the top line's y in the rows
+        int spacing;
+        int thickness;
+        int restClass;
+    };
+    const Case cases[] = {
+        {"eighth rest over a slur", kEighthOverASlur, 44, 77, 6, 22, 3, kRestEighth},
+        {"16th rest with its stem at the edge", k16thStemAtTheEdge, 40, 69, 3, 21, 2, kRest16th},
+    };
+    // The rows' first column and row on the page; the candidate starts 16
+    // columns and 10 rows into them.
+    constexpr int kLeft = 1000;
+    constexpr int kTop = 200;
+    for (const Case& c : cases) {
+        const LRect given{kLeft + 16, kTop + 10, kLeft + c.right, kTop + c.bottom};
+        const Recognized r =
+            RecognizeScannedRows(c.rows, kLeft, kTop, given, kTop + c.lineTop, c.spacing, c.thickness);
+        EXPECT_EQ(r.accepted, 1) << c.name;
+        EXPECT_EQ(r.restClass, c.restClass) << c.name;
+    }
+}
+
 // The limits before the shaped tests: a staff index above 35, a candidate
 // more than 4 spacings off the staff, and one a staff height tall are
 // refused; the same eighth rest nearer the staff is taken.
