@@ -606,7 +606,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.75,
      {
          {SymbolKind::NoteHead, 0.85, 0.85},
-         {SymbolKind::Rest, 0.80, 0.90},
+         {SymbolKind::Rest, 0.88, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
@@ -616,7 +616,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.66,
      {
          {SymbolKind::NoteHead, 0.75, 0.75},
-         {SymbolKind::Rest, 0.72, 0.80},
+         {SymbolKind::Rest, 0.80, 0.86},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
      }},
