@@ -32,6 +32,12 @@ constexpr double kQuarterFollowWidth = 2.0;
 constexpr double kQuarterLowerFrom = 1.5;
 constexpr double kQuarterUpperFrom = 0.3;
 constexpr double kQuarterShortRun = 1.3;
+// A quarter rest on the staff crosses three lines, whose ink its tallest
+// column holds; off the staff that column counts the three lines' ink as
+// well, so that a rest measures alike wherever it stands (without them the
+// quarter rests under a staff of two real scans peaked at 0.62 to 0.69,
+// under the 0.699 the feature rates, and were refused).
+constexpr int kQuarterLinesCrossed = 3;
 // The straight run: its ends move at most max(1, 0.05 sp) a row, its
 // width at most 0.3 sp; longer than one spacing refuses the candidate.
 constexpr double kStraightStep = 0.05;
@@ -65,6 +71,9 @@ constexpr RestFeature kQuarterFeatures[12] = {
     {0.01, 0.524, 0.313},  // upper part: distance to bottom / 2 sp
     {0.305, 1.14, 0.725},  // upper part: count / sp
 };
+// The feature of the top part's widest row's index: its range bounds the
+// rows searched.
+constexpr int kQuarterFirstRowFeature = 8;
 // The straight run has no range; it always contributes 1 - |v - 0.2|.
 constexpr double kStraightTypical = 0.2;
 constexpr int kQuarterFeatureCount = 13;
@@ -96,11 +105,15 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
         out[0] = (h - lower) / (kQuarterLengthUnit * sp);
         out[1] = count(lower) / sp;
         // The widest row of the rest's own top: the rows above the first
-        // staff line that crosses it. (Over all rows down to the lower part
-        // a line's row, the widest of all, was taken, and quarter rests on
-        // the staff were lost.)
+        // staff line that crosses it, and no deeper than the rows the
+        // feature rates. (Over all rows down to the lower part a line's
+        // row, the widest of all, was taken, and quarter rests on the staff
+        // were lost; where no line crosses the rest's top, the widest row
+        // of its lower part was taken.)
+        const int topRows =
+            static_cast<int>(kQuarterFeatures[kQuarterFirstRowFeature].hi * kQuarterLengthUnit * sp);
         int first = 0;
-        for (int i = 1; i <= lower; ++i) {
+        for (int i = 1; i <= lower && i < topRows; ++i) {
             const PageRun run = m_runs.Row(middle, rect.top + i);
             if (run.black && run.Width() >= shortRun)
                 break;
@@ -141,7 +154,11 @@ void CRestRecognizer::MeasureColumnPeak(const LRect& rect, double& column, doubl
         if (m_work[static_cast<std::size_t>(i)] >= m_work[static_cast<std::size_t>(last)])
             last = i;
     column = last / static_cast<double>(m_nSpacing);
-    peak = m_work[static_cast<std::size_t>(last)] / (kQuarterLengthUnit * m_nSpacing);
+    int ink = m_work[static_cast<std::size_t>(last)];
+    const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
+    if (rect.top > lines.y[kStaffLineCount - 1] || rect.bottom <= lines.y[0])
+        ink += kQuarterLinesCrossed * m_nLineThickness;
+    peak = ink / (kQuarterLengthUnit * m_nSpacing);
 }
 
 double CRestRecognizer::MeasureStraightRun(const LRect& rect) const

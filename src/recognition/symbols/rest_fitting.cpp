@@ -23,6 +23,10 @@ constexpr double kFitLineReach = 0.3;
 // The staff's spaces are shrunk by this much at each line when the
 // columns are widened band by band (spacings).
 constexpr double kFitBandInset = 0.3;
+// Ink on the two sides of a staff line is one symbol's when a column
+// inked just above the line has ink just below it within this much
+// (spacings; a rest's slanted stem moves a little across the line).
+constexpr double kJoinSlack = 0.15;
 // Inside the staff a column covers the rectangle when it covers every part
 // between the lines, each line widened by this much (spacings).
 constexpr double kTrimLineReach = 0.35;
@@ -44,12 +48,14 @@ void CRestRecognizer::FitRestRows(LRect& rect, int fromColumn, int toColumn) con
         return RowCount(y, fromColumn, toColumn) == width && nearLine(y);
     };
     // A row partly inked next to a line row, beside the line, is the
-    // line's ragged edge on a scan (its top row inked over 12 of 30
-    // columns held the rectangle on the line, and the 16th rest under it
-    // was read with the line as its upper head).
+    // line's ragged edge on a scan, on whichever side of the line the
+    // rectangle lies (its top row inked over 12 of 30 columns held the
+    // rectangle on the line, and the 16th rest under it was read with the
+    // line as its upper head; specks hanging under a line held a 16th
+    // rest's lower-head band there, and the head was read one row high).
     const auto pulled = [&](int y, int inward) {
         const int n = RowCount(y, fromColumn, toColumn);
-        return n == 0 || lineRow(y) || (nearLine(y) && lineRow(y + inward));
+        return n == 0 || lineRow(y) || (nearLine(y) && (lineRow(y + inward) || lineRow(y - inward)));
     };
     while (rect.bottom - 1 > rect.top && pulled(rect.bottom - 1, -1))
         --rect.bottom;
@@ -189,4 +195,42 @@ void CRestRecognizer::TrimLineRows(LRect& rect) const
         ++rect.left;
     while (rect.right - rect.left > 1 && IsBandCovered(rect.right - 1, rect))
         --rect.right;
+}
+
+bool CRestRecognizer::CutAtUnjoinedLine(LRect& rect) const
+{
+    const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
+    const int slack = std::max(1, static_cast<int>(kJoinSlack * m_nSpacing));
+    const auto crossed = [&](int y) {
+        const PageRun run = m_runs.Row(rect.left, y);
+        return run.black && run.start < rect.left && run.end >= rect.right;
+    };
+    for (const int line : lines.y) {
+        if (line <= rect.top || line >= rect.bottom - 1 || !crossed(line))
+            continue;
+        int above = line;
+        while (above > rect.top && crossed(above))
+            --above;
+        int below = line;
+        while (below < rect.bottom - 1 && crossed(below))
+            ++below;
+        if (crossed(above) || crossed(below) || RowCount(above, rect.left, rect.right) == 0 ||
+            RowCount(below, rect.left, rect.right) == 0)
+            continue;
+        // Read a little past the sides: the fitted columns may end just
+        // short of a stem at the edge.
+        bool joined = false;
+        for (int x = rect.left - slack; x < rect.right + slack && !joined; ++x)
+            joined = Black(x, above) && RowCount(below, x - slack, x + slack + 1) > 0;
+        if (joined)
+            continue;
+        // The taller side is the rest; the other a symbol touching it
+        // there (a slur under an eighth rest's foot).
+        if (above + 1 - rect.top >= rect.bottom - below)
+            rect.bottom = above + 1;
+        else
+            rect.top = below;
+        return true;
+    }
+    return false;
 }

@@ -90,6 +90,10 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
     FitRestToInk(fitted);
     FitRestToInk(fitted);
     TrimLineRows(fitted);
+    if (CutAtUnjoinedLine(fitted)) {
+        FitRestToInk(fitted);
+        TrimLineRows(fitted);
+    }
     fitted.right += 1;
     if (fitted.IsEmpty() || !BindRestStaff(staff, fitted))
         return 0;

@@ -95,6 +95,9 @@ private:
     LRect ExtendAcrossBand(const LRect& rect, int fromRow, int toRow) const;
     void FitRestToInk(LRect& rect) const;
     void TrimLineRows(LRect& rect) const;
+    // Cuts `rect` at a staff line across which no ink of its goes on, to
+    // its taller side; true when it did.
+    bool CutAtUnjoinedLine(LRect& rect) const;
     bool IsBandCovered(int x, const LRect& rect) const;
 
     bool RecognizeWholeOrHalfRest(LRect& rect);

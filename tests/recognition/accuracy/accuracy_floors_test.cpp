@@ -590,11 +590,11 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"carmen",
+     0.93,
      0.92,
-     0.91,
      {
          {SymbolKind::NoteHead, 0.90, 0.90},
-         {SymbolKind::Rest, 0.85, 0.95},
+         {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::KeyChange, 0.95, 0.95},
@@ -631,7 +631,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.68,
      {
          {SymbolKind::NoteHead, 0.81, 0.86},
-         {SymbolKind::Rest, 0.65, 0.85},
+         {SymbolKind::Rest, 0.70, 0.85},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
@@ -640,7 +640,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.82,
      {
          {SymbolKind::NoteHead, 0.90, 0.90},
-         {SymbolKind::Rest, 0.90, 0.93},
+         {SymbolKind::Rest, 0.90, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
@@ -650,7 +650,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.84,
      {
          {SymbolKind::NoteHead, 0.88, 0.90},
-         {SymbolKind::Rest, 0.82, 0.85},
+         {SymbolKind::Rest, 0.82, 0.86},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
      }},

@@ -4,6 +4,7 @@
 
 #include "drawn_chord_staff.h"
 #include "engraved_staves.h"
+#include "scanned_rest_rows.h"
 
 #include "recognition/symbols/rest_recognizer.h"
 
@@ -61,6 +62,26 @@ Recognized Recognize(CRestRecognizer& recognizer, LRect rect, int staff = 0)
     r.accepted = recognizer.RecognizeRest(rect, staff, r.restClass, r.score);
     r.rect = rect;
     return r;
+}
+
+// The candidate `given` recognised on a page holding only `rows` (from
+// column `left` and row `top`; '#' black) on a staff of lines `thickness`
+// pixels thick, its top line at `lineTop`.
+Recognized RecognizeScannedRows(std::span<const char* const> rows, int left, int top, const LRect& given,
+                                int lineTop, int spacing, int thickness = 3)
+{
+    CTestPage image(2400, 500);
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; rows[y][x] != '\0'; ++x)
+            image.SetBlack(left + static_cast<int>(x), top + static_cast<int>(y), rows[y][x] == '#');
+    const RasterStaff staff{left - 300, left + 300, lineTop, spacing, thickness};
+    CBuiltPage built(image);
+    PageStaffTable table{};
+    table.Count = 1;
+    table.Staves[0] = MakeStaffRecord(staff, 5 * staff.thickness);
+    std::vector<std::int16_t> work(2048, 0);
+    CRestRecognizer recognizer(built.Page(), table, work);
+    return Recognize(recognizer, given);
 }
 
 LRect Widened(const LRect& r, int margin)
@@ -434,7 +455,11 @@ constexpr const char* kScannedQuarter[] = {
 // - a quarter rest whose tail meets a staff line's edge row, parted from
 //   it by a speck: that row, its first run short, was taken for the
 //   widest row of the rest's upper part (1.5 spacings) and the rest
-//   scored 0.82 of the 0.835 it needs.
+//   scored 0.82 of the 0.835 it needs;
+// - a 16th rest (carmen) whose lower head's band begins on a row of two
+//   pixels hanging under a line: the line lay outside the band, so the
+//   row was not taken for its edge, and the head was read one row high
+//   (no class).
 TEST(RestRecognizer, ScannedRestsWithRaggedLinesAndSpecks)
 {
     struct Case {
@@ -454,21 +479,83 @@ TEST(RestRecognizer, ScannedRestsWithRaggedLinesAndSpecks)
          {1539, 118, 1570, 204}, kRest32nd},
         {"quarter rest whose tail meets a line's edge", kScannedQuarter, 2207, 357,
          {2213, 361, 2248, 417}, kRestQuarter, 351, 20},
+        {"16th rest with specks under a line above its lower head", k16thUnderRaggedLine, 1043, 155,
+         {1059, 165, 1084, 227}, kRest16th, 124, 21},
     };
     for (const Case& c : cases) {
-        CTestPage image(2400, 500);
-        for (std::size_t y = 0; y < c.rows.size(); ++y)
-            for (std::size_t x = 0; c.rows[y][x] != '\0'; ++x)
-                image.SetBlack(c.left + static_cast<int>(x), c.top + static_cast<int>(y),
-                               c.rows[y][x] == '#');
-        const RasterStaff staff{c.left - 300, c.left + 300, c.lineTop, c.spacing, 3};
-        CBuiltPage built(image);
-        PageStaffTable table{};
-        table.Count = 1;
-        table.Staves[0] = MakeStaffRecord(staff, 5 * staff.thickness);
-        std::vector<std::int16_t> work(2048, 0);
-        CRestRecognizer recognizer(built.Page(), table, work);
-        const Recognized r = Recognize(recognizer, c.given);
+        const Recognized r = RecognizeScannedRows(c.rows, c.left, c.top, c.given, c.lineTop, c.spacing);
+        EXPECT_EQ(r.accepted, 1) << c.name;
+        EXPECT_EQ(r.restClass, c.restClass) << c.name;
+    }
+}
+
+// Quarter rests of a real scan:
+// - above the staff, its tail on the top line: with no line crossing its
+//   top, the widest row of its top part was looked for down to its lower
+//   part, beyond the 0.86 spacings its feature rates, and the rest was
+//   refused;
+// - of zizi, under the staff: its tallest column held none of the three
+//   lines' ink a rest on the staff holds there, and peaked at 0.62 of the
+//   0.699 its feature rates (0.81 of the 0.835 it needs).
+TEST(RestRecognizer, ScannedQuarterRests)
+{
+    struct Case {
+        const char* name;
+        std::span<const char* const> rows;
+        int right; // the candidate's right and bottom in the rows
+        int bottom;
+        int lineTop; // the top line's y in the rows
+        int spacing = 20;
+        int thickness = 3;
+    };
+    const Case cases[] = {
+        {"above the staff", kQuarterAboveTheStaff, 36, 68, 53},
+        {"under the staff, of an older cut", kQuarterUnderTheStaff, 35, 60, -151, 21, 2},
+    };
+    // The rows' first column and row on the page; the candidate starts 16
+    // columns and 10 rows into them.
+    constexpr int kLeft = 1000;
+    constexpr int kTop = 200;
+    for (const Case& c : cases) {
+        const LRect given{kLeft + 16, kTop + 10, kLeft + c.right, kTop + c.bottom};
+        const Recognized r =
+            RecognizeScannedRows(c.rows, kLeft, kTop, given, kTop + c.lineTop, c.spacing, c.thickness);
+        EXPECT_EQ(r.accepted, 1) << c.name;
+        EXPECT_EQ(r.restClass, kRestQuarter) << c.name;
+    }
+}
+
+// Rests whose candidate holds another sign's ink across a staff line:
+// - an eighth rest of Dichterliebe with a slur under the line its foot
+//   stands on: fitted with the slur, 3 spacings high, it was no rest (no
+//   class); cut at the line no ink goes across, it is an eighth rest;
+// - a 16th rest of chula whose stem crosses the lines just right of its
+//   fitted columns: its heads' ink goes on across no line, but the stem's
+//   does, and it stays whole (a cut there lost it).
+TEST(RestRecognizer, ScannedRestsWithOtherInkAcrossALine)
+{
+    struct Case {
+        const char* name;
+        std::span<const char* const> rows;
+        int right; // the candidate's right and bottom in the rows
+        int bottom;
+        int lineTop; // the top line's y in the rows
+        int spacing;
+        int thickness;
+        int restClass;
+    };
+    const Case cases[] = {
+        {"eighth rest over a slur", kEighthOverASlur, 44, 77, 6, 22, 3, kRestEighth},
+        {"16th rest with its stem at the edge", k16thStemAtTheEdge, 40, 69, 3, 21, 2, kRest16th},
+    };
+    // The rows' first column and row on the page; the candidate starts 16
+    // columns and 10 rows into them.
+    constexpr int kLeft = 1000;
+    constexpr int kTop = 200;
+    for (const Case& c : cases) {
+        const LRect given{kLeft + 16, kTop + 10, kLeft + c.right, kTop + c.bottom};
+        const Recognized r =
+            RecognizeScannedRows(c.rows, kLeft, kTop, given, kTop + c.lineTop, c.spacing, c.thickness);
         EXPECT_EQ(r.accepted, 1) << c.name;
         EXPECT_EQ(r.restClass, c.restClass) << c.name;
     }
