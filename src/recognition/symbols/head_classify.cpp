@@ -5,10 +5,13 @@
 #include "recognition/symbols/loc_note.h"
 
 #include "recognition/symbols/head_shape.h"
+#include "recognition/symbols/ledger_note_recognizer.h"
 #include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/run_reads.h"
 #include "recognition/symbols/trial_column_counts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <span>
 
 namespace
@@ -20,6 +23,40 @@ constexpr int kWindowReachDenominator = 4;
 // A hollow test with the run width is tried again when the mean width
 // exceeds it by more than a sixth of the trial's height.
 constexpr int kRetryHeightDivisor = 6;
+
+// A trial on a ledger line is centred on the line; on a scan a head stands
+// up to a quarter of its height off its ledger line (the printer's line
+// drawn apart from the head), and the trial's rows beyond the head then
+// read as a stem side that does not reach the stem. Such a head is tested
+// again on the rows of its own ink, moved by at most this part of the
+// trial's height.
+constexpr int kLedgerHeadShiftDivisor = 4;
+
+// Whether code `pos` is a ledger line's, above or below the staff.
+bool OnLedgerLine(int pos)
+{
+    return pos % 2 == 0 && (pos < kNoteBottomLineCode || pos > kNoteTopLineCode);
+}
+
+// `head` moved up or down onto the ink through its middle column, keeping
+// its height; empty when that ink is no head's height or lies further off.
+LRect OntoHeadInk(const CRecognitionPage& page, const LRect& head)
+{
+    const int h = head.Height();
+    const int middle = (head.top + head.bottom) / 2;
+    const PageRun ink = ColumnRunAt(page, (head.left + head.right) / 2, middle);
+    const int reach = h / kLedgerHeadShiftDivisor;
+    const int inkHeight = ink.end - ink.start;
+    if (!ink.black || inkHeight < h - reach || inkHeight > h + reach)
+        return {};
+    const int shift = (ink.start + ink.end) / 2 - middle;
+    if (shift == 0 || std::abs(shift) > reach)
+        return {};
+    LRect moved = head;
+    moved.top += shift;
+    moved.bottom += shift;
+    return moved;
+}
 
 // The trial cut (or extended) to `width` columns from its stem side.
 LRect CutFromStemSide(const LRect& trial, int left, int width)
@@ -82,7 +119,17 @@ int CLocNote::Classify(const CRecognitionPage& page, int left, int pos, const LR
         m_rcHead = CutFromStemSide(trial, left, width);
         if (m_rcHead.left < 0 || m_rcHead.right > params.m_pPage->m_nWidth)
             return false;
-        return (hollow ? ClassifyHollow(page, params, columns) : ClassifyFilled(page, params)) != 0;
+        if (hollow)
+            return ClassifyHollow(page, params, columns) != 0;
+        if (ClassifyFilled(page, params) != 0)
+            return true;
+        if (!OnLedgerLine(pos))
+            return false;
+        const LRect moved = OntoHeadInk(page, m_rcHead);
+        if (moved.IsEmpty() || moved.top < 0 || moved.bottom > params.m_pPage->m_nHeight)
+            return false;
+        m_rcHead = moved;
+        return ClassifyFilled(page, params) != 0;
     };
     if (test(wm, true) || test(wr, false) || (wm - wr > th / kRetryHeightDivisor && test(wr, true))) {
         m_bKeep = 1;

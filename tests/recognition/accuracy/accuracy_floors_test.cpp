@@ -567,10 +567,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"chula",
-     0.85,
-     0.85,
+     0.90,
+     0.90,
      {
-         {SymbolKind::NoteHead, 0.90, 0.95},
+         {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
