@@ -39,6 +39,11 @@ constexpr int kFlagMinWidthDivisor = 8;
 constexpr int kFlagTailStep = 1;
 // Every third miss widens the trace instead of moving it.
 constexpr int kFlagWidenEvery = 3;
+// Across the rows of a staff line (runs longer than any flag's, S / 5) the
+// trace sees nothing of its flag, which moves on along its slope, up to a
+// column a row: a hooked flag climbing across a line at less than a column
+// a row left the band by one column there and was dropped as too short.
+constexpr int kFlagBlindColumnsPerRow = 1;
 
 constexpr int kInvalid = -1;
 
@@ -119,6 +124,7 @@ int TraceFlag(const CRecognitionPage& page, const LRect& stem, int direction, in
     int b = b0;
     int h = 1;
     int misses = 0;
+    int lineRows = 0;
     int total = 0;
     int widest = b0;
     int centre = x0 + b / 2;
@@ -144,6 +150,7 @@ int TraceFlag(const CRecognitionPage& page, const LRect& stem, int direction, in
         int start = 0;
         int end = 0;
         bool clipped = false;
+        int runLength = 0;
         for (int k = 0; k < count && !got; ++k) {
             PageRun run = RowRunAt(page, probes[k], row);
             if (!run.black) {
@@ -157,7 +164,21 @@ int TraceFlag(const CRecognitionPage& page, const LRect& stem, int direction, in
             clipped = run.start < limit;
             start = std::max(run.start, limit);
             end = run.end;
+            runLength = run.end - run.start;
             got = run.black && end > start;
+        }
+        if (!got && lineRows > 0) {
+            // The ink just beyond the band's far edge, as far as the flag
+            // can have moved under the line, is still the flag's.
+            const PageRun white = RowRunAt(page, x0 + b, row);
+            if (!white.black && white.end < x0 + b + kFlagBlindColumnsPerRow * lineRows) {
+                const PageRun run = RowRunAt(page, white.end, row);
+                clipped = run.start < limit;
+                start = std::max(run.start, limit);
+                end = run.end;
+                runLength = run.end - run.start;
+                got = run.black && end > start;
+            }
         }
         if (!got)
             break;
@@ -171,10 +192,13 @@ int TraceFlag(const CRecognitionPage& page, const LRect& stem, int direction, in
             h += misses + 1;
             total += misses;
             misses = 0;
+            lineRows = 0;
             widest = std::max(widest, end - X);
             continue;
         }
         ++misses;
+        if (runLength > s / kFlagRunLimitDivisor)
+            ++lineRows;
         if (total + misses > thickness)
             ended = true;
         if (misses % kFlagWidenEvery != 0) {

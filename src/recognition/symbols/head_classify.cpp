@@ -6,9 +6,11 @@
 
 #include "recognition/symbols/head_shape.h"
 #include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/run_reads.h"
 #include "recognition/symbols/trial_column_counts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <span>
 
 namespace
@@ -20,6 +22,39 @@ constexpr int kWindowReachDenominator = 4;
 // A hollow test with the run width is tried again when the mean width
 // exceeds it by more than a sixth of the trial's height.
 constexpr int kRetryHeightDivisor = 6;
+
+// A trial on a staff or ledger line is centred on the line; on a scan a
+// head may stand a few rows off its line (the line printed across the
+// head's lower half, 2 or 3 rows of a 19-row head on the real scans), and
+// the trial's rows beyond the head then read as a stem side that does not
+// reach the stem. Such a head is tested again on the rows of its own ink,
+// moved by at most a fifth of the trial's height: a head in the space
+// beside the line lies a quarter of its height or more off (a noisy page's
+// head in a space was taken on the line below at a quarter).
+constexpr int kLineHeadShiftDivisor = 5;
+// The ink through the head's middle column is the head's when it is as
+// tall as the trial within a quarter (a ragged rim, a line's edge beyond).
+constexpr int kHeadInkSlackDivisor = 4;
+
+// `head` moved up or down onto the ink through its middle column, keeping
+// its height; empty when that ink is no head's height or lies further off.
+LRect OntoHeadInk(const CRecognitionPage& page, const LRect& head)
+{
+    const int h = head.Height();
+    const int middle = (head.top + head.bottom) / 2;
+    const PageRun ink = ColumnRunAt(page, (head.left + head.right) / 2, middle);
+    const int slack = h / kHeadInkSlackDivisor;
+    const int inkHeight = ink.end - ink.start;
+    if (!ink.black || inkHeight < h - slack || inkHeight > h + slack)
+        return {};
+    const int shift = (ink.start + ink.end) / 2 - middle;
+    if (shift == 0 || std::abs(shift) > h / kLineHeadShiftDivisor)
+        return {};
+    LRect moved = head;
+    moved.top += shift;
+    moved.bottom += shift;
+    return moved;
+}
 
 // The trial cut (or extended) to `width` columns from its stem side.
 LRect CutFromStemSide(const LRect& trial, int left, int width)
@@ -82,7 +117,17 @@ int CLocNote::Classify(const CRecognitionPage& page, int left, int pos, const LR
         m_rcHead = CutFromStemSide(trial, left, width);
         if (m_rcHead.left < 0 || m_rcHead.right > params.m_pPage->m_nWidth)
             return false;
-        return (hollow ? ClassifyHollow(page, params, columns) : ClassifyFilled(page, params)) != 0;
+        if (hollow)
+            return ClassifyHollow(page, params, columns) != 0;
+        if (ClassifyFilled(page, params) != 0)
+            return true;
+        if (pos % 2 != 0) // a space's trial is centred on its head already
+            return false;
+        const LRect moved = OntoHeadInk(page, m_rcHead);
+        if (moved.IsEmpty() || moved.top < 0 || moved.bottom > params.m_pPage->m_nHeight)
+            return false;
+        m_rcHead = moved;
+        return ClassifyFilled(page, params) != 0;
     };
     if (test(wm, true) || test(wr, false) || (wm - wr > th / kRetryHeightDivisor && test(wr, true))) {
         m_bKeep = 1;
