@@ -486,13 +486,14 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     // The tuplet page scanned: a sloped beam's numeral is looked for clear
-    // of the beam, and one a staff line crosses is measured without it.
+    // of the beam, and one a staff line crosses is measured without it, as
+    // is the line its box begins on, blurred edge and all.
     {"line_symbols_scan300-3",
      0.95,
      0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
-         {SymbolKind::Tuplet, 0.90, 0.95},
+         {SymbolKind::Tuplet, 0.95, 0.95},
      }},
     // Turned straight, its first staff's lines, whose ends were followed up
     // a beam onto the next line, are not merged.
