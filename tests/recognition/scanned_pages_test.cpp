@@ -4,6 +4,7 @@
 // the truth run over black pixels, and the note heads' boxes hold ink, on
 // every degraded page. A chord diagram's box begins at its nut (its top
 // fret line, drawn thick) on the chord diagrams page and its degraded copy.
+// No page prints a tuplet across a barline, which no score could hold.
 
 #include "engraved_pages.h"
 #include "test_page.h"
@@ -38,6 +39,17 @@ std::vector<std::string> DegradedPages()
         if (entry.path().extension() == ".tif" && stem.find("_scan") != std::string::npos)
             names.push_back(stem);
     }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every kept page with its truth, engraved and degraded.
+std::vector<std::string> TruthPages()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(ORVANTA_RECOGNITION_PAGES))
+        if (entry.path().extension() == ".json")
+            names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -138,4 +150,35 @@ TEST(ChordDiagramTruth, EachBoxBeginsAtItsNut)
             EXPECT_TRUE(nut) << "no nut at the top of the box at x " << left << " y " << top;
         }
     }
+}
+
+// A tuplet of the score lies within one measure, so a page whose bracket
+// spans a barline of its staff has a truth no recognition can reach: the
+// symbols pages once held measures of five quarters in 4/4, and LilyPond
+// drew their triplet across the barline it put after the fourth.
+TEST(TupletTruth, NoBracketSpansABarline)
+{
+    int brackets = 0;
+    for (const std::string& name : TruthPages()) {
+        SCOPED_TRACE(name);
+        const nlohmann::json truth = LoadPageTruth(name);
+        if (!truth.contains("symbols") || !truth["symbols"].contains("TupletBracket"))
+            continue;
+        for (const auto& bracket : truth["symbols"]["TupletBracket"]) {
+            ++brackets;
+            const auto& lines = truth["staves"][bracket["staff"].get<std::size_t>()]["lines"];
+            const double top = lines.front()["y"].get<double>();
+            const double bottom = lines.back()["y"].get<double>();
+            const auto& b = bracket["box"];
+            for (const auto& barline : truth["barlines"]) {
+                const double x = barline["x"].get<double>();
+                const bool onStaff =
+                    barline["top"].get<double>() <= bottom && barline["bottom"].get<double>() >= top;
+                EXPECT_FALSE(onStaff && x > b[0].get<double>() && x < b[2].get<double>())
+                    << "the bracket from x " << b[0] << " to " << b[2] << " spans the barline at x "
+                    << x;
+            }
+        }
+    }
+    EXPECT_GT(brackets, 0) << "no tuplet bracket in " << ORVANTA_RECOGNITION_PAGES;
 }

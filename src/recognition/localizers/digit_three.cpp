@@ -44,6 +44,10 @@ constexpr double kOpenLeft = 0.3;
 constexpr double kClosedRight = 0.3;
 // A numeral at most 2 pixels wide needs no column check (pixels).
 constexpr int kNarrowNumeral = 2;
+// A scanned staff line's blurred, uneven edge: up to 2 rows beside its
+// rows through the whole box hold some of its ink before the white that
+// parts it from a numeral (pixels).
+constexpr int kRaggedLineEdge = 2;
 
 
 std::vector<int> RowProfile(const CRecognitionPage& page, const LRect& box, std::int16_t* buffer)
@@ -121,20 +125,27 @@ bool CLineSymbolSet::IsDigitThree(LRect& box, int side, const CLocStaveParams* p
     int bottom = box.top + last;
     // A line through the whole box, white between it and the numeral, is
     // no bar of it: a staff line the box reaches across above a numeral
-    // under a beam (side 1), or below one over a beam (side 0).
+    // under a beam (side 1), or below one over a beam (side 0). On a scan
+    // the white begins a row or two past the line's full rows.
     if (params != nullptr && (side == 1 || side == 0)) {
         auto ink = [&](int y) { return rows[static_cast<std::size_t>(y - box.top)] != 0; };
         if (side == 1) {
             int past = top;
             while (past < bottom && LineThrough(page, box, past))
                 ++past;
-            if (past > top && past < bottom && !ink(past))
+            const int edge = std::min(bottom, past + kRaggedLineEdge + 1);
+            while (past > top && past < edge && ink(past))
+                ++past;
+            if (past > top && past < edge && !ink(past))
                 top = past;
         } else {
             int past = bottom;
             while (past > top && LineThrough(page, box, past - 1))
                 --past;
-            if (past < bottom && past > top && !ink(past - 1))
+            const int edge = std::max(top, past - kRaggedLineEdge - 1);
+            while (past < bottom && past > edge && ink(past - 1))
+                --past;
+            if (past < bottom && past > edge && !ink(past - 1))
                 bottom = past;
         }
     }

@@ -72,7 +72,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Flag, 0.95, 0.95},
-         {SymbolKind::Rest, 0.95, 0.80},
+         {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Dot, 0.95, 0.95},
@@ -80,6 +80,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Slur, 0.95, 0.95},
          {SymbolKind::Hairpin, 0.95, 0.95},
          {SymbolKind::Dynamic, 0.95, 0.95},
+         {SymbolKind::Tuplet, 0.95, 0.95},
          {SymbolKind::Articulation, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
@@ -464,12 +465,13 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Dot, 0.80, 0.95},
+         {SymbolKind::Dot, 0.90, 0.95},
          {SymbolKind::Tie, 0.95, 0.95},
          {SymbolKind::Slur, 0.95, 0.95},
          {SymbolKind::Hairpin, 0.95, 0.95},
          {SymbolKind::Dynamic, 0.95, 0.95},
-         {SymbolKind::Articulation, 0.90, 0.95},
+         {SymbolKind::Tuplet, 0.95, 0.95},
+         {SymbolKind::Articulation, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"line_symbols_scan300-1",
@@ -496,13 +498,14 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Slur, 0.95, 0.95},
      }},
     // The tuplet page scanned: a sloped beam's numeral is looked for clear
-    // of the beam, and one a staff line crosses is measured without it.
+    // of the beam, and one a staff line crosses is measured without it, as
+    // is the line its box begins on, blurred edge and all.
     {"line_symbols_scan300-3",
      0.95,
      0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
-         {SymbolKind::Tuplet, 0.90, 0.95},
+         {SymbolKind::Tuplet, 0.95, 0.95},
      }},
     // Turned straight, its first staff's lines, whose ends were followed up
     // a beam onto the next line, are not merged.

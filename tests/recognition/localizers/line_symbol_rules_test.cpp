@@ -240,9 +240,9 @@ TEST(LineSymbolRules, RefinerWithoutSlopeLeavesTheEnd)
 namespace
 {
 
-// The engraved tuplet page searched with Triplets on.
+// The tuplet page (engraved unless named) searched with Triplets on.
 struct TupletPage {
-    TupletPage() : staves("line_symbols-3")
+    explicit TupletPage(const char* name = "line_symbols-3") : staves(name)
     {
         localizer.SetSettings({.m_wFlags = kRecTriplets});
         for (int s = 0; s < staves.StaffCount(); ++s)
@@ -316,24 +316,29 @@ TEST(TupletHalves, JoiningWithoutANumeralEmptiesTheStoredHalf)
 // reaches across the fourth line above it while the bottom line runs
 // through it. That last was refused: the line above was taken for its top
 // bar and the line through it widened its columns to the whole staff.
-// Each passes, its box narrowed to the numeral.
+// On the scanned copy that numeral's box begins on the fourth line, whose
+// blurred lower edge (row 683) leaves ink in the box's columns before the
+// white above the numeral: the line was kept as a fourth bar. Each passes,
+// its box narrowed to the numeral.
 TEST(TupletNumerals, BeamedTripletNumeralsAmongTheStaffLines)
 {
     struct Row {
+        const char* page;
         LRect box;
         LRect numeral; // LilyPond's numeral, within a pixel or two
     };
     const Row rows[] = {
-        {{308, 710, 332, 750}, {310, 719, 331, 744}},
-        {{1075, 690, 1099, 730}, {1077, 699, 1098, 724}},
-        {{563, 670, 587, 710}, {565, 679, 586, 704}},
+        {"line_symbols-3", {308, 710, 332, 750}, {310, 719, 331, 744}},
+        {"line_symbols-3", {1075, 690, 1099, 730}, {1077, 699, 1098, 724}},
+        {"line_symbols-3", {563, 670, 587, 710}, {565, 679, 586, 704}},
+        {"line_symbols_scan300-3", {546, 680, 570, 720}, {549, 685, 569, 712}},
     };
-    TupletPage page;
-    constexpr int kBeamedStaff = 2;
-    page.Set().LoadStave(kBeamedStaff);
-    const CLocStaveParams& params = page.localizer.GetStave(kBeamedStaff).m_Params;
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.box.left);
+        SCOPED_TRACE(std::string(row.page) + " x " + std::to_string(row.box.left));
+        TupletPage page(row.page);
+        constexpr int kBeamedStaff = 2;
+        page.Set().LoadStave(kBeamedStaff);
+        const CLocStaveParams& params = page.localizer.GetStave(kBeamedStaff).m_Params;
         LRect box = row.box;
         ASSERT_TRUE(page.Set().IsDigitThree(box, 1, &params, true));
         EXPECT_GE(box.left, row.numeral.left);
