@@ -10,6 +10,7 @@
 #include "notation_tools/tuplet_tool.h"
 #include "recognition/localizers/localizer.h"
 #include "editops/selection_marks.h"
+#include "layout/symbol_placement.h"
 #include "recognition/symbols/stave_selection.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
@@ -163,6 +164,11 @@ void CLineSymbolSet::WriteToScore(ScoreContext* context, int cursor, CScore& sco
         if (v->m_bEndHook != 0)
             v->WriteEnd(context, cursor, score, *this);
     }
+    // A marked start carries every ending bit (0x0F) until the endings are
+    // numbered, as the ending tool numbers them after each mark: unnumbered,
+    // the first ending was drawn "15." and played as the fifteenth.
+    if (!m_Endings.empty())
+        RenumberEndings(score);
 }
 
 void CTupletBracket::WriteToScore(ScoreContext* context, int cursor, CScore& score, const CLineSymbolSet& set) const

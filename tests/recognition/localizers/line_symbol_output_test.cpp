@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -289,6 +290,20 @@ int StaveEndingBits(ScoreContext* context)
     return bits;
 }
 
+// Barlines on the selected stave at each stave x, a pixel either side,
+// the stave's height tall, with no column key (as the recognition writes
+// them).
+void AddBarlines(ScoreContext* context, std::initializer_list<int> xs, int height)
+{
+    for (int x : xs) {
+        std::uint8_t* bar = InsertObjectAtX(context, 0, x, sizeof(BarlineRecord), OT_BARL);
+        ASSERT_NE(bar, nullptr);
+        reinterpret_cast<VovObject*>(bar)->m_rcBox = {static_cast<std::int16_t>(x - 1), 0,
+                                                     static_cast<std::int16_t>(x + 1),
+                                                     static_cast<std::int16_t>(height)};
+    }
+}
+
 // A system of two staves, barlines at stave x 400 and 800 in each: a volta over
 // the first stave marks its barline; over the second it is never written
 // (nothing marked, and a short one is not even measured against its bar).
@@ -373,13 +388,7 @@ TEST(LineSymbolWriter, AVoltaMarksItsOwnBarlineOfARecognisedPage)
         set.Attach(score.Page(), localizer, score.Engraved().Table());
         ScoreContext* context = score.Context();
         ASSERT_NE(SelectStaveByPageIndex(context, 0, 0), 0);
-        for (int x : {400, 800}) {
-            std::uint8_t* bar = InsertObjectAtX(context, 0, x, sizeof(BarlineRecord), OT_BARL);
-            ASSERT_NE(bar, nullptr);
-            reinterpret_cast<VovObject*>(bar)->m_rcBox = {static_cast<std::int16_t>(x - 1), 0,
-                                                         static_cast<std::int16_t>(x + 1),
-                                                         static_cast<std::int16_t>(score.Height())};
-        }
+        AddBarlines(context, {400, 800}, score.Height());
         const StaffRecord& record = score.Engraved().Staff(0);
         CVoltaLine volta;
         volta.m_nStave = 0;
@@ -408,6 +417,42 @@ TEST(LineSymbolWriter, AVoltaMarksItsOwnBarlineOfARecognisedPage)
         EXPECT_LT(std::abs(barlines[0].first - 400), std::abs(barlines[0].first - 800)) << "the first stays";
         EXPECT_LT(std::abs(barlines[1].first - 800), std::abs(barlines[1].first - 400)) << "the second stays";
     }
+}
+
+// A first ending from the barline at 400 to the one at 800 and a second
+// from 800 on, as a page prints "1." and "2.": written, they are numbered
+// as the ending tool numbers them (before, every start kept all four
+// ending bits, drawn "15." and handed to playback as ending 15).
+TEST(LineSymbolWriter, ThePagesEndingsAreNumbered)
+{
+    CurveStave score("line_symbols-2", 0);
+    CLocalizer localizer;
+    score.Engraved().SetParams(0, localizer.GetStave(0).m_Params);
+    CLineSymbolSet& set = localizer.LineSymbols();
+    set.Attach(score.Page(), localizer, score.Engraved().Table());
+    ScoreContext* context = score.Context();
+    ASSERT_NE(SelectStaveByPageIndex(context, 0, 0), 0);
+    AddBarlines(context, {400, 800, 1200}, score.Height());
+    const StaffRecord& record = score.Engraved().Staff(0);
+    const int top = record.Breaks[0].y[0] - 2 * record.LineSpacing;
+    for (const auto& [left, endHook] : {std::pair{405, true}, std::pair{805, false}}) {
+        auto volta = std::make_unique<CVoltaLine>();
+        volta->m_nStave = 0;
+        volta->m_bStartHook = 1;
+        volta->m_bEndHook = endHook ? 1 : 0;
+        volta->m_rect = {record.XStart + left, top, record.XStart + left + 385, top + record.LineSpacing};
+        set.m_Endings.push_back(std::move(volta));
+    }
+    ResetCursor(context, 0);
+    ASSERT_NE(SelectScorePart(context, 0, 0), 0);
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    set.WriteToScore(context, 0, score.Score(), TheEditorState());
+    ASSERT_NE(SelectStaveByPageIndex(context, 0, 0), 0);
+    std::vector<int> labels; // the number drawn over each barline an ending starts at
+    for (std::uint8_t* bar : score.Records("barl"))
+        if ((BarlineView(bar).m_bRepeats & 0x0F) != 0)
+            labels.push_back(BarlineView(bar).m_bRepeats & 0x0F);
+    EXPECT_EQ(labels, (std::vector<int>{1, 2}));
 }
 
 // "c2~ c4 d( | e f g a) | b2~ b4 a( | g f e d)", its ties drawn over the
