@@ -448,7 +448,8 @@ TEST_F(NoteInsertTest, AnUnpairedCopyIsTheOriginalsOwnKindAtTheTail)
         ASSERT_NE(h, 0);
         EXPECT_EQ(h, m_pTrack->GetEvents().GetTail());
         const CMidiEvent* copy = m_pTrack->EventAt(h);
-        EXPECT_EQ(typeid(*copy), typeid(*original));
+        EXPECT_EQ(typeid(*original), typeid(*made));
+        EXPECT_EQ(typeid(*copy), typeid(*made));
         EXPECT_FALSE(copy->IsSelected());
         EXPECT_EQ(copy->GetPartner(m_ctx), nullptr);
         EXPECT_EQ(copy->IsNoteOn(), row.on);
