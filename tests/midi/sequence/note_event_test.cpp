@@ -443,8 +443,8 @@ TEST_F(NoteInsertTest, AnUnpairedCopyIsTheOriginalsOwnKindAtTheTail)
         ASSERT_TRUE(original->IsSelected());
         const std::uint32_t counted = m_pTrack->GetUseCount(kChannel);
 
-        const std::uint16_t h = AsNoteEvent(original)->InsertUnpaired(m_ctx, *m_pTrack, false,
-                                                                      CEventList::kNoHandle);
+        const std::uint16_t h =
+            AsNoteEvent(original)->InsertUnpaired(m_ctx, *m_pTrack, false, CEventList::kNoHandle);
         ASSERT_NE(h, 0);
         EXPECT_EQ(h, m_pTrack->GetEvents().GetTail());
         const CMidiEvent* copy = m_pTrack->EventAt(h);
