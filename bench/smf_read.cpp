@@ -21,9 +21,9 @@
 // Measured in a release build on one core of a machine shared with other
 // builds (medians; a busy machine makes the cold figures several times
 // slower, since they are mostly the kernel handing out fresh memory):
-//   one million events  cold 23 M events/s, warm 28 M/s
-//   16 channels         cold 18 M events/s, warm 26 M/s
-//   long silence        cold 18 ms, warm 0.7 ms
+//   one million events  cold 25 M events/s, warm 30 M/s
+//   16 channels         cold 23 M events/s, warm 26 M/s
+//   long silence        cold 1.1 ms, warm 0.4 ms
 //   the test data       19 M events/s
 // With the lists' items and links in two arrays, alternating with the
 // one-array build on one core at load 19: warm 28.1 and 20.8 M events/s

@@ -44,8 +44,15 @@ bool CChannelEvent::SetFromMessage(std::uint32_t message)
 
 bool CChannelEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta)
 {
+    return AcceptsStatus(static_cast<std::uint8_t>(statusWord)) &&
+           ReadAcceptedBody(file, statusWord, delta);
+}
+
+bool CChannelEvent::ReadAcceptedBody(CMidiFile& file, std::uint32_t statusWord,
+                                     std::uint32_t delta)
+{
     const std::uint8_t status = static_cast<std::uint8_t>(statusWord);
-    if (!AcceptsStatus(status) || !CMidiEvent::ReadBody(file, statusWord, delta))
+    if (!CMidiEvent::ReadBody(file, statusWord, delta))
         return false;
     m_bChannel = status & 0x0F;
     m_bStatus = status & 0xF0;

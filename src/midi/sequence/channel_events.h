@@ -25,7 +25,7 @@ public:
                              std::uint16_t handle) const override;
     void OnInserted(CMidiContext& ctx, CMidiTrack& track) override;
     void OnRemoved(CMidiContext& ctx, CMidiTrack& track) override;
-    int GetChannel() const override { return m_bChannel; }
+    int GetChannel() const final { return m_bChannel; }
     // The track's channel-map word for the channel; the channel itself
     // (port 0) for an event in no track.
     std::uint16_t GetChannelMapEntry(CMidiContext& ctx) const override;
@@ -56,6 +56,9 @@ protected:
 
     // Whether a status read from a file belongs to this class.
     virtual bool AcceptsStatus(std::uint8_t status) const { return (status & 0xF0) == m_bStatus; }
+    // ReadBody once the class accepted the status: a class that knows its
+    // own statuses (the note, most of a file) asks without a virtual call.
+    bool ReadAcceptedBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta);
     // The data bytes as they go into a file (0..127).
     virtual void WriteData(CMidiContext& ctx, CMidiFile& file) const;
 

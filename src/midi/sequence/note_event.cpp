@@ -331,7 +331,8 @@ CMidiEventPtr CNoteEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool noti
 
 bool CNoteEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta)
 {
-    if (!CChannelEvent::ReadBody(file, statusWord, delta))
+    if (!AcceptsStatus(static_cast<std::uint8_t>(statusWord)) ||
+        !ReadAcceptedBody(file, statusWord, delta))
         return false;
     // A note-on of velocity 0 keeps its status but is a note-off.
     const bool on = m_bStatus == 0x90 && m_bData2 != 0;
@@ -399,17 +400,40 @@ std::uint16_t CNoteEvent::InsertCopy(CMidiContext& ctx, CMidiTrack& track, bool 
         }
         inside.push_back(note);
     }
-    return PairNoteOff(ctx, track, h, found, inside);
+    return PairNoteOff(ctx, track, h, found != nullptr ? found->m_wHandle : 0, inside);
 }
 
-std::uint16_t CNoteEvent::PairNoteOff(CMidiContext& ctx, CMidiTrack& track,
-                                      std::uint16_t offHandle, CNoteEvent* on,
-                                      std::span<CNoteEvent* const> inside)
+std::uint16_t CNoteEvent::InsertUnpaired(CMidiContext& ctx, CMidiTrack& track, bool after,
+                                         std::uint16_t handle) const
 {
-    auto* off = static_cast<CNoteEvent*>(track.EventAt(offHandle));
-    if (on != nullptr) {
-        off->SetPartnerHandle(on->m_wHandle);
-        on->SetPartnerHandle(offHandle);
+    // A score's note keeps its own class through the virtual clone. A
+    // file's notes, most of a large song, are plain notes, copied and
+    // linked here in the steps of CChannelEvent::InsertCopy, every call
+    // direct: through the clone and the shared steps the warm read of a
+    // million notes took a sixth longer.
+    if (typeid(*this) != typeid(CNoteEvent))
+        return CChannelEvent::InsertCopy(ctx, track, after, handle);
+    std::unique_ptr<CNoteEvent> copy = MakeMidiObject<CNoteEvent>(*this);
+    if (copy == nullptr)
+        copy = MakeMidiObject<CNoteEvent>(*this);
+    if (copy == nullptr)
+        return 0;
+    copy->ForgetSelection();
+    const std::uint16_t h = track.AdoptEvent(CMidiEventPtr(copy.release()), after,
+                                             handle == CEventList::kNoHandle ? 0 : handle);
+    if (h != 0 && IsNoteOn())
+        track.CountChannelUse(ctx, m_bChannel, false);
+    return h;
+}
+
+std::uint16_t CNoteEvent::PairNoteOff(CMidiContext& ctx, CMidiTrack& track, std::uint16_t offHandle,
+                                      std::uint16_t onHandle, std::span<CNoteEvent* const> inside)
+{
+    if (onHandle != 0) {
+        // Each half only takes the other's handle: nothing of the note-on
+        // is read.
+        static_cast<CNoteEvent*>(track.EventAt(offHandle))->SetPartnerHandle(onHandle);
+        static_cast<CNoteEvent*>(track.EventAt(onHandle))->SetPartnerHandle(offHandle);
         // Without the overlap switch the notes inside the new one go, but
         // only once the pairing succeeded: a stray note-off must not take
         // earlier notes with it.

@@ -59,21 +59,19 @@ public:
     std::uint16_t InsertCopy(CMidiContext& ctx, CMidiTrack& track, bool after,
                              std::uint16_t handle) const final;
     // Inserts as a channel event only: the file reader pairs the notes it
-    // reads itself (CNotePairing), with PairNoteOff.
+    // reads itself (CNotePairing), with PairNoteOff. A plain note is copied
+    // without the virtual clone.
     std::uint16_t InsertUnpaired(CMidiContext& ctx, CMidiTrack& track, bool after,
-                                 std::uint16_t handle) const
-    {
-        return CChannelEvent::InsertCopy(ctx, track, after, handle);
-    }
-    // Pairs the note-off at `offHandle` of `track` with `on`, the latest
-    // unpaired note-on of its pitch and channel before it; `inside` are the
-    // complete notes of that pitch and channel between the two, latest
-    // first, which go without the overlap switch. Without a note-on the
-    // note-off stays unpaired under the overlap switch; otherwise it is
-    // removed and refused. Returns the note-off's handle, 0 when refused.
-    static std::uint16_t PairNoteOff(CMidiContext& ctx, CMidiTrack& track,
-                                     std::uint16_t offHandle, CNoteEvent* on,
-                                     std::span<CNoteEvent* const> inside);
+                                 std::uint16_t handle) const;
+    // Pairs the note-off at `offHandle` of `track` with the note-on at
+    // `onHandle` (0: none), the latest unpaired note-on of its pitch and
+    // channel before it; `inside` are the complete notes of that pitch and
+    // channel between the two, latest first, which go without the overlap
+    // switch. Without a note-on the note-off stays unpaired under the
+    // overlap switch; otherwise it is removed and refused. Returns the
+    // note-off's handle, 0 when refused.
+    static std::uint16_t PairNoteOff(CMidiContext& ctx, CMidiTrack& track, std::uint16_t offHandle,
+                                     std::uint16_t onHandle, std::span<CNoteEvent* const> inside);
     // Inserts the note with a partner `extra` ticks away (0: the snap step).
     std::uint16_t InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bool forward, bool replace,
                                 std::uint16_t hint, std::int32_t extra, bool select,

@@ -32,7 +32,7 @@ std::uint16_t CNotePairing::Push(std::uint16_t handle, std::uint16_t below)
         m_aStacked.push_back({});
         entry = static_cast<std::uint16_t>(m_aStacked.size());
     }
-    m_aStacked[entry - 1] = {handle, below};
+    m_aStacked[entry - 1] = {handle, below, false};
     return entry;
 }
 
@@ -47,28 +47,32 @@ void CNotePairing::Release(std::uint16_t from, std::uint16_t stop)
     }
 }
 
-std::uint16_t CNotePairing::Add(CMidiContext& ctx, CNoteEvent& note, std::uint16_t handle)
+std::uint16_t CNotePairing::Add(CMidiContext& ctx, const CNoteEvent& read, std::uint16_t handle)
 {
-    std::uint16_t& top = m_awTop[KeyOf(note)];
-    if (note.IsNoteOn()) {
+    std::uint16_t& top = m_awTop[KeyOf(read)];
+    if (read.IsNoteOn()) {
         top = Push(handle, top);
         return handle;
     }
     m_aInside.clear();
-    CNoteEvent* on = nullptr;
+    std::uint16_t on = 0;
     std::uint16_t entry = top;
     for (; entry != 0; entry = m_aStacked[entry - 1].wBelow) {
-        CNoteEvent* candidate = NoteAt(m_aStacked[entry - 1].wHandle);
-        if (!candidate->IsPaired()) {
-            on = candidate;
+        const Stacked& candidate = m_aStacked[entry - 1];
+        assert(NoteAt(candidate.wHandle)->IsPaired() == candidate.bPaired);
+        if (!candidate.bPaired) {
+            on = candidate.wHandle;
             break;
         }
-        m_aInside.push_back(candidate);
+        m_aInside.push_back(NoteAt(candidate.wHandle));
     }
     // The note-on stays, paired now, while an unpaired one lies under it;
     // the notes above it are inside this one and leave the stack.
-    const std::uint16_t kept =
-        on != nullptr && m_aStacked[entry - 1].wBelow != 0 ? entry : std::uint16_t{0};
+    std::uint16_t kept = 0;
+    if (on != 0 && m_aStacked[entry - 1].wBelow != 0) {
+        kept = entry;
+        m_aStacked[entry - 1].bPaired = true;
+    }
     Release(top, kept);
     top = kept;
     return CNoteEvent::PairNoteOff(ctx, m_track, handle, on, m_aInside);

@@ -30,18 +30,22 @@ class CNotePairing
 public:
     explicit CNotePairing(CMidiTrack& track);
 
-    // The note just linked at the tail of the track under `handle`: a
-    // note-on is kept for the note-offs to come; a note-off is paired.
-    // Returns the handle, 0 when the note-off was refused (and removed).
-    std::uint16_t Add(CMidiContext& ctx, CNoteEvent& note, std::uint16_t handle);
+    // The note just linked at the tail of the track under `handle`, as
+    // `read` (the reader's note it is a copy of: the copy, just made in
+    // memory the cache may not hold yet, is not read): a note-on is kept for
+    // the note-offs to come; a note-off is paired. Returns the handle, 0
+    // when the note-off was refused (and removed).
+    std::uint16_t Add(CMidiContext& ctx, const CNoteEvent& read, std::uint16_t handle);
 
 private:
     static constexpr std::size_t kKeys = 16 * 128;
-    // A note-on on a key's stack: its handle, and the number of the entry
-    // under it (0: none).
+    // A note-on on a key's stack: its handle, the number of the entry under
+    // it (0: none), and whether a note-off took it (kept here, since the
+    // note itself, read a while ago, may have left the cache).
     struct Stacked {
         std::uint16_t wHandle;
         std::uint16_t wBelow;
+        bool bPaired;
     };
     static std::size_t KeyOf(const CNoteEvent& note);
     CNoteEvent* NoteAt(std::uint16_t handle) const;

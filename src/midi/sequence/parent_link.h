@@ -9,7 +9,9 @@
 // mapping asks for more, and the song never does; the top 16 bits hold the
 // handle.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 class CMidiEvent;
@@ -28,13 +30,19 @@ public:
         m_nWord = (m_nWord & ~kPointerBits) | bits;
     }
     std::uint16_t GetHandle() const { return static_cast<std::uint16_t>(m_nWord >> kHandleShift); }
+    // A store of the handle's own two bytes, not a read of the word and a
+    // write: the reader pairs a note with a partner read a while before,
+    // whose memory may have left the cache.
     void SetHandle(std::uint16_t handle)
     {
-        m_nWord = (m_nWord & kPointerBits) | std::uintptr_t{handle} << kHandleShift;
+        std::memcpy(reinterpret_cast<unsigned char*>(&m_nWord) + kHandleShift / 8, &handle,
+                    sizeof handle);
     }
 
 private:
     static_assert(sizeof(std::uintptr_t) == 8, "the word holds a 48-bit pointer and a handle");
+    static_assert(std::endian::native == std::endian::little,
+                  "the handle is the word's last two bytes");
     static constexpr int kHandleShift = 48;
     static constexpr std::uintptr_t kPointerBits = (std::uintptr_t{1} << kHandleShift) - 1;
 

@@ -214,7 +214,7 @@ std::uint16_t CMidiTrack::AppendReadEvent(CMidiContext& ctx, const CMidiEvent& e
     }
     if (note == nullptr)
         return h;
-    return pairing.Add(ctx, static_cast<CNoteEvent&>(*EventAt(h)), h);
+    return pairing.Add(ctx, *note, h);
 }
 
 namespace

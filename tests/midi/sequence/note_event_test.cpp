@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -405,6 +407,62 @@ TEST_F(NoteInsertTest, AHalfTakenBackLeavesTheOtherUnpaired)
     ASSERT_EQ(stray.InsertUnpaired(m_ctx, *m_pTrack, false, CEventList::kNoHandle), offHandle);
     EXPECT_EQ(on->GetPartner(m_ctx), nullptr);
     EXPECT_EQ(on->GetDuration(m_ctx), INT_MAX);
+}
+
+// The file reader's copy of a note (InsertUnpaired) is what InsertCopy
+// makes before it pairs: a note of the original's own class at the tail,
+// with no partner, outside the selection, its channel counted when it is a
+// note-on.
+TEST_F(NoteInsertTest, AnUnpairedCopyIsTheOriginalsOwnKindAtTheTail)
+{
+    struct Row {
+        const char* name;
+        bool voice;
+        bool on;
+    };
+    const Row rows[] = {
+        {"a file's note-on", false, true},
+        {"a file's note-off", false, false},
+        {"a score's note-on", true, true},
+        {"a score's note-off", true, false},
+    };
+    constexpr std::uint8_t kVoice = 5;
+    constexpr int kChannel = 3;
+    m_ctx.m_bEditRecording = false;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<CNoteEvent> made =
+            row.voice ? std::make_unique<CVoiceNoteEvent>(row.on, kVoice)
+                      : std::make_unique<CNoteEvent>(row.on);
+        made->SetTimeOffset(40);
+        made->SetPitch(64);
+        made->SetChannel(m_ctx, kChannel);
+        ASSERT_NE(made->InsertUnpaired(m_ctx, *m_pTrack, false, CEventList::kNoHandle), 0);
+        CMidiEvent* original = Events().back();
+        original->Select(m_ctx, true, false, nullptr);
+        ASSERT_TRUE(original->IsSelected());
+        const std::uint32_t counted = m_pTrack->GetUseCount(kChannel);
+
+        const std::uint16_t h =
+            AsNoteEvent(original)->InsertUnpaired(m_ctx, *m_pTrack, false, CEventList::kNoHandle);
+        ASSERT_NE(h, 0);
+        EXPECT_EQ(h, m_pTrack->GetEvents().GetTail());
+        const CMidiEvent* copy = m_pTrack->EventAt(h);
+        EXPECT_EQ(typeid(*original), typeid(*made));
+        EXPECT_EQ(typeid(*copy), typeid(*made));
+        EXPECT_FALSE(copy->IsSelected());
+        EXPECT_EQ(copy->GetPartner(m_ctx), nullptr);
+        EXPECT_EQ(copy->IsNoteOn(), row.on);
+        EXPECT_EQ(copy->GetPitch(), 64);
+        EXPECT_EQ(copy->GetChannel(), kChannel);
+        EXPECT_EQ(copy->GetAbsoluteTime(), 40);
+        EXPECT_EQ(copy->GetSourceId(), row.voice ? kVoice : 255);
+        EXPECT_EQ(m_pTrack->GetUseCount(kChannel), counted + (row.on ? 1 : 0));
+
+        m_ctx.GetSequence().ClearSelection(m_ctx, nullptr);
+        while (!Events().empty())
+            Events().front()->Delete(m_ctx, nullptr, false, nullptr);
+    }
 }
 
 class TieTest : public ::testing::Test, protected MidiFixture
