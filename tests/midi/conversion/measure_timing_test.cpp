@@ -1,8 +1,9 @@
 // The timing of a collected measure: column starts and lane ends, voices
 // entering when another moves on, graces on the beat (and a main chord of
 // no length), the measure word with Lock to Time Signature and whole rests,
-// the voice overflow of a score part limited to two voices, and lanes over
-// seeded random measures of one to four voices.
+// the voice overflow of a score part limited to two voices, a rest apart
+// from the run that ends first, and lanes over seeded random measures of
+// one to four voices.
 
 #include "measure_stream.h"
 #include "midi/conversion/grace_placement.h"
@@ -257,6 +258,52 @@ TEST_F(MeasureTiming, AThirdVoiceBesideABeamedRunEntersWithIt)
     EXPECT_NE(b.columns[2].stems[2].stemOffset, 0) << "the eighth has a lane of its own";
     EXPECT_EQ(b.header.contentLength, 144 * kTick);
     EXPECT_FALSE(GetVoiceOverflow());
+}
+
+// A lower voice's sixteenth rest after its dotted quarter, under an upper
+// voice's run of four sixteenths that ends first: the rest stands level
+// with the dotted quarter, apart from the run, and waits for it (144; the
+// lower voice's sixteenth after it 168). One standing level with the run
+// goes on with it (96) as before.
+TEST_F(MeasureTiming, ARestApartFromTheRunThatEndsFirstIsTheOtherVoices)
+{
+    struct Row {
+        const char* name;
+        std::int16_t restTop;
+        std::int16_t restBottom;
+        std::int32_t restStart;
+        std::int32_t nextStart;
+    };
+    const Row rows[] = {
+        {"level with the dotted quarter", 45, 65, 144, 168},
+        {"level with the run", 5, 25, 96, 120},
+    };
+    const auto low = [](StemSpec spec) {
+        spec.top = 40;
+        spec.bottom = 70;
+        return spec;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MeasureStream s;
+        StemSpec dottedQuarter = low(note(4, 122, kStemDown));
+        dottedQuarter.dots = 1;
+        s.Chord({note(6, 134), dottedQuarter});
+        for (int k = 1; k < 4; ++k)
+            s.Chord({note(6, 134)});
+        StemSpec rest;
+        rest.value = 6;
+        rest.notes = {};
+        rest.direction = 0;
+        rest.top = row.restTop;
+        rest.bottom = row.restBottom;
+        s.Chord({rest});
+        s.Chord({low(note(6, 122, kStemDown))});
+        const MeasureBuffer& b = Time(s);
+        EXPECT_EQ(b.columns[4].start, row.restStart * kTick);
+        EXPECT_EQ(b.columns[5].start, row.nextStart * kTick);
+        EXPECT_FALSE(GetVoiceOverflow());
+    }
 }
 
 // Seeded random measures of one to four voices in 4/4: every column starts

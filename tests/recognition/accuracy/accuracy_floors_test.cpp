@@ -606,7 +606,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.82,
      {
          {SymbolKind::NoteHead, 0.90, 0.90},
-         {SymbolKind::Rest, 0.90, 0.93},
+         {SymbolKind::Rest, 0.94, 0.98},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
@@ -616,7 +616,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.84,
      {
          {SymbolKind::NoteHead, 0.88, 0.90},
-         {SymbolKind::Rest, 0.82, 0.85},
+         {SymbolKind::Rest, 0.91, 0.93},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::KeySignature, 0.95, 0.95},
      }},
