@@ -612,8 +612,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"Dichterliebe01-2",
-     0.87,
-     0.84,
+     0.91,
+     0.89,
      {
          {SymbolKind::NoteHead, 0.88, 0.90},
          {SymbolKind::Rest, 0.91, 0.93},
