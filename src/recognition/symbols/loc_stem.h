@@ -235,7 +235,8 @@ public:
     // beam when it reaches (3 thickness + 1) / 2 beyond a side; else 0 with
     // no stubs at that end and the stem rectangle as it was.
     int SetBeamEnd(int y, int xLeft, int xRight, int thickness, double slope, int end);
-    // Counts the further beam lines at end `end` beside the stem.
+    // Counts the further beam lines at end `end` beside the stem, in one
+    // stack (a line wider white apart is another voice's beam).
     void FindBeamStubs(const CRecognitionPage& page, int end, const CLocStaveParams& params);
     // Adds the beam lines found beyond the outer line of end `end`, up to 4.
     void ExtendBeamStubs(const CRecognitionPage& page, int end, const CLocStaveParams& params);

@@ -603,7 +603,7 @@ const std::vector<PageFloors> kPageFloors = {
      }},
     {"Dichterliebe01-1",
      0.86,
-     0.82,
+     0.85,
      {
          {SymbolKind::NoteHead, 0.90, 0.90},
          {SymbolKind::Rest, 0.94, 0.98},
@@ -612,8 +612,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"Dichterliebe01-2",
+     0.92,
      0.91,
-     0.89,
      {
          {SymbolKind::NoteHead, 0.88, 0.90},
          {SymbolKind::Rest, 0.91, 0.93},
