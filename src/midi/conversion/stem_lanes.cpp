@@ -340,6 +340,19 @@ void AlignColumnLanes(MeasureBuffer& buffer, const std::uint8_t* stream, int ind
                                fitting(k, lane);
                     },
                     false);
+            else if (n == 1)
+                // A lone stem goes on with a voice that ends when the
+                // column before it next ends, as the quick match gives it
+                // when only one does, before one still sounding then (a
+                // third voice's eighth after its eighth, beside a dotted
+                // quarter of the lane below).
+                place(
+                    i, false,
+                    [&](int k, int lane) {
+                        return before.stems[static_cast<std::size_t>(lane)].laneEnd == before.nextEnd &&
+                               fitting(k, lane);
+                    },
+                    false);
             if (entries[static_cast<std::size_t>(i)].lane < 0)
                 place(i, false, fitting);
             noteRun(i);

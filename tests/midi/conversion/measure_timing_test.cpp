@@ -2,8 +2,8 @@
 // entering when another moves on, graces on the beat (and a main chord of
 // no length), the measure word with Lock to Time Signature and whole rests,
 // the voice overflow of a score part limited to two voices, a rest apart
-// from the run that ends first, and lanes over seeded random measures of
-// one to four voices.
+// from the run that ends first, a lone stem going on with a voice ending
+// next, and lanes over seeded random measures of one to four voices.
 
 #include "measure_stream.h"
 #include "midi/conversion/grace_placement.h"
@@ -202,13 +202,23 @@ TEST_F(MeasureTiming, AStemFittingNoneOfTwoVoicesOverflows)
     }
 }
 
-// A third voice entering beside a beamed run of sixteenths: a lower
-// voice's eighth under the run's third sixteenth, over another lower
-// voice's dotted quarter, takes a lane of its own and sounds with the
-// sixteenth, not after the dotted quarter.
-TEST_F(MeasureTiming, AThirdVoiceBesideABeamedRunEntersWithIt)
+namespace
 {
-    MeasureStream s;
+
+// An eighth of a third voice, going down between the other two.
+StemSpec ThirdVoiceEighth()
+{
+    StemSpec eighth = note(5, 126, kStemDown);
+    eighth.top = 40;
+    eighth.bottom = 70;
+    return eighth;
+}
+
+// A beamed run of four sixteenths going up over a lower voice's dotted
+// quarter, a third voice's eighth going down beside the run's third
+// sixteenth.
+void WriteRunOverTwoLowerVoices(MeasureStream& s)
+{
     // Sixteenth `part` of four under one beam record: the first stem
     // carries the beam, the others a part of it.
     const auto sixteenth = [&](int part) {
@@ -239,9 +249,6 @@ TEST_F(MeasureTiming, AThirdVoiceBesideABeamedRunEntersWithIt)
     dottedQuarter.dots = 1;
     dottedQuarter.top = 40;
     dottedQuarter.bottom = 70;
-    StemSpec eighth = note(5, 126, kStemDown);
-    eighth.top = 40;
-    eighth.bottom = 70;
     chord(2);
     sixteenth(0);
     s.Stem(dottedQuarter);
@@ -249,13 +256,41 @@ TEST_F(MeasureTiming, AThirdVoiceBesideABeamedRunEntersWithIt)
     sixteenth(1);
     chord(2);
     sixteenth(2);
-    s.Stem(eighth);
+    s.Stem(ThirdVoiceEighth());
     chord(1);
     sixteenth(3);
+}
+
+} // namespace
+
+// A third voice entering beside a beamed run of sixteenths: a lower
+// voice's eighth under the run's third sixteenth, over another lower
+// voice's dotted quarter, takes a lane of its own and sounds with the
+// sixteenth, not after the dotted quarter.
+TEST_F(MeasureTiming, AThirdVoiceBesideABeamedRunEntersWithIt)
+{
+    MeasureStream s;
+    WriteRunOverTwoLowerVoices(s);
     const MeasureBuffer& b = Time(s, 3);
     EXPECT_EQ(b.columns[2].start, 48 * kTick);
     EXPECT_EQ(b.columns[3].start, 72 * kTick);
     EXPECT_NE(b.columns[2].stems[2].stemOffset, 0) << "the eighth has a lane of its own";
+    EXPECT_EQ(b.header.contentLength, 144 * kTick);
+    EXPECT_FALSE(GetVoiceOverflow());
+}
+
+// The third voice's next eighth, alone after the run, goes on with the
+// voices that end then (96), not with the dotted quarter that still sounds
+// (144), which it would fit as well.
+TEST_F(MeasureTiming, ALoneStemGoesOnWithAVoiceEndingNext)
+{
+    MeasureStream s;
+    WriteRunOverTwoLowerVoices(s);
+    ChordView(s.At(s.Add(OT_VRTE))).m_bStems = 1;
+    s.Stem(ThirdVoiceEighth());
+    const MeasureBuffer& b = Time(s, 3);
+    EXPECT_EQ(b.columns[4].start, 96 * kTick);
+    EXPECT_NE(b.columns[4].stems[2].stemOffset, 0) << "the third voice's lane";
     EXPECT_EQ(b.header.contentLength, 144 * kTick);
     EXPECT_FALSE(GetVoiceOverflow());
 }
