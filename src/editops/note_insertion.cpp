@@ -49,6 +49,12 @@ constexpr int kEntryLongestStemmedValue = 3;
 // A rest beside a chord's heads stands clear of them by at least this many
 // staff positions (a space) to be the voice on their other side.
 constexpr int kEntryRestHeadClearance = 2;
+// A note head is this many sixteenths of the staff's height wide (1.25
+// spaces); a rest's point further than that right of an up-stem chord's
+// left edge lies past its stem line.
+constexpr int kEntryHeadWidthSixteenths = 5;
+// The staff's height counted in sixteenths.
+constexpr int kEntryStaffSixteenths = 16;
 
 bool entryHasStemLine(int value)
 {
@@ -81,6 +87,50 @@ bool entryIsOtherVoice(const SelectedStave& s, int chord, int value, std::uint8_
     return true;
 }
 
+// The heads of the chord at `chord` whose stems all draw a line going one
+// way: that way (0 when none, or when they go both ways or one is a whole
+// note) and the highest and lowest staff positions of the heads on the
+// chord's own stave.
+struct EntryHeadsOneWay {
+    std::uint8_t m_bDirection = 0;
+    int m_nHighest = -1;
+    int m_nLowest = -1;
+};
+
+EntryHeadsOneWay entryHeadsOneWay(const SelectedStave& s, int chord)
+{
+    EntryHeadsOneWay heads;
+    const std::uint8_t* record = s.RecordAt(chord);
+    if (record == nullptr)
+        return {};
+    const int available = s.Available(chord);
+    const int end = GetChordSize(record, available);
+    for (int at = ChordStemsStart(record, available); at > 0 && at < end;) {
+        const int size = StemGroupSize(record + at, available - at);
+        if (size <= 0)
+            return {};
+        const StemRecord& stem = StemView(record + at);
+        const std::uint8_t way = stem.m_bShape & (kStemDown | kStemUp);
+        if (!entryHasStemLine(stem.m_bValue) || (way != kStemDown && way != kStemUp) ||
+            (heads.m_bDirection != 0 && way != heads.m_bDirection))
+            return {};
+        heads.m_bDirection = way;
+        for (int n = RecordSizeOf(record + at); n > 0 && n < size; n += RecordSizeOf(record + at + n)) {
+            const std::uint8_t* note = record + at + n;
+            if (GetObjectType(note) != OT_NOTE ||
+                (NoteView(note).m_bPlacement & (kEntryCrossBelow | kEntryCrossAbove)) != 0)
+                continue;
+            const int p = NoteView(note).m_bPosition;
+            heads.m_nHighest = heads.m_nHighest < 0 ? p : std::max(heads.m_nHighest, p);
+            heads.m_nLowest = heads.m_nLowest < 0 ? p : std::min(heads.m_nLowest, p);
+        }
+        at += size;
+    }
+    if (heads.m_nHighest < 0)
+        return {};
+    return heads;
+}
+
 // Whether a rest at staff position `position` stands as another voice of
 // the chord at `chord`: every stem there has a stem line going one way and
 // the rest lies clear of the chord's heads on the other side (above heads
@@ -88,39 +138,30 @@ bool entryIsOtherVoice(const SelectedStave& s, int chord, int value, std::uint8_
 // of the upper voice stands over the lower voice's quarter.
 bool entryRestIsOtherVoice(const SelectedStave& s, int chord, int position)
 {
+    const EntryHeadsOneWay heads = entryHeadsOneWay(s, chord);
+    if (heads.m_bDirection == 0)
+        return false;
+    return heads.m_bDirection == kStemDown ? position >= heads.m_nHighest + kEntryRestHeadClearance
+                                           : position <= heads.m_nLowest - kEntryRestHeadClearance;
+}
+
+// Whether a rest at `point` (staff position `position`) stands right after
+// the chord at `chord` rather than at it: the chord's stems all go up, the
+// rest lies clear above its heads (on the stems' side) and more than a
+// head's width right of the chord's left edge, past the stem line that
+// stands at the right of the first head column. No rest of any voice is
+// engraved there over up-stem heads; the chord's box reaches it only
+// through a head right of the stem (a second), so the rest follows the
+// chord in its own voice, as the rest after a run ending in a second does.
+bool entryRestStandsAfter(const SelectedStave& s, int chord, int position, SPoint point)
+{
+    const EntryHeadsOneWay heads = entryHeadsOneWay(s, chord);
     const std::uint8_t* record = s.RecordAt(chord);
-    if (record == nullptr)
+    if (heads.m_bDirection != kStemUp || record == nullptr ||
+        position < heads.m_nHighest + kEntryRestHeadClearance)
         return false;
-    const int available = s.Available(chord);
-    const int end = GetChordSize(record, available);
-    std::uint8_t direction = 0;
-    int highest = -1;
-    int lowest = -1;
-    for (int at = ChordStemsStart(record, available); at > 0 && at < end;) {
-        const int size = StemGroupSize(record + at, available - at);
-        if (size <= 0)
-            return false;
-        const StemRecord& stem = StemView(record + at);
-        const std::uint8_t way = stem.m_bShape & (kStemDown | kStemUp);
-        if (!entryHasStemLine(stem.m_bValue) || (way != kStemDown && way != kStemUp) ||
-            (direction != 0 && way != direction))
-            return false;
-        direction = way;
-        for (int n = RecordSizeOf(record + at); n > 0 && n < size; n += RecordSizeOf(record + at + n)) {
-            const std::uint8_t* note = record + at + n;
-            if (GetObjectType(note) != OT_NOTE ||
-                (NoteView(note).m_bPlacement & (kEntryCrossBelow | kEntryCrossAbove)) != 0)
-                continue;
-            const int p = NoteView(note).m_bPosition;
-            highest = highest < 0 ? p : std::max(highest, p);
-            lowest = lowest < 0 ? p : std::min(lowest, p);
-        }
-        at += size;
-    }
-    if (direction == 0 || highest < 0)
-        return false;
-    return direction == kStemDown ? position >= highest + kEntryRestHeadClearance
-                                  : position <= lowest - kEntryRestHeadClearance;
+    const SRect& box = reinterpret_cast<const VovObject*>(record)->m_rcBox;
+    return kEntryStaffSixteenths * (point.x - box.left) > kEntryHeadWidthSixteenths * s.Height();
 }
 
 SRect entryPointRect(SPoint point)
@@ -292,10 +333,16 @@ int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry)
         return kInsertRefused;
     if (join == ChordJoin::Full)
         return kInsertChordFull;
-    const bool newChord = join == ChordJoin::Beside;
-    if (!newChord && entry.m_bOtherVoiceOnly &&
-        !(entry.m_bNote ? entryIsOtherVoice(s, chord, entry.m_bValue, entry.m_bFlags)
-                        : entryRestIsOtherVoice(s, chord, StaffPositionAt(context, 0, point))))
+    bool newChord = join == ChordJoin::Beside;
+    if (!newChord && entry.m_bOtherVoiceOnly && !entry.m_bNote) {
+        const int position = StaffPositionAt(context, 0, point);
+        if (entryRestStandsAfter(s, chord, position, point))
+            newChord = true;
+        else if (!entryRestIsOtherVoice(s, chord, position))
+            return kInsertRefused;
+    }
+    if (!newChord && entry.m_bOtherVoiceOnly && entry.m_bNote &&
+        !entryIsOtherVoice(s, chord, entry.m_bValue, entry.m_bFlags))
         return kInsertRefused;
     if (newChord) {
         if (InsertObjectAtX(context, 0, point.x, g_VovObjTypes[OT_VRTE].m_bSize, OT_VRTE) ==

@@ -46,7 +46,10 @@ struct NoteEntry {
     // or a rest among or on the stems' side of the heads is refused there
     // (-1), as a voice limit refuses it; so is a whole note, and any stem
     // or rest at a chord holding one (a whole note draws no stem line to go
-    // either way).
+    // either way). A rest above heads whose stems all go up and more than a
+    // head's width right of the chord's left edge (past the stem line, where
+    // the chord reaches only through a second's head right of the stem)
+    // follows the chord as a new chord of its own.
     bool m_bOtherVoiceOnly = false;
 };
 

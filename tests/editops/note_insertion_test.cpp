@@ -20,6 +20,7 @@ namespace
 
 
 constexpr int kTheChord = 1000; // the expected result is the chord's offset
+constexpr int kANewChordAfter = 1001; // the expected result is a chord made after it
 constexpr std::uint8_t kWholeValue = 2; // note value codes
 constexpr std::uint8_t kHalfValue = 3;
 
@@ -47,6 +48,20 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
     const auto upAndDown = [](NoteSystem& f) {
         return f.Writer().Chord(150, {NoteSystem::Plan(kStemUp, {134}), NoteSystem::Plan(kStemDown, {130})});
     };
+    // A second on one stem, its upper head on the stem's unusual side (right
+    // of an up stem, left of a down one): the boxes take in both columns.
+    const auto second = [](std::uint8_t direction) {
+        return [direction](NoteSystem& f) {
+            StemPlan plan = NoteSystem::Plan(direction, {130, 131});
+            plan.notes[1].placement = direction == kStemUp ? 0x80 : 0x40;
+            plan.box = {150, 0, 176, 40};
+            const int chord = f.Writer().Chord(150, {plan});
+            reinterpret_cast<VovObject*>(f.At(chord))->m_rcBox.right = 176;
+            return chord;
+        };
+    };
+    const auto upSecond = second(kStemUp);
+    const auto downSecond = second(kStemDown);
     NoteEntry byPoint = NoteSystem::Note(kStemDown);
     byPoint.m_bPlacement = 0x80;
     NoteEntry upByPoint = NoteSystem::Note(kStemUp);
@@ -122,6 +137,19 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
          -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
         {"ARestAtAChordGoingBothWaysIsNoOtherVoice", upAndDown, otherVoice(NoteSystem::Rest()), 156,
          (136 - 120) * 5, -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
+        // Over up-stem heads a rest past the stem line, where the chord's box
+        // reaches only through a second's head right of the stem, follows the
+        // chord in its own voice (a run ending in a second, then its rest);
+        // one over the first head column is still refused. Heads are 12.5
+        // px wide on this 40 px staff.
+        {"ARestPastTheStemOfASecondFollowsTheChord", upSecond, otherVoice(NoteSystem::Rest()), 170, 0,
+         kANewChordAfter, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
+        {"ARestOverTheFirstColumnOfASecondIsRefused", upSecond, otherVoice(NoteSystem::Rest()), 160, 0, -1,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
+        {"ARestPastTheStemAmongTheHeadsIsRefused", upSecond, otherVoice(NoteSystem::Rest()), 170,
+         (136 - 132) * 5, -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
+        {"ARestPastTheStemsOfHeadsGoingDownIsRefused", downSecond, otherVoice(NoteSystem::Rest()), 170,
+         (136 - 124) * 5, -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
         // A whole note's stem carries the direction it was read with, but
         // draws no line that goes either way.
         {"AWholeNoteTakesNoOtherVoice",
@@ -138,7 +166,12 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
         f.Select(0);
         const SPoint page{NoteSystem::kLeft + row.x, 200 + row.y};
         const int result = InsertNoteAt(f.context(), page, row.entry);
-        EXPECT_EQ(result, row.expected == kTheChord ? chord : row.expected);
+        if (row.expected == kANewChordAfter) {
+            EXPECT_GT(result, chord);
+            EXPECT_EQ(f.Offsets(0, OT_VRTE).size(), 2u);
+        } else {
+            EXPECT_EQ(result, row.expected == kTheChord ? chord : row.expected);
+        }
         row.check(f, chord);
     }
 }

@@ -168,7 +168,14 @@ bool StemFitsLane(MeasureBuffer& buffer, const std::uint8_t* stream, int index, 
     if (hasNotes(stem) && (r != nullptr ? sLeft != rRight : sLeft))
         return false;
     constexpr std::uint32_t kDirections = kSlotStemUp | kSlotStemDown;
-    if (open && !sLeft && ((q->flags & kDirections) == 0 || (stem.flags & kDirections) == 0) &&
+    // A rest standing apart from the lane's last stem, where other lanes
+    // run beside it, is another voice's even in the quick match: there the
+    // lane that ends next would take it whatever its height (a lower
+    // voice's sixteenth rest after its dotted quarter, read into the upper
+    // voice's run of sixteenths that ends first).
+    const bool restBesideOthers = quick && !hasNotes(stem) && buffer.header.laneCount > 1;
+    if ((open || restBesideOthers) && !sLeft &&
+        ((q->flags & kDirections) == 0 || (stem.flags & kDirections) == 0) &&
         !boxesOverlapEnough(recordOf(stream, *q), s))
         return false;
     markBeam();
@@ -330,6 +337,19 @@ void AlignColumnLanes(MeasureBuffer& buffer, const std::uint8_t* stream, int ind
                     i, false,
                     [&](int k, int lane) {
                         return before.stems[static_cast<std::size_t>(lane)].laneEnd <= runEnd &&
+                               fitting(k, lane);
+                    },
+                    false);
+            else if (n == 1)
+                // A lone stem goes on with a voice that ends when the
+                // column before it next ends, as the quick match gives it
+                // when only one does, before one still sounding then (a
+                // third voice's eighth after its eighth, beside a dotted
+                // quarter of the lane below).
+                place(
+                    i, false,
+                    [&](int k, int lane) {
+                        return before.stems[static_cast<std::size_t>(lane)].laneEnd == before.nextEnd &&
                                fitting(k, lane);
                     },
                     false);

@@ -12,10 +12,12 @@ void KeepFirstColumnLanes(MeasureBuffer& buffer, int index);
 
 // Gives the stems of column `index` lanes after column `previous` (whose
 // times are computed): the quick match when the stems fit the lanes ending
-// next one for one, otherwise each stem the first lane between its matched
-// neighbours that it fits. A stem that fits none goes into the last allowed
-// lane (or its lowest candidate on the lower beam side) and raises the
-// voice-overflow flag.
+// next one for one (a rest whose box lies apart from the lane's last stem,
+// while other lanes run, fits none there), otherwise each stem the first
+// lane between its matched neighbours that it fits (a column's lone stem
+// first among the lanes ending next). A stem that fits none goes into the
+// last allowed lane (or its lowest candidate on the lower beam side) and
+// raises the voice-overflow flag.
 //
 // The shift: a stem moves to its taken lane and the stems that took none
 // keep their order between the taken ones, within this column only; the

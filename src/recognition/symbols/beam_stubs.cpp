@@ -52,6 +52,12 @@ int FarEdgeTolerance(int step)
     return (4 * std::abs(step) + 3) / 5;
 }
 
+// A line away from where the next is expected counts by its length only
+// within this many beam thicknesses of white after the line counted before
+// it: further on it is another voice's beam, whose stem runs on in line
+// with this one through a head they share.
+constexpr int kMostGapThicknesses = 1;
+
 // A line beyond the outer one starts within 3/4 of a step of where the
 // measured spacing puts it.
 int ExtendTolerance(int step)
@@ -163,7 +169,11 @@ void CLocStem::FindBeamStubs(const CRecognitionPage& page, int end, const CLocSt
             const int expected = ExpectedStart(*stored[side], *counts[side], step, stemEnd.m_y);
             bool fits = std::abs(yA - expected) <= StartTolerance(step) &&
                         std::abs(yOut - (expected + step)) < FarEdgeTolerance(step);
-            if (!fits) {
+            // Lines stand in a stack: one found a wider white apart from
+            // the line before it belongs to another beam.
+            const bool apart =
+                *counts[side] > 0 && std::abs(*stored[side] - yA) > kMostGapThicknesses * std::abs(step);
+            if (!fits && !apart) {
                 const int dx = side == kStemLeftSide ? -1 : 1;
                 const int from = side == kStemLeftSide ? m_rcStem.left - 1 : m_rcStem.right;
                 fits = MeasureStubRun(page, from, yA + step / 2, std::abs(step), stemEnd.m_dSlope, dx) >=

@@ -181,10 +181,13 @@ int CLocStem::WrittenValue(int end) const
     const CLocStemEnd& stemEnd = m_End[static_cast<std::size_t>(end)];
     if (m_bHeadOnly != 0)
         return kHeadOnlyValue;
-    if (m_bFilled == 0)
-        return kHollowValue;
+    // A beamed stem is as short as its beam lines say, even at a hollow
+    // head: no half note is beamed, so the head is one it shares with
+    // another voice's half note (that stem, unbeamed, stays a half).
     if (stemEnd.HasStubs())
         return kFilledValue + std::max(stemEnd.m_nLeft, stemEnd.m_nRight);
+    if (m_bFilled == 0)
+        return kHollowValue;
     return kFilledValue + m_nFlags;
 }
 

@@ -239,7 +239,8 @@ public:
     // beam when it reaches (3 thickness + 1) / 2 beyond a side; else 0 with
     // no stubs at that end and the stem rectangle as it was.
     int SetBeamEnd(int y, int xLeft, int xRight, int thickness, double slope, int end);
-    // Counts the further beam lines at end `end` beside the stem.
+    // Counts the further beam lines at end `end` beside the stem, in one
+    // stack (a line wider white apart is another voice's beam).
     void FindBeamStubs(const CRecognitionPage& page, int end, const CLocStaveParams& params);
     // Adds the beam lines found beyond the outer line of end `end`, up to 4.
     void ExtendBeamStubs(const CRecognitionPage& page, int end, const CLocStaveParams& params);
@@ -296,8 +297,10 @@ public:
     int StoreChordToVov(ScoreContext* context, int cursor, const CLocStaveParams& params, int cross, int beamId,
                         int refEnd, int end, const CLocBeam* group);
     // The note value code the hand-over writes with the stubs of end `end`
-    // counting: 2 a head without a stem, 3 a hollow head, else 4 plus the
-    // flags or that end's beam lines (a larger code is a shorter note).
+    // counting: 2 a head without a stem, 4 plus that end's beam lines when
+    // it has any (at a hollow head too: one shared with another voice's
+    // half note), else 3 a hollow head, else 4 plus the flags (a larger
+    // code is a shorter note).
     int WrittenValue(int end) const;
     // The current "stem" and "vrte" of the cursor take `box`; the stem its
     // anchor offset, split bit, mark bits and the note properties'

@@ -1,8 +1,9 @@
 // The timing of a collected measure: column starts and lane ends, voices
 // entering when another moves on, graces on the beat (and a main chord of
 // no length), the measure word with Lock to Time Signature and whole rests,
-// the voice overflow of a score part limited to two voices, and lanes over
-// seeded random measures of one to four voices.
+// the voice overflow of a score part limited to two voices, a rest apart
+// from the run that ends first, a lone stem going on with a voice ending
+// next, and lanes over seeded random measures of one to four voices.
 
 #include "measure_stream.h"
 #include "midi/conversion/grace_placement.h"
@@ -201,13 +202,23 @@ TEST_F(MeasureTiming, AStemFittingNoneOfTwoVoicesOverflows)
     }
 }
 
-// A third voice entering beside a beamed run of sixteenths: a lower
-// voice's eighth under the run's third sixteenth, over another lower
-// voice's dotted quarter, takes a lane of its own and sounds with the
-// sixteenth, not after the dotted quarter.
-TEST_F(MeasureTiming, AThirdVoiceBesideABeamedRunEntersWithIt)
+namespace
 {
-    MeasureStream s;
+
+// An eighth of a third voice, going down between the other two.
+StemSpec ThirdVoiceEighth()
+{
+    StemSpec eighth = note(5, 126, kStemDown);
+    eighth.top = 40;
+    eighth.bottom = 70;
+    return eighth;
+}
+
+// A beamed run of four sixteenths going up over a lower voice's dotted
+// quarter, a third voice's eighth going down beside the run's third
+// sixteenth.
+void WriteRunOverTwoLowerVoices(MeasureStream& s)
+{
     // Sixteenth `part` of four under one beam record: the first stem
     // carries the beam, the others a part of it.
     const auto sixteenth = [&](int part) {
@@ -238,9 +249,6 @@ TEST_F(MeasureTiming, AThirdVoiceBesideABeamedRunEntersWithIt)
     dottedQuarter.dots = 1;
     dottedQuarter.top = 40;
     dottedQuarter.bottom = 70;
-    StemSpec eighth = note(5, 126, kStemDown);
-    eighth.top = 40;
-    eighth.bottom = 70;
     chord(2);
     sixteenth(0);
     s.Stem(dottedQuarter);
@@ -248,15 +256,89 @@ TEST_F(MeasureTiming, AThirdVoiceBesideABeamedRunEntersWithIt)
     sixteenth(1);
     chord(2);
     sixteenth(2);
-    s.Stem(eighth);
+    s.Stem(ThirdVoiceEighth());
     chord(1);
     sixteenth(3);
+}
+
+} // namespace
+
+// A third voice entering beside a beamed run of sixteenths: a lower
+// voice's eighth under the run's third sixteenth, over another lower
+// voice's dotted quarter, takes a lane of its own and sounds with the
+// sixteenth, not after the dotted quarter.
+TEST_F(MeasureTiming, AThirdVoiceBesideABeamedRunEntersWithIt)
+{
+    MeasureStream s;
+    WriteRunOverTwoLowerVoices(s);
     const MeasureBuffer& b = Time(s, 3);
     EXPECT_EQ(b.columns[2].start, 48 * kTick);
     EXPECT_EQ(b.columns[3].start, 72 * kTick);
     EXPECT_NE(b.columns[2].stems[2].stemOffset, 0) << "the eighth has a lane of its own";
     EXPECT_EQ(b.header.contentLength, 144 * kTick);
     EXPECT_FALSE(GetVoiceOverflow());
+}
+
+// The third voice's next eighth, alone after the run, goes on with the
+// voices that end then (96), not with the dotted quarter that still sounds
+// (144), which it would fit as well.
+TEST_F(MeasureTiming, ALoneStemGoesOnWithAVoiceEndingNext)
+{
+    MeasureStream s;
+    WriteRunOverTwoLowerVoices(s);
+    ChordView(s.At(s.Add(OT_VRTE))).m_bStems = 1;
+    s.Stem(ThirdVoiceEighth());
+    const MeasureBuffer& b = Time(s, 3);
+    EXPECT_EQ(b.columns[4].start, 96 * kTick);
+    EXPECT_NE(b.columns[4].stems[2].stemOffset, 0) << "the third voice's lane";
+    EXPECT_EQ(b.header.contentLength, 144 * kTick);
+    EXPECT_FALSE(GetVoiceOverflow());
+}
+
+// A lower voice's sixteenth rest after its dotted quarter, under an upper
+// voice's run of four sixteenths that ends first: the rest stands level
+// with the dotted quarter, apart from the run, and waits for it (144; the
+// lower voice's sixteenth after it 168). One standing level with the run
+// goes on with it (96) as before.
+TEST_F(MeasureTiming, ARestApartFromTheRunThatEndsFirstIsTheOtherVoices)
+{
+    struct Row {
+        const char* name;
+        std::int16_t restTop;
+        std::int16_t restBottom;
+        std::int32_t restStart;
+        std::int32_t nextStart;
+    };
+    const Row rows[] = {
+        {"level with the dotted quarter", 45, 65, 144, 168},
+        {"level with the run", 5, 25, 96, 120},
+    };
+    const auto low = [](StemSpec spec) {
+        spec.top = 40;
+        spec.bottom = 70;
+        return spec;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MeasureStream s;
+        StemSpec dottedQuarter = low(note(4, 122, kStemDown));
+        dottedQuarter.dots = 1;
+        s.Chord({note(6, 134), dottedQuarter});
+        for (int k = 1; k < 4; ++k)
+            s.Chord({note(6, 134)});
+        StemSpec rest;
+        rest.value = 6;
+        rest.notes = {};
+        rest.direction = 0;
+        rest.top = row.restTop;
+        rest.bottom = row.restBottom;
+        s.Chord({rest});
+        s.Chord({low(note(6, 122, kStemDown))});
+        const MeasureBuffer& b = Time(s);
+        EXPECT_EQ(b.columns[4].start, row.restStart * kTick);
+        EXPECT_EQ(b.columns[5].start, row.nextStart * kTick);
+        EXPECT_FALSE(GetVoiceOverflow());
+    }
 }
 
 // Seeded random measures of one to four voices in 4/4: every column starts

@@ -341,6 +341,26 @@ TEST(AccuracyScoring, TheTruthsAlterationIsTheAccidentalsKind)
     EXPECT_EQ(identities, (std::vector<int>{-1, 0, 2}));
 }
 
+// A head two stems share stands twice in the truth and twice as found, one
+// of each value: each pairs with its own value, whichever comes first, on
+// engraved pages (by place) and on real ones (by onset).
+TEST(AccuracyScoring, AHeadTwoStemsShareKeepsEachValue)
+{
+    const std::vector<PlacedSymbol> placedTruth = {Head(100, 100, 52, 3), Head(100, 100, 52, 4)};
+    const std::vector<PlacedSymbol> placedFound = {Head(101, 100, 52, 4), Head(101, 100, 52, 3)};
+    EXPECT_EQ(TallyPlaced(placedTruth, placedFound).pitchAndValueRight, 2);
+
+    const auto head = [](int log) {
+        MusicalSymbol s;
+        s.onset = 144;
+        s.note = {52, log, 0};
+        return s;
+    };
+    const PageTally tally = TallyMusical({head(3), head(4)}, {head(4), head(3)});
+    EXPECT_EQ(tally.pitchRight, 2);
+    EXPECT_EQ(tally.pitchAndValueRight, 2);
+}
+
 // On real pages a head of another pitch says why, where both notes say
 // where their pitches come from: another clef in force, the head on
 // another step, another key signature (no accidental on either), else an

@@ -24,6 +24,10 @@ bool SameIdentity(int a, int b)
 // A head of another pitch costs this much more than one of the same pitch,
 // less than any difference of place that still pairs.
 constexpr double kOtherPitchCost = 0.5;
+// A head of another written value costs this much more than one of the
+// same value, less than another pitch: of two heads of one pitch at one
+// place (a head two stems share) each pairs with its own value.
+constexpr double kOtherValueCost = 0.25;
 // Onsets pair within this many ticks (a 384th of a whole note: rounding of
 // tuplets).
 constexpr int kOnsetTicks = 1;
@@ -290,7 +294,9 @@ std::vector<SymbolPair> MatchPlaced(const std::vector<PlacedSymbol>& truth,
             if (distance > tolerance || (along && std::abs(a.y - b.y) / a.space > kAcrossTolerance))
                 return -1.0;
             const bool otherPitch = kind == SymbolKind::NoteHead && a.note.key != b.note.key;
-            return distance + (otherPitch ? kOtherPitchCost * tolerance : 0.0);
+            const bool otherValue = kind == SymbolKind::NoteHead && !SameValue(a.note, b.note);
+            return distance + ((otherPitch ? kOtherPitchCost : 0.0) + (otherValue ? kOtherValueCost : 0.0)) *
+                                  tolerance;
         });
     for (SymbolPair& pair : pairs)
         pair = {t[static_cast<std::size_t>(pair.truth)], f[static_cast<std::size_t>(pair.found)]};
@@ -485,7 +491,8 @@ PageTally TallyMusical(const std::vector<MusicalSymbol>& truth,
             if (apart > kOnsetTicks)
                 return -1.0;
             const bool otherPitch = a.kind == SymbolKind::NoteHead && a.note.key != b.note.key;
-            return apart + (otherPitch ? kOtherPitchCost : 0.0);
+            const bool otherValue = a.kind == SymbolKind::NoteHead && !SameValue(a.note, b.note);
+            return apart + (otherPitch ? kOtherPitchCost : 0.0) + (otherValue ? kOtherValueCost : 0.0);
         });
     std::vector<WrittenNote> truthHeads;
     std::vector<WrittenNote> foundHeads;

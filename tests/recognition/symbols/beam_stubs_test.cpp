@@ -136,6 +136,38 @@ TEST(BeamStubs, FindBeamStubsCountsTheLinesOfEachSide)
     }
 }
 
+// A stem standing on its own two beam lines, in line with another voice's
+// stem through a head they share: that voice's long beam line above, a
+// wider white apart than the stack's gaps, is not one of this stem's lines;
+// the same line at the stack's gap is.
+TEST(BeamStubs, FindBeamStubsStopsAtAnotherVoicesBeam)
+{
+    const struct {
+        const char* name;
+        int gap; // white rows between the second line and the third
+        int counted;
+    } cases[] = {
+        {"another voice's beam a wider white apart", 3 * kGap, 2},
+        {"a third line of the stack", kGap, 3},
+    };
+    for (const auto& c : cases) {
+        RasterStaff staff{100, 1100, 400, 10, 2};
+        CBeamPage page(1200, 700, staff);
+        const int tops[3] = {300 - kThickness, 300 - 2 * kThickness - kGap,
+                             300 - 3 * kThickness - kGap - c.gap};
+        for (int top : tops)
+            FillBlack(page.Pixels(), 360, top, 400, top + kThickness);
+        const LRect stemRect{400, 200, 402, 300};
+        FillBlack(page.Pixels(), stemRect.left, stemRect.top, stemRect.right, stemRect.bottom);
+        page.Build();
+        page.AddStems({stemRect});
+        CLocStem& stem = page.Stave().GetStem(0);
+        ASSERT_EQ(stem.SetBeamEnd(300 - kThickness, 360, 402, kThickness, 0.0, 1), 1) << c.name;
+        stem.FindBeamStubs(page.Page(), 1, page.Params());
+        EXPECT_EQ(stem.m_End[1].m_nLeft, c.counted) << c.name;
+    }
+}
+
 TEST(BeamStubs, ExtendBeamStubsStopsAtFour)
 {
     struct Case {

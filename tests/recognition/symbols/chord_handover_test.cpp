@@ -84,7 +84,10 @@ TEST(ChordHandOver, ValueCodesAndStemBytes)
     for (const Case& c : {Case{"hollow heads going up", false, 0, 0, 0, false, 3, 0x08, 0},
                           Case{"a quarter", true, 0, 0, 0, false, 4, 0x08, 0},
                           Case{"two flags", true, 2, 0, 0, false, 6, 0x08, 0},
-                          Case{"2 stubs left and 1 right, beamed", true, 0, 2, 1, true, 6, 0x0A, 0x21}}) {
+                          Case{"2 stubs left and 1 right, beamed", true, 0, 2, 1, true, 6, 0x0A, 0x21},
+                          // A hollow head on a beamed stem is one it shares
+                          // with another voice's half note: the beams say.
+                          Case{"a hollow head on 2 beam lines", false, 0, 2, 2, true, 6, 0x0A, 0x22}}) {
         SCOPED_TRACE(c.name);
         HandOverSystem system;
         CLocStem stem = Chord(false, {130}, c.filled);
