@@ -403,6 +403,20 @@ TEST_F(SystemVerification, ASlantingLineIsDropped)
         EXPECT_EQ(Count(s), 1) << "staff " << s << ": nothing committed";
 }
 
+TEST_F(SystemVerification, AStemFromABeamToAHeadInTheNextStaffIsNoBarline)
+{
+    // A cross-staff stem: from a beam a spacing and a half below the upper
+    // staff's top line to a head half a spacing above the lower staff's
+    // middle line. It runs more than two spacings over each staff's lines'
+    // crossing, but crosses neither staff.
+    Build(2, [](CTestPage& page, const std::vector<RasterStaff>& staves) {
+        FillBlack(page, 500, staves[0].top + 30, 503, staves[1].top + 50);
+    });
+    VerifySystemBarline(m_pAnalysis->Page(), 1, 0, 2, 100, 0, m_pAnalysis->Counts());
+    EXPECT_EQ(Count(0), 1) << "nothing committed";
+    EXPECT_EQ(Count(1), 1);
+}
+
 // Staves of eight whose line stops at them with no candidates above or
 // below: each fails the continuation test. n/4 = 2 failures are spared.
 void EightStavesFailing(int failing)

@@ -69,6 +69,9 @@ private:
 
     // Fitting.
     bool FitHead(LRect& box) const;
+    // The width a narrow box is widened to: the mean of the heads accepted
+    // so far, or kFitDefaultWidth spacings before the first.
+    int HeadWidth() const;
     void TrimHeadRows(LRect& box) const;
     void FitHeadColumns(LRect& box) const;
     void ExtendHeadRows(LRect& box) const;

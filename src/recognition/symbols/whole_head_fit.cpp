@@ -21,10 +21,16 @@ constexpr double kFitNarrow = 1.3;
 constexpr double kFitDefaultWidth = 2.0;
 // Columns whose run through the middle row is at most ceil(0.4 sp) long
 // are ledger-line ink, unless the next column's run is longer by more than
-// max(2, 0.1 sp) (spacings, pixels).
+// max(2, 0.1 sp) (spacings, pixels). The same step bounds how much longer
+// the next column's run may be where an edge inside the head's side walks
+// out over it: longer by more is another sign's ink.
 constexpr double kFitLedgerRun = 0.4;
 constexpr double kFitSideStep = 0.1;
 constexpr int kFitSideStepMin = 2;
+// A column of the head's side whose run reaches more than a quarter of the
+// box's height above and below its middle row lies in the rim's thick part
+// (a slanted head's rim, high on one side, does not).
+constexpr int kFitSideReachDivisor = 4;
 // A box lower than a spacing grows over rows the ink goes on in, up to
 // 1.5 spacings (spacings).
 constexpr double kFitGrowBelow = 1.0;
@@ -90,6 +96,34 @@ void CLedgerNoteRecognizer::FitHeadColumns(LRect& box) const
     const int ledger = static_cast<int>(std::ceil(kFitLedgerRun * m_nSpacing));
     const int step = std::max(kFitSideStepMin, static_cast<int>(kFitSideStep * m_nSpacing));
 
+    // A right edge inside the thick of the head's side (a slice widened to
+    // a head's width from a ledger line's stub ends in the far rim, whose
+    // runs shorten outward) walks on while the runs reach a quarter of the
+    // box above and below the middle row: growing alone, it stopped at once
+    // and the rim was cut off. The rim's thin outer columns stay outside as
+    // before.
+    const int reach = box.Height() / kFitSideReachDivisor;
+    const auto onSide = [&](int at, int x) {
+        if (!rowRuns.At(x).black)
+            return 0;
+        const RecordRuns column(ColumnRecord(m_page, x, PageColumnRuns(m_page)), m_page.Height(), columnHint);
+        const PageRun run = column.At(row);
+        columnHint = column.Hint();
+        const bool side = at > 2 * reach && row - run.start > reach && run.end - 1 - row > reach &&
+                          run.Width() - at <= step;
+        return side ? run.Width() : 0;
+    };
+    // A column white at the middle row whose white ends within the box's
+    // rows, ink above and below, lies in the head's hole.
+    const auto inHole = [&](int x) {
+        if (x < 0 || x >= m_page.Width() || rowRuns.At(x).black)
+            return false;
+        const RecordRuns column(ColumnRecord(m_page, x, PageColumnRuns(m_page)), m_page.Height(), columnHint);
+        const PageRun run = column.At(row);
+        columnHint = column.Hint();
+        return run.start >= box.top && run.end <= box.bottom;
+    };
+
     // Each walk carries the run of the column it stands on, so that every
     // column's run is looked up once.
     int at = runLength(box.left);
@@ -99,8 +133,18 @@ void CLedgerNoteRecognizer::FitHeadColumns(LRect& box) const
          at = next)
         ++box.left;
 
+    // A box narrower than a head whose right edge lies in the hole is the
+    // head's left piece: a candidate cut where a ledger line crosses the
+    // hole, wide enough with that line's stub not to be widened, and only
+    // now, its left edge past the stub, narrow. It is widened as a narrow
+    // box is, its left edge staying, and its right edge then fitted. (A
+    // piece right of the hole is offered again joined to its left.)
+    if (box.Width() < kFitNarrow * m_nSpacing && inHole(box.right - 1))
+        box.right = box.left + HeadWidth();
     at = runLength(box.right - 1);
     for (int next = 0; box.right < m_page.Width() && (next = runLength(box.right)) > at; at = next)
+        ++box.right;
+    for (int next = 0; box.right < m_page.Width() && (next = onSide(at, box.right)) > 0; at = next)
         ++box.right;
     for (int next = 0; box.right - box.left > 1 && at <= ledger && (next = runLength(box.right - 2)) - at <= step;
          at = next)
@@ -130,11 +174,16 @@ void CLedgerNoteRecognizer::ExtendHeadRows(LRect& box) const
     grow(box.top, -1, -1);
 }
 
+int CLedgerNoteRecognizer::HeadWidth() const
+{
+    return static_cast<int>(m_nAccepted > 0 ? m_dMeanWidth : kFitDefaultWidth * m_nSpacing);
+}
+
 bool CLedgerNoteRecognizer::FitHead(LRect& box) const
 {
     const double sp = m_nSpacing;
     if (box.Width() < kFitNarrow * sp)
-        box.right = box.left + static_cast<int>(m_nAccepted > 0 ? m_dMeanWidth : kFitDefaultWidth * sp);
+        box.right = box.left + HeadWidth();
     TrimHeadRows(box);
     FitHeadColumns(box);
     TrimHeadRows(box);

@@ -520,6 +520,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
+    // A cross-staff stem from a beam to a head in the next staff is no
+    // system barline (it emptied a measure, filled with a whole rest).
     {"beam_links_scan200-1",
      0.97,
      0.95,
@@ -528,10 +530,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Beam, 0.95, 0.95},
          {SymbolKind::Flag, 0.95, 0.95},
-         {SymbolKind::Rest, 0.95, 0.80},
+         {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Barline, 0.95, 0.85},
+         {SymbolKind::Barline, 0.95, 0.95},
      }},
     // Half notes on staff lines six rows thick, parting their holes into
     // slivers a few rows tall.

@@ -694,3 +694,52 @@ TEST(LedgerNoteRecognizer, EngravedWholeNotes)
     EXPECT_EQ(precision, 1.0);
     EXPECT_EQ(codesRight, matched);
 }
+
+// Candidates the page's scanner cut from whole notes on and between ledger
+// lines, in the engraved pages' own pixels, each offered to one recogniser
+// in turn: a left piece reaching from a ledger line's stub into the head.
+// On piano-1 the head on the third ledger line below was lost: its slice,
+// widened to two spacings from the stub, ended inside the far rim, and the
+// side walk (which only follows growing runs) stopped there, cutting the
+// rim off. On chords_16-1 the first head of a stacked chord, so fitted,
+// set a mean head width of 24 pixels for 30; with the width right, the
+// piece of the chord below, cut through the holes, lost its top head: the
+// box past the stub fitted to 12 pixels ending in the hole.
+TEST(LedgerNoteRecognizer, LeftPiecesOfHeadsOnLedgerLines)
+{
+    struct Offer {
+        LRect candidate;
+        int heads; // found in it
+    };
+    struct Case {
+        const char* page;
+        int staff;
+        std::vector<Offer> offers;
+        int left;  // every found head spans these columns
+        int right;
+    };
+    const Case cases[] = {
+        {"piano-1", 15, {{{1765, 3313, 1789, 3332}, 1}}, 1775, 1806},
+        {"piano-1", 15, {{{1765, 3313, 1800, 3332}, 1}}, 1775, 1806},
+        {"chords_16-1", 3, {{{855, 1161, 877, 1178}, 1}, {{855, 1184, 877, 1237}, 3}}, 866, 893},
+    };
+    for (const Case& c : cases) {
+        CEngravedStaves staves(c.page);
+        std::vector<std::int16_t> work(static_cast<std::size_t>(std::max(staves.Page().Width(), staves.Page().Height())));
+        CLedgerNoteRecognizer recognizer(staves.Page(), *staves.Page().StaffTable(), work);
+        auto stave = staves.MakeStave(c.staff);
+        for (const Offer& offer : c.offers) {
+            SCOPED_TRACE(testing::Message() << c.page << " candidate at " << offer.candidate.left << ","
+                                            << offer.candidate.top << " to " << offer.candidate.right << ","
+                                            << offer.candidate.bottom);
+            int restClass = -1;
+            recognizer.RecognizeOutsideStaffNote(offer.candidate, c.staff, restClass, stave->m_Params);
+            EXPECT_EQ(recognizer.GetHeadCount(), offer.heads);
+            for (int i = 0; i < recognizer.GetHeadCount(); ++i) {
+                const LRect& head = recognizer.GetHead(i).box;
+                EXPECT_LE(head.left, c.left) << "head " << i;
+                EXPECT_GE(head.right, c.right) << "head " << i;
+            }
+        }
+    }
+}

@@ -26,6 +26,13 @@ constexpr int kVotedSpacings = 2;
 // A row more than this many spacings before the staff's end is not its
 // final barline.
 constexpr int kBeforeEndSpacings = 4;
+// At high resolution a system's line crosses each staff to within half a
+// spacing of its four spacings; the vote's old bound of two spacings over
+// the lines' crossing let a stem through that runs from a beam inside one
+// staff to a head inside the next (it becomes two barlines and empties a
+// measure), and a barline's count falls short of this only where a scan
+// breaks it.
+constexpr int kCrossedSpacingHalves = 7;
 
 // Header fields 4 and 5 of a barline block: whether the candidate under
 // test does not continue above, and below, the staff.
@@ -290,12 +297,12 @@ private:
                     allContinue = false;
                 }
             }
-            // At high resolution a line no darker than two spacings above
-            // the lines' crossing is too short.
+            // At high resolution a line that does not cross the staff is
+            // too short.
             if (IsHighResolution(m_page) &&
                 LargestColumnCount(m_page,
                                    BarWindow{row.left - u, row.top, row.right + u, row.bottom},
-                                   m_counts) <= base + 2 * ls)
+                                   m_counts) < kCrossedSpacingHalves * ls / 2)
                 --spareHeight;
         }
         // 7. Dropped when more staves fail than are spared.
