@@ -233,6 +233,8 @@ double CRestRecognizer::ScoreQuarter(const LRect& rect, bool& refused)
 
 PageRun CRestRecognizer::WithoutLineEdge(PageRun run, int y, const LRect& rect) const
 {
+    if (run.start >= rect.left && run.end <= rect.right)
+        return run;
     const int lineWidth = static_cast<int>(kQuarterFollowWidth * m_nSpacing);
     for (const int toward : {1, -1}) {
         for (int d = 1; d <= kQuarterLineEdgeRows; ++d) {
