@@ -26,6 +26,9 @@ constexpr int kDotTooWideShare = 2;
 // Rows a scanned staff line may reach beyond half its thickness either side
 // of its middle row.
 constexpr int kCutLineSlack = 1;
+// A figure whose ink goes on this many rows beyond both its top and its
+// bottom, within its columns, is a piece of an upright stroke (rows).
+constexpr int kStrokeRunOn = 2;
 
 struct DotLimits {
     int minWidth;
@@ -378,4 +381,23 @@ bool DotCutAtAStaffLine(const CRecognitionPage& page, const SRect& figure, std::
             return true;
     }
     return false;
+}
+
+bool DotOnAStroke(const CRecognitionPage& page, const SRect& figure)
+{
+    // A scanned stroke wavers by a column, so any of the figure's columns
+    // holding ink counts.
+    const auto inkAt = [&](int y) {
+        if (y < 0 || y >= page.Height())
+            return false;
+        for (int x = figure.left; x < figure.right; ++x)
+            if (RowRunAt(page, x, y).black)
+                return true;
+        return false;
+    };
+    // `figure.bottom` is exclusive.
+    for (int k = 1; k <= kStrokeRunOn; ++k)
+        if (!inkAt(figure.top - k) || !inkAt(figure.bottom - 1 + k))
+            return false;
+    return true;
 }

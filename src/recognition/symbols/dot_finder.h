@@ -46,3 +46,9 @@ bool DotStandsAlone(const CRecognitionPage& page, const SRect& figure, int gap);
 // leaves such a piece on either side.
 bool DotCutAtAStaffLine(const CRecognitionPage& page, const SRect& figure, std::span<const int> lineRows,
                         int thickness);
+
+// Whether the found figure is a piece of an upright stroke running through
+// the window it was found in (the next note's stem, where a scan's stem is
+// a pixel wider over a few rows): ink goes on above and below it within
+// its columns. A dot stands clear of the ink above and below it.
+bool DotOnAStroke(const CRecognitionPage& page, const SRect& figure);

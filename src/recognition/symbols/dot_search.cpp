@@ -78,7 +78,7 @@ void CLocStem::FindDots(const CRecognitionPage& page, const CLocStaveParams& par
                                                kDotMaxNumerator * u / kDotMaxDivisor + 1, u / kDotGapDivisor, found);
                 if (edge == 0)
                     break;
-                if (DotCutAtAStaffLine(page, found, lines, thickness))
+                if (DotCutAtAStaffLine(page, found, lines, thickness) || DotOnAStroke(page, found))
                     break;
                 ++note.m_nDots;
                 UniteRect(note.m_rcDots, LRect{found.left, found.top, found.right, found.bottom});

@@ -23,6 +23,12 @@ constexpr double kQuarterEmptyShare = 0.05;
 constexpr double kQuarterWideRow = 0.5;
 // Runs narrower than this widen the sides (spacings).
 constexpr double kQuarterFollowWidth = 2.0;
+// A scanned staff line is thicker over stretches by up to this many rows
+// beside its full rows (a line of 3 rows, 4 over 27 columns on
+// symbols_20_scan300-1): a row's ink beyond the rectangle that goes on no
+// further from the line than these rows is the line's, and widened a
+// quarter rest crossing it by 20 columns, its centre half a space off.
+constexpr int kQuarterLineEdgeRows = 2;
 // The shape rows: the lower part from 1.5 spacings below the top, the
 // upper part from 0.3; rows whose ink run on the page is 1.3 spacings or
 // longer (a staff line) are not the rest's (spacings). The upper part's
@@ -225,6 +231,28 @@ double CRestRecognizer::ScoreQuarter(const LRect& rect, bool& refused)
     return sum / kQuarterFeatureCount;
 }
 
+PageRun CRestRecognizer::WithoutLineEdge(PageRun run, int y, const LRect& rect) const
+{
+    if (run.start >= rect.left && run.end <= rect.right)
+        return run;
+    const int lineWidth = static_cast<int>(kQuarterFollowWidth * m_nSpacing);
+    for (const int toward : {1, -1}) {
+        for (int d = 1; d <= kQuarterLineEdgeRows; ++d) {
+            const PageRun line = m_runs.Row(run.start, y + toward * d);
+            if (!line.black || line.Width() < lineWidth || line.start > run.start || line.end < run.end)
+                continue;
+            // The row beyond the line's edge rows, on the rest's side.
+            const int away = y + toward * (d - 1 - kQuarterLineEdgeRows);
+            while (run.end > rect.right && !Black(run.end - 1, away))
+                --run.end;
+            while (run.start < rect.left && !Black(run.start, away))
+                ++run.start;
+            return run;
+        }
+    }
+    return run;
+}
+
 bool CRestRecognizer::TestQuarterRest(LRect& rect, int& score)
 {
     const double sp = m_nSpacing;
@@ -259,9 +287,10 @@ bool CRestRecognizer::TestQuarterRest(LRect& rect, int& score)
         // A wider run is a line crossing the rest: not followed.
         if (run.Width() >= kQuarterFollowWidth * sp)
             continue;
-        r.left = std::min(r.left, run.start);
-        r.right = std::max(r.right, run.end);
-        middle = (run.start + run.end) / 2;
+        const PageRun own = WithoutLineEdge(run, y, r);
+        r.left = std::min(r.left, own.start);
+        r.right = std::max(r.right, own.end);
+        middle = (own.start + own.end) / 2;
     }
 
     bool refused = false;

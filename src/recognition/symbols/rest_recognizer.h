@@ -113,6 +113,9 @@ private:
     void MeasureQuarterShape(const LRect& rect, double out[6]);
     void MeasureColumnPeak(const LRect& rect, double& column, double& peak);
     double MeasureStraightRun(const LRect& rect) const;
+    // The run of row `y` cut back to `rect` where it goes on beyond it
+    // only along a staff line's edge.
+    PageRun WithoutLineEdge(PageRun run, int y, const LRect& rect) const;
 
     // Flagged rests.
     void TrimRestBottom(LRect& rect);

@@ -516,6 +516,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Beam, 0.95, 0.95},
+         // No piece of the next stem read as a note's dot.
+         {SymbolKind::Dot, 0.80, 0.90},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
@@ -633,7 +635,7 @@ const std::vector<PageFloors> kPageFloors = {
      }},
     {"D0392410-1.256",
      0.70,
-     0.68,
+     0.70,
      {
          {SymbolKind::NoteHead, 0.81, 0.86},
          {SymbolKind::Rest, 0.70, 0.85},

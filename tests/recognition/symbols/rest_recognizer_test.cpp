@@ -525,6 +525,26 @@ TEST(RestRecognizer, ScannedQuarterRests)
     }
 }
 
+// A quarter rest whose scanned lines are a row thicker over a stretch
+// that starts inside the rest: each such row's run was followed as the
+// rest's own ink, the rectangle widened 20 columns to the stretch's end,
+// and the found rest's centre lay 11 columns right of its ink, beyond the
+// half space the page's truth is matched within.
+TEST(RestRecognizer, AScannedLinesThickerStretchIsNoPartOfAQuarterRest)
+{
+    // The rows' first column and row on the page; the candidate starts 16
+    // columns and 10 rows into them and ends where the rest's ink does.
+    constexpr int kLeft = 1000;
+    constexpr int kTop = 200;
+    constexpr int kInkRight = 39;
+    const LRect given{kLeft + 16, kTop + 10, kLeft + 37, kTop + 66};
+    const Recognized r =
+        RecognizeScannedRows(kQuarterAcrossThickenedLines, kLeft, kTop, given, kTop + 2, 20, 3);
+    EXPECT_EQ(r.accepted, 1);
+    EXPECT_EQ(r.restClass, kRestQuarter);
+    EXPECT_LE(r.rect.right, kLeft + kInkRight + 1) << "the fitted rectangle ends at " << r.rect.right - kLeft;
+}
+
 // Rests whose candidate holds another sign's ink across a staff line:
 // - an eighth rest of Dichterliebe with a slur under the line its foot
 //   stands on: fitted with the slur, 3 spacings high, it was no rest (no

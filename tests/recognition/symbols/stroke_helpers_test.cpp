@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace
@@ -145,6 +146,86 @@ TEST(DotCutAtAStaffLine, APieceOfASignCrossingTheLineIsNoDot)
         c.draw(page);
         CBuiltPage built(page);
         EXPECT_EQ(DotCutAtAStaffLine(built.Page(), c.figure, lines, kThickness), c.cut) << c.name;
+    }
+}
+
+// A dot stands clear of the ink above and below it. Right of a ledger-line
+// sixteenth of D0392410 the next sixteenth's stem, a pixel wider over four
+// rows, was taken for the first note's dot: that note was read dotted and
+// every note after it in the measure an eighth of a beat late.
+TEST(DotOnAStroke, APieceOfAStemIsNoDot)
+{
+    // The page's pixels right of the sixteenth's head (its ledger line's
+    // end at the left); the stem runs down columns 15 to 18.
+    static constexpr const char* kStemBesideAHead[] = {
+        "............###############...",
+        "...............####...........",
+        "...............####...........",
+        "...............###............",
+        "...............###............",
+        "...............###............",
+        "...............###............",
+        "...............###............",
+        "...............###............",
+        "...............###............",
+        "...............###............",
+        "................#.............",
+        "#...............#.............",
+        "##..............#.............",
+        "##..............##............",
+        "##..............##............",
+        "###............####...........",
+        "####...........####...........",
+        "########.......###............",
+        "#######.......###.............",
+        "#######........##.............",
+        "#######........##.............",
+        "##.............##.............",
+        "...............##.............",
+        "...............###............",
+        "..............####............",
+        "...............###............",
+        "...............##.............",
+        "...............###............",
+        "...............###............",
+        "...............###............",
+        "...............###............",
+    };
+    const auto scanned = [](CTestPage& p) {
+        for (int y = 0; y < static_cast<int>(std::size(kStemBesideAHead)); ++y)
+            for (int x = 0; kStemBesideAHead[y][x] != '\0'; ++x)
+                p.SetBlack(40 + x, 20 + y, kStemBesideAHead[y][x] == '#');
+    };
+    struct Case {
+        const char* name;
+        void (*draw)(CTestPage&);
+        SRect figure;
+        bool onStroke;
+    };
+    const Case cases[] = {
+        {"the stem's wider rows, as the dot search found them", scanned, {55, 36, 58, 40}, true},
+        {"a dot alone", [](CTestPage& p) { DrawDisc(p, 50, 30, 8); }, {50, 30, 58, 38}, false},
+        {"a dot under a stem's end", [](CTestPage& p) {
+             DrawDisc(p, 50, 30, 8);
+             DrawBar(p, 53, 10, 56, 30);
+         },
+         {50, 30, 58, 38}, false},
+        {"a dot on a stem's foot", [](CTestPage& p) {
+             DrawDisc(p, 50, 30, 8);
+             DrawBar(p, 53, 38, 56, 60);
+         },
+         {50, 30, 58, 38}, false},
+        {"a stroke drawn through a disc", [](CTestPage& p) {
+             DrawDisc(p, 50, 30, 8);
+             DrawBar(p, 53, 10, 56, 60);
+         },
+         {50, 30, 58, 38}, true},
+    };
+    for (const Case& c : cases) {
+        CTestPage page(120, 80, 0);
+        c.draw(page);
+        CBuiltPage built(page);
+        EXPECT_EQ(DotOnAStroke(built.Page(), c.figure), c.onStroke) << c.name;
     }
 }
 
