@@ -304,6 +304,45 @@ void AddBarlines(ScoreContext* context, std::initializer_list<int> xs, int heigh
     }
 }
 
+// The first stave of line_symbols-2 with barlines at the stave x given and
+// its line-symbol set attached; `Volta` makes one over its stave x span,
+// hooks as asked; `SelectThePage` puts cursor 0 where a page is written.
+class StaveWithBarlines
+{
+public:
+    StaveWithBarlines(std::initializer_list<int> xs) : m_score("line_symbols-2", 0)
+    {
+        m_score.Engraved().SetParams(0, m_localizer.GetStave(0).m_Params);
+        Set().Attach(m_score.Page(), m_localizer, m_score.Engraved().Table());
+        EXPECT_NE(SelectStaveByPageIndex(Context(), 0, 0), 0);
+        AddBarlines(Context(), xs, m_score.Height());
+    }
+    CurveStave& Score() { return m_score; }
+    ScoreContext* Context() { return m_score.Context(); }
+    CLineSymbolSet& Set() { return m_localizer.LineSymbols(); }
+    CVoltaLine Volta(int left, int width, bool startHook, bool endHook)
+    {
+        const StaffRecord& record = m_score.Engraved().Staff(0);
+        const int top = record.Breaks[0].y[0] - 2 * record.LineSpacing;
+        CVoltaLine volta;
+        volta.m_nStave = 0;
+        volta.m_bStartHook = startHook ? 1 : 0;
+        volta.m_bEndHook = endHook ? 1 : 0;
+        volta.m_rect = {record.XStart + left, top, record.XStart + left + width, top + record.LineSpacing};
+        return volta;
+    }
+    void SelectThePage()
+    {
+        ResetCursor(Context(), 0);
+        EXPECT_NE(SelectScorePart(Context(), 0, 0), 0);
+        EXPECT_NE(SelectPage(Context(), 0, 0), 0);
+    }
+
+private:
+    CurveStave m_score;
+    CLocalizer m_localizer;
+};
+
 // A system of two staves, barlines at stave x 400 and 800 in each: a volta over
 // the first stave marks its barline; over the second it is never written
 // (nothing marked, and a short one is not even measured against its bar).
@@ -381,24 +420,12 @@ TEST(LineSymbolWriter, AVoltaMarksItsOwnBarlineOfARecognisedPage)
                           Case{"start at the first barline", 405, true, 400, 0x0F},
                           Case{"end at the second barline", 405, false, 800, 0xF0}}) {
         SCOPED_TRACE(c.name);
-        CurveStave score("line_symbols-2", 0);
-        CLocalizer localizer;
-        score.Engraved().SetParams(0, localizer.GetStave(0).m_Params);
-        CLineSymbolSet& set = localizer.LineSymbols();
-        set.Attach(score.Page(), localizer, score.Engraved().Table());
-        ScoreContext* context = score.Context();
-        ASSERT_NE(SelectStaveByPageIndex(context, 0, 0), 0);
-        AddBarlines(context, {400, 800}, score.Height());
-        const StaffRecord& record = score.Engraved().Staff(0);
-        CVoltaLine volta;
-        volta.m_nStave = 0;
-        volta.m_bStartHook = c.startHook ? 1 : 0;
-        volta.m_bEndHook = c.startHook ? 0 : 1;
-        const int top = record.Breaks[0].y[0] - 2 * record.LineSpacing;
-        volta.m_rect = {record.XStart + c.left, top, record.XStart + c.left + 390, top + record.LineSpacing};
-        ResetCursor(context, 0);
-        ASSERT_NE(SelectScorePart(context, 0, 0), 0);
-        ASSERT_NE(SelectPage(context, 0, 0), 0);
+        StaveWithBarlines stave({400, 800});
+        CurveStave& score = stave.Score();
+        CVoltaLine volta = stave.Volta(c.left, 390, c.startHook, !c.startHook);
+        stave.SelectThePage();
+        ScoreContext* context = stave.Context();
+        CLineSymbolSet& set = stave.Set();
         if (c.startHook)
             volta.WriteStart(context, 0, score.Score(), set);
         else
@@ -425,31 +452,14 @@ TEST(LineSymbolWriter, AVoltaMarksItsOwnBarlineOfARecognisedPage)
 // ending bits, drawn "15." and handed to playback as ending 15).
 TEST(LineSymbolWriter, ThePagesEndingsAreNumbered)
 {
-    CurveStave score("line_symbols-2", 0);
-    CLocalizer localizer;
-    score.Engraved().SetParams(0, localizer.GetStave(0).m_Params);
-    CLineSymbolSet& set = localizer.LineSymbols();
-    set.Attach(score.Page(), localizer, score.Engraved().Table());
-    ScoreContext* context = score.Context();
-    ASSERT_NE(SelectStaveByPageIndex(context, 0, 0), 0);
-    AddBarlines(context, {400, 800, 1200}, score.Height());
-    const StaffRecord& record = score.Engraved().Staff(0);
-    const int top = record.Breaks[0].y[0] - 2 * record.LineSpacing;
-    for (const auto& [left, endHook] : {std::pair{405, true}, std::pair{805, false}}) {
-        auto volta = std::make_unique<CVoltaLine>();
-        volta->m_nStave = 0;
-        volta->m_bStartHook = 1;
-        volta->m_bEndHook = endHook ? 1 : 0;
-        volta->m_rect = {record.XStart + left, top, record.XStart + left + 385, top + record.LineSpacing};
-        set.m_Endings.push_back(std::move(volta));
-    }
-    ResetCursor(context, 0);
-    ASSERT_NE(SelectScorePart(context, 0, 0), 0);
-    ASSERT_NE(SelectPage(context, 0, 0), 0);
-    set.WriteToScore(context, 0, score.Score(), TheEditorState());
-    ASSERT_NE(SelectStaveByPageIndex(context, 0, 0), 0);
+    StaveWithBarlines stave({400, 800, 1200});
+    for (const auto& [left, endHook] : {std::pair{405, true}, std::pair{805, false}})
+        stave.Set().m_Endings.push_back(std::make_unique<CVoltaLine>(stave.Volta(left, 385, true, endHook)));
+    stave.SelectThePage();
+    stave.Set().WriteToScore(stave.Context(), 0, stave.Score().Score(), TheEditorState());
+    ASSERT_NE(SelectStaveByPageIndex(stave.Context(), 0, 0), 0);
     std::vector<int> labels; // the number drawn over each barline an ending starts at
-    for (std::uint8_t* bar : score.Records("barl"))
+    for (std::uint8_t* bar : stave.Score().Records("barl"))
         if ((BarlineView(bar).m_bRepeats & 0x0F) != 0)
             labels.push_back(BarlineView(bar).m_bRepeats & 0x0F);
     EXPECT_EQ(labels, (std::vector<int>{1, 2}));
