@@ -715,6 +715,30 @@ TEST_P(AccuracyFloors, HoldOnThePage)
 
 INSTANTIATE_TEST_SUITE_P(Pages, AccuracyFloors, ::testing::ValuesIn(kPageFloors), FloorName);
 
+namespace
+{
+
+// The page recognised and scored as File > Recognize does with the option
+// bits `on` set and `off` cleared in Recognition Options; the options kept
+// are put back after. None when the kept options cannot be read.
+std::optional<PageResult> RecognizeWithOptions(const AccuracyPage& page, std::uint16_t on, std::uint16_t off)
+{
+    const auto kept = g_VovDocBlock.m_abBytes;
+    std::optional<RecognitionOptions> options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes);
+    if (!options.has_value())
+        return std::nullopt;
+    options->m_wFlags = static_cast<std::uint16_t>((options->m_wFlags | on) & ~off);
+    EncodeRecognitionOptions(*options, g_VovDocBlock.m_abBytes);
+    ScriptedMessageBox box;
+    CProgramMidiLink link;
+    CPageFiles files;
+    PageResult result = RecognizeAndScore(page, files);
+    g_VovDocBlock.m_abBytes = kept;
+    return result;
+}
+
+} // namespace
+
 // The Ave Maria page prints its accompaniment's sextuplet number only in
 // its first measures; the later groups are read as sextuplets from their
 // measures' time, but only where the user asks for tuplets: with Triplets
@@ -728,18 +752,10 @@ TEST(AccuracyOptions, UnnumberedTupletsAreReadOnlyWithTriplets)
     ASSERT_EQ(pages.size(), 1U);
     if (!std::filesystem::exists(pages[0].truth))
         GTEST_SKIP() << "no golden notes yet for SchbAvMaSample-1";
-    const auto kept = g_VovDocBlock.m_abBytes;
-    std::optional<RecognitionOptions> options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes);
-    ASSERT_TRUE(options.has_value());
-    options->m_wFlags = static_cast<std::uint16_t>(options->m_wFlags & ~kRecTriplets);
-    EncodeRecognitionOptions(*options, g_VovDocBlock.m_abBytes);
-    ScriptedMessageBox box;
-    CProgramMidiLink link;
-    CPageFiles files;
-    const PageResult result = RecognizeAndScore(pages[0], files);
-    g_VovDocBlock.m_abBytes = kept;
-    ASSERT_TRUE(result.scored) << result.note;
-    EXPECT_LT(result.tally.PitchAndValueShare(), 0.5);
+    const std::optional<PageResult> result = RecognizeWithOptions(pages[0], 0, kRecTriplets);
+    ASSERT_TRUE(result.has_value());
+    ASSERT_TRUE(result->scored) << result->note;
+    EXPECT_LT(result->tally.PitchAndValueShare(), 0.5);
 }
 
 // Voltas are read only where the user asks for them (Endings in Recognition
@@ -755,19 +771,11 @@ TEST(AccuracyOptions, EndingsAreReadWithEndings)
         const std::vector<AccuracyPage> pages =
             ChosenPages(KeptPages(ORVANTA_RECOGNITION_PAGES, ORVANTA_SCANS), {page}, unknown);
         ASSERT_EQ(pages.size(), 1U);
-        const auto kept = g_VovDocBlock.m_abBytes;
-        std::optional<RecognitionOptions> options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes);
-        ASSERT_TRUE(options.has_value());
-        options->m_wFlags = static_cast<std::uint16_t>(options->m_wFlags | kRecEndings);
-        EncodeRecognitionOptions(*options, g_VovDocBlock.m_abBytes);
-        ScriptedMessageBox box;
-        CProgramMidiLink link;
-        CPageFiles files;
-        const PageResult result = RecognizeAndScore(pages[0], files);
-        g_VovDocBlock.m_abBytes = kept;
-        ASSERT_TRUE(result.scored) << result.note;
+        const std::optional<PageResult> result = RecognizeWithOptions(pages[0], kRecEndings, 0);
+        ASSERT_TRUE(result.has_value());
+        ASSERT_TRUE(result->scored) << result->note;
         for (SymbolKind kind : {SymbolKind::Ending, SymbolKind::Barline}) {
-            const KindTally& k = result.tally.Of(kind);
+            const KindTally& k = result->tally.Of(kind);
             std::cout << page << ": " << KindName(kind) << " " << k.matched << " of " << k.truth
                       << " / " << k.found << "\n";
             EXPECT_GE(k.Recall(), 0.95) << KindName(kind);
