@@ -630,8 +630,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"D0392410-1.256",
-     0.70,
-     0.68,
+     0.74,
+     0.72,
      {
          {SymbolKind::NoteHead, 0.81, 0.86},
          {SymbolKind::Rest, 0.70, 0.85},
