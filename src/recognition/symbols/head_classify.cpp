@@ -36,6 +36,35 @@ constexpr int kLineHeadShiftDivisor = 5;
 // tall as the trial within a quarter (a ragged rim, a line's edge beyond).
 constexpr int kHeadInkSlackDivisor = 4;
 
+// A trial on a line between two filled heads in the spaces beside it (a
+// third) takes the lower half of the one and the upper half of the other
+// with the line between them; where a scan prints the heads fat enough to
+// fill those halves, the trial reads as one solid head and, ranked with the
+// space heads, takes the place of one of them. The ink through its middle
+// column then runs on beyond both of its edges by about half a line spacing
+// and a line's width, where a head on the line ends within a line's
+// half-width of its edges and the middle trial of three heads on lines runs
+// on a whole spacing. Beyond each edge by a quarter to three quarters of a
+// spacing is a neighbour head's half.
+constexpr int kNeighbourHalfLeast = 1; // quarters of a line spacing
+constexpr int kNeighbourHalfMost = 3;  // quarters of a line spacing
+// A staff is four line spacings high, each four quarters.
+constexpr int kQuartersInStaff = 16;
+
+// Whether the filled ink of `head`, a trial on a line, is the halves of two
+// heads in the spaces either side of the line.
+bool HalvesOfTwoSpaceHeads(const CRecognitionPage& page, const LRect& head, int staffHeight)
+{
+    const PageRun ink = ColumnRunAt(page, (head.left + head.right) / 2, (head.top + head.bottom) / 2);
+    if (!ink.black)
+        return false;
+    const auto neighbourHalf = [staffHeight](int beyond) {
+        return kQuartersInStaff * beyond >= kNeighbourHalfLeast * staffHeight &&
+               kQuartersInStaff * beyond <= kNeighbourHalfMost * staffHeight;
+    };
+    return neighbourHalf(head.top - ink.start) && neighbourHalf(ink.end - head.bottom);
+}
+
 // `head` moved up or down onto the ink through its middle column, keeping
 // its height; empty when that ink is no head's height or lies further off.
 LRect OntoHeadInk(const CRecognitionPage& page, const LRect& head)
@@ -120,7 +149,7 @@ int CLocNote::Classify(const CRecognitionPage& page, int left, int pos, const LR
         if (hollow)
             return ClassifyHollow(page, params, columns) != 0;
         if (ClassifyFilled(page, params) != 0)
-            return true;
+            return pos % 2 != 0 || !HalvesOfTwoSpaceHeads(page, m_rcHead, params.m_nStaffHeight);
         if (pos % 2 != 0) // a space's trial is centred on its head already
             return false;
         const LRect moved = OntoHeadInk(page, m_rcHead);

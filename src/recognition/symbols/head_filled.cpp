@@ -34,6 +34,19 @@ constexpr double kFilledSolid = 0.975;
 constexpr double kFilledHalf = 0.5;
 // All seven features above this accept the head.
 constexpr double kFilledAccept = 0.85;
+// A filled head that every feature but the stem side reads as one in full
+// (membership 1) is taken whatever its stem side, when its middle row's
+// ink reaches within a sixth of its width of the stem side: a scan may
+// print a head a pixel or two off its stem or ragged on that side, and the
+// stem side's weight alone (1.15 of 7.55) then left it at 0.848, under the
+// acceptance. Its middle column's ink spans the trial's rows within
+// (height + 4) / 8, as the stem side's own test allows: a trial laid over
+// part of a head drawn off its rows (a space's trial on a head of the line
+// beside) reads the same stem side, and stays refused. The thick bar of a
+// repeat sign beside its thin line (read as a stem) fills every feature
+// too, but stands a quarter of a head's width off it.
+constexpr int kStemSideFeature = 6;
+constexpr int kNearStemDivisor = 6;
 // The row profile is cut by (height + 5) / 8 at top and bottom, and peaks
 // 3/8 of the way from the bottom (left heads) or the top (right heads).
 constexpr int kFilledRowCutBias = 5;
@@ -191,7 +204,15 @@ int CLocNote::ClassifyFilled(const CRecognitionPage& page, const CLocStaveParams
     f[6].value = static_cast<double>(stemSide) / h;
 
     m_dScore = FuzzyMembership(f.data(), static_cast<int>(f.size()));
-    if (m_dScore <= kFilledAccept)
+    const PageRun middle = RowRunAt(page, probe, middleRow);
+    const int nearStem = w / kNearStemDivisor;
+    const PageRun across = ColumnRunAt(page, (r.left + r.right) / 2, middleRow);
+    bool onlyStemSide = middle.black && across.black && across.start <= r.top + shortBy &&
+                        across.end >= r.bottom - shortBy &&
+                        (m_bLeft != 0 ? middle.end >= r.right - nearStem : middle.start <= r.left + nearStem);
+    for (int i = 0; i < static_cast<int>(kFilledFeatures.size()); ++i)
+        onlyStemSide = onlyStemSide && (i == kStemSideFeature || f[static_cast<std::size_t>(i)].membership >= 1.0);
+    if (m_dScore <= kFilledAccept && !onlyStemSide)
         return 0;
     m_bFilled = 1;
     return 1;

@@ -23,6 +23,13 @@ constexpr int kTryReachDivisor = 8;
 // No trials for a trial width of 2 or less or a space of 4 or less.
 constexpr int kTryMinWidth = 2;
 constexpr int kTryMinSpace = 4;
+// A trial goes into the space above the first line at or below the top
+// limit when that limit lies more than j / 2 above the line, that is when
+// the stem reaches above the line's middle (3 j / 4 before, a quarter space
+// above it): on a scan the top head of a chord going down may be printed a
+// few pixels off the stem, whose end then reads at the line under the head,
+// and the head was never tried.
+constexpr int kSpaceAboveDivisor = 2;
 
 struct LinePlaces {
     std::array<int, kTryLinePlaces> y{};
@@ -136,7 +143,7 @@ int CLocStem::MakeNoteTries(const CRecognitionPage& page, const CLocStaveParams&
             if (k == chosen.count)
                 continue;
             const int y = chosen.y[k];
-            if (topLimit < y - 3 * j / 4) {
+            if (topLimit < y - j / kSpaceAboveDivisor) {
                 if (k > 0) {
                     const int gap = y - chosen.y[k - 1];
                     lay(y - gap / 2, gap - 2, code + 1);

@@ -530,9 +530,10 @@ TEST(AccuracyScoring, MusicalPairing)
         s.note = {key, 2, 0};
         return s;
     };
-    const std::vector<MusicalSymbol> truth = {at(SymbolKind::NoteHead, 0, 0, 60),
-                                              at(SymbolKind::NoteHead, 0, 96, 62),
-                                              at(SymbolKind::NoteHead, 1, 0, 64)};
+    std::vector<MusicalSymbol> truth = {at(SymbolKind::NoteHead, 0, 0, 60),
+                                        at(SymbolKind::NoteHead, 0, 96, 62),
+                                        at(SymbolKind::NoteHead, 1, 0, 64)};
+    truth.back().place.chord = true;
     const std::vector<MusicalSymbol> found = {
         at(SymbolKind::NoteHead, 0, 1, 60), at(SymbolKind::NoteHead, 0, 98, 62),
         at(SymbolKind::NoteHead, 2, 0, 64), at(SymbolKind::Tie, 0, 0, -1)};
@@ -542,6 +543,13 @@ TEST(AccuracyScoring, MusicalPairing)
     EXPECT_FALSE(tally.Measured(SymbolKind::Tie));
     EXPECT_EQ(tally.Of(SymbolKind::Tie).found, 0);
     EXPECT_TRUE(tally.Measured(SymbolKind::Clef));
+    // The missed heads are listed with their keys, a chord's as in a chord.
+    std::vector<std::string> missed;
+    for (const Unpaired& u : tally.unpaired)
+        if (u.kind == SymbolKind::NoteHead && u.missed)
+            missed.push_back(u.where);
+    EXPECT_EQ(missed, (std::vector<std::string>{"system 1 staff 1 measure 1 onset 96, 1/4, key 62",
+                                                "system 1 staff 1 measure 2 onset 0, 1/4, key 64, in a chord"}));
 }
 
 // A recognised stave is laid along the truth staff nearest it: a head a

@@ -94,6 +94,16 @@ std::string HeadPlaceText(const PlacedSymbol& s)
     return s.place.chord ? text + ", in a chord" : text;
 }
 
+// A real page's head: its key, and whether the truth's note is a chord
+// (", key 62, in a chord"), so a missed chord head can be found on the page.
+std::string HeadKeyText(const MusicalSymbol& s)
+{
+    if (s.kind != SymbolKind::NoteHead)
+        return {};
+    const std::string text = ", key " + std::to_string(s.note.key);
+    return s.place.chord ? text + ", in a chord" : text;
+}
+
 // Where a symbol held at both ends reaches: ", x 1230 to 1857".
 std::string EndsText(const PlacedSymbol& s)
 {
@@ -117,7 +127,7 @@ std::string PlaceText(const MusicalSymbol& s)
     char text[96];
     std::snprintf(text, sizeof text, "system %d staff %d measure %d onset %d", s.system + 1,
                   s.staff + 1, s.measure + 1, s.onset);
-    return text + ValueText(s.kind, s.note);
+    return text + ValueText(s.kind, s.note) + HeadKeyText(s);
 }
 
 
