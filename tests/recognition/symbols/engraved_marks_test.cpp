@@ -109,7 +109,8 @@ TEST(EngravedMarks, MarksOfTheSymbolsPagesAgainstTheirTruth)
 // above it and of the chord below it (an accent opens less than a head is
 // wide); a staff line under a head, broken by white specks, was a tenuto,
 // and so was the bottom of a speckled half note whose head box ended two
-// rows short of its ink.
+// rows short of its ink. A pedal release's star between two staves, its
+// top tracing as a wedge, was a wedge accent of the chord below it.
 TEST(EngravedMarks, NoAccentOrTenutoOnPagesWithoutScripts)
 {
     for (const char* name : {"dynamics_20_scan300-1", "chords_20_scan300-1", "piano_noisy-1", "orchestra_noisy-1"}) {
@@ -117,7 +118,8 @@ TEST(EngravedMarks, NoAccentOrTenutoOnPagesWithoutScripts)
         int accents = 0;
         int tenutos = 0;
         ForEachMarkedStem(pages, [&](const CLocStem& stem) {
-            accents += std::popcount(stem.m_dwMarks & (kMarkAccentAbove | kMarkAccentBelow));
+            accents += std::popcount(stem.m_dwMarks &
+                                     (kMarkAccentAbove | kMarkAccentBelow | kMarkWedgeAbove | kMarkWedgeBelow));
             tenutos += std::popcount(stem.m_dwMarks & (kMarkTenutoAbove | kMarkTenutoBelow));
         });
         EXPECT_EQ(accents, 0) << name;
