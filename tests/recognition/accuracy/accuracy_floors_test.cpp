@@ -284,7 +284,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Arpeggio, 0.90, 0.95},
+         // The arpeggio beside a chord read as a clef change is kept.
+         {SymbolKind::Arpeggio, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"arpeggios_600-1",
@@ -295,7 +296,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Arpeggio, 0.90, 0.95},
+         // The arpeggio beside a chord read as a clef change is kept.
+         {SymbolKind::Arpeggio, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"chord_diagrams-1",
@@ -452,7 +454,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Arpeggio, 0.80, 0.95},
+         // The arpeggio beside a chord read as a clef change is kept.
+         {SymbolKind::Arpeggio, 0.85, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"symbols_20_scan300-1",
