@@ -559,6 +559,15 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Dot, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
+    // No articulation where none is printed: a pedal release's star was a
+    // wedge accent of the chords beside it, and a half note's head, its ink
+    // two rows above the chord's box, an accent above its own chord.
+    {"dynamics_20_scan300-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::Articulation, 0.95, 0.95},
+     }},
     // Every six-string diagram of the degraded chord diagrams page, its
     // truth box where its ink is.
     {"chord_diagrams_scan300-1",
