@@ -557,6 +557,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Accidental, 0.95, 0.95},
          {SymbolKind::Dot, 0.95, 0.95},
+         // A speck under a ledger line's end is no fermata over the rest.
+         {SymbolKind::Articulation, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     // No articulation where none is printed: a pedal release's star was a
