@@ -454,8 +454,9 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         // The arpeggio beside a chord read as a clef change is kept.
-         {SymbolKind::Arpeggio, 0.85, 0.95},
+         // The arpeggio beside a chord read as a clef change is kept, and
+         // one crossed by a staff line's fringe passes the wavy-line test.
+         {SymbolKind::Arpeggio, 0.90, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"symbols_20_scan300-1",
