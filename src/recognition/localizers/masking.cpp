@@ -5,6 +5,8 @@
 
 #include "recognition/localizers/loc_interface.h"
 
+#include "recognition/localizers/clef_changes_on_chords.h"
+
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/masking_steps.h"
 #include "recognition/pages/page/recognition_page.h"
@@ -42,6 +44,10 @@ void MarkStemsOnMask(CLocalizer& localizer, int lateOnly)
 int LocMaskRecognised(CLocalizer& localizer, CRecognitionPage& page, RecognitionJob& job,
                       const PageStaffTable& table)
 {
+    // A clef change over a chord goes before its box is blanked: the box of
+    // an arpeggiated chord read as a clef took the arpeggio beside the
+    // chord with it, and the sign scan found no stroke there.
+    DropClefChangesOnChords(localizer);
     CLocPageMask& mask = localizer.Mask();
     mask.Init(page, job, table, kMaskLevels);
     localizer.SavePageCopy();

@@ -4,6 +4,7 @@
 #include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -105,6 +106,10 @@ int TestMarkColumns(const CRecognitionPage& page, const SRect& rest, int spacing
         int row = 0;
         const int minCrest = static_cast<int>(kMarkCrestWidthOfDot * (dot.right - dot.left));
         if (!FindCrest(page, dot, side.step, crestReach, minCrest, crest, row))
+            continue;
+        // Twice the distance of the middles, against twice the allowance.
+        const int off = std::abs((dot.left + dot.right) - (crest.start + crest.end));
+        if (off > 2 * kMarkDotOffCrestMost * crest.Width())
             continue;
         found = {static_cast<std::int16_t>(std::min<int>(dot.left, crest.start)),
                  static_cast<std::int16_t>(std::min<int>(dot.top, row)),

@@ -24,6 +24,11 @@ inline constexpr double kMarkDotMaxSpacings = 0.7;
 // at least 1.5 times the dot's width.
 inline constexpr double kMarkCrestReachSpacings = 1.5;
 inline constexpr double kMarkCrestWidthOfDot = 1.5;
+// The dot's middle lies within a quarter of the crest's width of the
+// crest's middle: a fermata's arc stands centred over its dot (0 to 1 pixel
+// off on the test pages), while a speck under the end of a ledger line or
+// a beam found a crest reaching far to one side of it.
+inline constexpr double kMarkDotOffCrestMost = 0.25;
 
 // Looks above the higher of the rest's top and the top line, then below the
 // lower of its bottom and the bottom line, in the rest's columns. Returns

@@ -21,6 +21,16 @@ constexpr int kMarkEdgesBuffer = 4;
 constexpr std::uint32_t kFirstOutputBits = kMarkBowBar | kMarkFermataUp | kMarkAccentAbove | kMarkWedgeAbove |
                                            kMarkTenutoAbove | kMarkStaccatoAbove;
 
+// The accents (of either kind) and the tenuto of each side: a tenuto that
+// meets an accent's box on its side is the accent's stroke (a scanned
+// accent's thick upper arm reads as a line over the chord).
+struct SideMarks {
+    std::uint32_t accents;
+    std::uint32_t tenuto;
+};
+constexpr SideMarks kSides[] = {{kMarkAccentAbove | kMarkWedgeAbove, kMarkTenutoAbove},
+                                {kMarkAccentBelow | kMarkWedgeBelow, kMarkTenutoBelow}};
+
 } // namespace
 
 int CLocStem::FindNoteMarks(const CRecognitionPage& page, const CLocStaveParams& params, bool bowings)
@@ -56,6 +66,14 @@ int CLocStem::FindNoteMarks(const CRecognitionPage& page, const CLocStaveParams&
     record(FindAccentsA(page, group, a, w, yTop, yBottom, rows, edges, above, below), above, below);
     record(FindAccentsB(page, group, a, w, yTop, yBottom, above, below), above, below);
     record(FindTenutos(page, group, a, w, rows, above, below), above, below);
+    for (const SideMarks& side : kSides) {
+        if ((m_dwMarks & side.tenuto) == 0)
+            continue;
+        const LRect& tenuto = m_rcMark[static_cast<std::size_t>(std::countr_zero(side.tenuto))];
+        for (std::uint32_t rest = m_dwMarks & side.accents; rest != 0; rest &= rest - 1)
+            if (RectsMeet(tenuto, m_rcMark[static_cast<std::size_t>(std::countr_zero(rest))]))
+                m_dwMarks &= ~side.tenuto;
+    }
     if ((m_dwMarks & (kMarkFermataUp | kMarkFermataDown)) == 0)
         record(FindStaccatos(page, group, a, rows, edges, above, below), above, below);
     return m_dwMarks != 0 ? 1 : 0;

@@ -78,6 +78,16 @@ bool OpensLikeAnAccent(const SRect& found, int w)
     return found.bottom - found.top <= kAccentMaxOpening * w;
 }
 
+// Whether the wedge found has its middle row in its window: the trace may
+// leave the window, and a hollow head whose ink begins two rows above the
+// chord's box (a scan's) was followed down into itself and read as an
+// accent above its own chord.
+bool CentredInWindow(const SRect& found, const SRect& window)
+{
+    const int middle = (found.top + found.bottom) / 2;
+    return middle >= window.top && middle < window.bottom;
+}
+
 } // namespace
 
 std::uint32_t FindStaccatos(const CRecognitionPage& page, const SRect& group, int a, std::int16_t* rows,
@@ -105,11 +115,11 @@ std::uint32_t FindAccentsA(const CRecognitionPage& page, const SRect& group, int
     SRect window{};
     SetSRect(window, group.left, std::min<int>(group.top, yTop) - kAccentReach * a, group.right, group.top);
     if (ClipToPage(page, window) && IsWedgeAt(page, window, a, w, rows, edges, above) != 0 &&
-        OpensLikeAnAccent(above, w))
+        OpensLikeAnAccent(above, w) && CentredInWindow(above, window))
         bits |= kMarkAccentAbove;
     SetSRect(window, group.left, group.bottom, group.right, std::max<int>(group.bottom, yBottom) + kAccentReach * a);
     if (ClipToPage(page, window) && IsWedgeAt(page, window, a, w, rows, edges, below) != 0 &&
-        OpensLikeAnAccent(below, w))
+        OpensLikeAnAccent(below, w) && CentredInWindow(below, window))
         bits |= kMarkAccentBelow;
     return bits;
 }

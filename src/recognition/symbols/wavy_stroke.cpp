@@ -83,6 +83,12 @@ constexpr int kWavyCoverDenominator = 5;
 // the zigzag stay measured on the edges as read, which the median would
 // flatten by a pixel.
 constexpr int kWavyEdgeMedianRows = 5;
+// A row's run more than twice the stroke's median run is a staff line's
+// remains, not the stroke ...
+constexpr int kWavyLineRunFactor = 2;
+// ... and one less than a third of it a notch or a speck (less than half
+// lost the thin turns of LilyPond's own arpeggios).
+constexpr int kWavyNotchRunFactor = 3;
 // IsWavyStrokeRect's period limit: a fifth of the rect's height.
 constexpr int kWavyPeriodDivisor = 5;
 
@@ -195,6 +201,30 @@ void FillEdges(std::vector<int>& edge)
             edge[k] = a + (b - a) * (k - i + 1) / (j - i + 1);
         i = j;
     }
+}
+
+// Rows whose run is more than kWavyLineRunFactor times the stroke's median
+// run, or less than its 1/kWavyNotchRunFactor, are taken for missing (-1 on
+// both edges): on a scan a staff line's fringe, a few rows thick, survives
+// the line's removal where it crosses the stroke, and its run swung both
+// edges by the line's reach beyond the stroke, twice the zigzag's own
+// swing; a notch or a speck read instead of the stroke swung one edge as
+// far.
+void DropLineRows(std::vector<int>& left, std::vector<int>& right)
+{
+    thread_local std::vector<int> runs;
+    runs.clear();
+    for (std::size_t i = 0; i < left.size(); ++i)
+        if (left[i] >= 0)
+            runs.push_back(right[i] - left[i]);
+    if (runs.empty())
+        return;
+    const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
+    std::nth_element(runs.begin(), middle, runs.end());
+    const int most = kWavyLineRunFactor * *middle;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        if (left[i] >= 0 && (right[i] - left[i] > most || kWavyNotchRunFactor * (right[i] - left[i]) < *middle))
+            left[i] = right[i] = -1;
 }
 
 // `edge` becomes `source` with each value replaced by the median of the
@@ -318,6 +348,10 @@ int WavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer, 
     const int rows = last - first + 1;
     if (rows < bandWidth)
         return 0;
+    // A stem asked for the zigzag keeps its rows through ledger lines: they
+    // are what tells it from an arpeggio.
+    if (!everyStrokeMaxSwing)
+        DropLineRows(left, right);
     FillEdges(left);
     FillEdges(right);
 

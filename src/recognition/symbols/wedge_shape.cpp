@@ -4,6 +4,8 @@
 
 #include "recognition/symbols/wedge_trace.h"
 
+#include "recognition/pages/runs/run_lookup.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -27,6 +29,11 @@ constexpr int kSpreadFactor = 2;
 // The wedge is at most 1.5 times the window wide.
 constexpr int kWidestNumerator = 3;
 constexpr int kWidestDenominator = 2;
+// The wedge is open: below its point (above, for a point at the bottom)
+// the point's column is white in at least half the rows of the strokes'
+// far half. A pedal release's star, a round blob of petals whose top
+// traces as a wedge, is black down its middle.
+constexpr int kOpenRowsDivisor = 2;
 // The widths are measured when at least 3n/5 of the 2n traced values differ.
 constexpr int kDifferNumerator = 3;
 constexpr int kDifferDenominator = 5;
@@ -55,6 +62,21 @@ bool Straight(const std::vector<StrokeRow>& rows, int n, int pointX)
             ++on;
     }
     return kLikeDenominator * on >= kLikeNumerator * n;
+}
+
+// Whether the point's column is white in at least half the rows from n/2
+// to n - 1 away from the point (`toOpening` the step toward the opening).
+bool OpenUnderPoint(const CRecognitionPage& page, const WedgeCandidate& c, int n, int toOpening)
+{
+    int white = 0;
+    int rows = 0;
+    for (int i = n / 2; i < n; ++i, ++rows) {
+        std::int16_t y = static_cast<std::int16_t>(c.pointRow + toOpening * i);
+        std::int16_t end = 0;
+        if (GetRunAt(page, c.pointX, y, end) != 0)
+            ++white;
+    }
+    return kOpenRowsDivisor * white >= rows;
 }
 
 } // namespace
@@ -97,7 +119,7 @@ int TraceWedge(const CRecognitionPage& page, const SRect& window, int a, int w, 
             return false;
         if (kWidestDenominator * (lastRight.end - lastLeft.start) > kWidestNumerator * windowWidth)
             return false;
-        return true;
+        return OpenUnderPoint(page, c, n, toOpening);
     };
     WedgeCandidate found;
     if (!WalkWedges(page, window, w, direction, test, found))

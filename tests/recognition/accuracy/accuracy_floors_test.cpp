@@ -284,7 +284,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Arpeggio, 0.90, 0.95},
+         // The arpeggio beside a chord read as a clef change is kept.
+         {SymbolKind::Arpeggio, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"arpeggios_600-1",
@@ -295,7 +296,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Arpeggio, 0.90, 0.95},
+         // The arpeggio beside a chord read as a clef change is kept.
+         {SymbolKind::Arpeggio, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"chord_diagrams-1",
@@ -452,7 +454,9 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Arpeggio, 0.80, 0.95},
+         // The arpeggio beside a chord read as a clef change is kept, and
+         // one crossed by a staff line's fringe passes the wavy-line test.
+         {SymbolKind::Arpeggio, 0.90, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"symbols_20_scan300-1",
@@ -558,7 +562,18 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
          {SymbolKind::Accidental, 0.95, 0.95},
          {SymbolKind::Dot, 0.95, 0.95},
+         // A speck under a ledger line's end is no fermata over the rest.
+         {SymbolKind::Articulation, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
+     }},
+    // No articulation where none is printed: a pedal release's star was a
+    // wedge accent of the chords beside it, and a half note's head, its ink
+    // two rows above the chord's box, an accent above its own chord.
+    {"dynamics_20_scan300-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::Articulation, 0.95, 0.95},
      }},
     // Every six-string diagram of the degraded chord diagrams page, its
     // truth box where its ink is.
