@@ -29,25 +29,18 @@
 // one-array build on one core at load 19: warm 28.1 and 20.8 M events/s
 // against 26.2 and 28.4 (the same within the load's noise).
 //
-// Peak memory is 52.8 bytes an event (63.0 while a note took 48 bytes, the
-// lists a seventh block and the last block of notes a whole huge page; 75.6
-// before the display items left the event), short of the 48-byte target. Of
-// the 52.8 MB a million notes take, 40.0 are the notes (a note read from a
-// file is a 40-byte object, 24 bytes of which are pointers: its class's
-// table, its parent event and its partner; 19 blocks of 2 MB backed by huge
-// pages and the last one page by page, since it holds only the few notes the
-// reader's guess missed) and 12.6 the lists (16 tracks of 62,500 nodes of
-// 12 bytes, each list's item array 512 kB and link array 256 kB, six blocks
-// filled to the byte). 48 would need the note to be 32 bytes: its parent and
-// partner held as 16-bit handles, which can only be resolved through the
-// song that holds the events, while the event's time (its parent's time plus
-// its own offset) is read everywhere without the song at hand.
+// Peak memory is 44.7 bytes an event (52.8 while a note read from a file
+// took 40 bytes, 63.0 while it took 48). A note is a 32-byte object: its
+// class's table, its parent event with its partner's 16-bit handle in the
+// same word (user addresses lie below 2^47), its time offset and data. The
+// notes fill 2 MB blocks backed by huge pages (a block takes a huge page
+// only when the notes expected fill half of it, else it is backed page by
+// page), and the lists hold 16 tracks of 62,500 nodes of 12 bytes.
 //
 // The whole process that opens the file from disk (bench/smf_compare.py)
-// peaks at 55.2 bytes an event: the song, about 2.6 MB of the process's own
+// peaks at 47.0 bytes an event: the song, about 2.6 MB of the process's own
 // code and the C library's, and the pages of the last track of the file;
-// the pages of each track go back once it is read (59.2 while the 3 MB file
-// was held whole, in two huge pages, until the song was read).
+// the pages of each track go back once it is read.
 
 #include "bench_run.h"
 #include "bench_target.h"
