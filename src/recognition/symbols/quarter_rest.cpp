@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -55,6 +57,13 @@ constexpr double kQuarterStrokeMin = 0.3;
 // Accept above 0.835; from 0.7 a second chance on the given rectangle.
 constexpr double kQuarterAccept = 0.835;
 constexpr double kQuarterSecondChance = 0.7;
+// Ink beside a rest is looked at for being joined to it only where the
+// rest keeps this far off the staff's outer lines (spacings): on the staff
+// the lines join everything.
+constexpr double kQuarterJoinedLineReach = 0.3;
+// A quarter rest between parentheses is at most this wide (spacings; 1.5
+// on zizi, the rest alone about 1).
+constexpr double kQuarterBracketedWidth = 2.0;
 // Off the staff the accepted rectangle, shrunk by 0.1 spacings at top and
 // bottom, may have no empty row (spacings).
 constexpr double kQuarterOffStaffInset = 0.1;
@@ -254,6 +263,82 @@ PageRun CRestRecognizer::WithoutLineEdge(PageRun run, int y, const LRect& rect) 
 }
 
 bool CRestRecognizer::TestQuarterRest(LRect& rect, int& score)
+{
+    if (TestQuarterRestIn(rect, score))
+        return true;
+    // Off the staff a rest may stand between parentheses, whose strokes,
+    // no white column away from it, the fit takes in (and the profile,
+    // with their tops and feet, is jumpy): there the rest is looked for
+    // once more in its own joined ink, where that ink's height and aspect
+    // lie within the ranges their features rate.
+    const double least = kQuarterFeatures[0].lo * kQuarterHeightUnit * m_nSpacing;
+    const double most = kQuarterFeatures[0].hi * kQuarterHeightUnit * m_nSpacing;
+    if (rect.Height() < least || rect.Width() > kQuarterBracketedWidth * m_nSpacing ||
+        !IsProfileJumpy(rect))
+        return false;
+    LRect joined = rect;
+    if (!FitJoinedInkOffStaff(joined) || joined.Height() < least || joined.Height() > most ||
+        Aspect(joined) < kQuarterFeatures[1].lo || Aspect(joined) > kQuarterFeatures[1].hi)
+        return false;
+    int joinedScore = 0;
+    if (!TestQuarterRestIn(joined, joinedScore))
+        return false;
+    rect = joined;
+    score = joinedScore;
+    return true;
+}
+
+bool CRestRecognizer::FitJoinedInkOffStaff(LRect& rect) const
+{
+    const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
+    const int reach = static_cast<int>(kQuarterJoinedLineReach * m_nSpacing);
+    if (rect.IsEmpty() ||
+        (rect.top <= lines.y[kStaffLineCount - 1] + reach && rect.bottom >= lines.y[0] - reach))
+        return false;
+    // Row by row, the black runs (clipped to the rectangle) joined to the
+    // middle column's, 8-connected.
+    std::vector<std::vector<int>> starts(static_cast<std::size_t>(rect.Height()));
+    std::vector<std::pair<int, PageRun>> todo;
+    LRect joined{rect.right, rect.bottom, rect.left, rect.top};
+    const auto visitRow = [&](int y, int from, int to) {
+        if (y < rect.top || y >= rect.bottom)
+            return;
+        std::vector<int>& seen = starts[static_cast<std::size_t>(y - rect.top)];
+        int x = std::max(from, rect.left);
+        const int stop = std::min(to, rect.right);
+        while (x < stop) {
+            PageRun run = m_runs.Row(x, y);
+            x = std::max(run.end, x + 1);
+            run.start = std::max(run.start, rect.left);
+            run.end = std::min(run.end, rect.right);
+            if (!run.black || std::find(seen.begin(), seen.end(), run.start) != seen.end())
+                continue;
+            seen.push_back(run.start);
+            todo.emplace_back(y, run);
+            joined.left = std::min(joined.left, run.start);
+            joined.right = std::max(joined.right, run.end);
+            joined.top = std::min(joined.top, y);
+            joined.bottom = std::max(joined.bottom, y + 1);
+        }
+    };
+    // The rest's ink crosses the rectangle's middle column.
+    const int middle = (rect.left + rect.right) / 2;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        visitRow(y, middle, middle + 1);
+    while (!todo.empty()) {
+        const auto [y, run] = todo.back();
+        todo.pop_back();
+        visitRow(y - 1, run.start - 1, run.end + 1);
+        visitRow(y + 1, run.start - 1, run.end + 1);
+    }
+    // Parentheses stand on both sides.
+    if (joined.IsEmpty() || joined.left == rect.left || joined.right == rect.right)
+        return false;
+    rect = joined;
+    return true;
+}
+
+bool CRestRecognizer::TestQuarterRestIn(LRect& rect, int& score)
 {
     const double sp = m_nSpacing;
     LRect r = rect;

@@ -116,6 +116,12 @@ private:
     // The run of row `y` cut back to `rect` where it goes on beyond it
     // only along a staff line's edge.
     PageRun WithoutLineEdge(PageRun run, int y, const LRect& rect) const;
+    // The quarter test on one rectangle.
+    bool TestQuarterRestIn(LRect& rect, int& score);
+    // `rect` fitted to the ink joined to its middle column's, where it
+    // lies off the staff and that leaves out ink on both sides; false (and
+    // `rect` kept) otherwise.
+    bool FitJoinedInkOffStaff(LRect& rect) const;
 
     // Flagged rests.
     void TrimRestBottom(LRect& rect);

@@ -590,6 +590,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.98,
      {
          {SymbolKind::NoteHead, 0.98, 0.95},
+         {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},

@@ -496,7 +496,9 @@ TEST(RestRecognizer, ScannedRestsWithRaggedLinesAndSpecks)
 //   refused;
 // - of zizi, under the staff: its tallest column held none of the three
 //   lines' ink a rest on the staff holds there, and peaked at 0.62 of the
-//   0.699 its feature rates (0.81 of the 0.835 it needs).
+//   0.699 its feature rates (0.81 of the 0.835 it needs);
+// - of zizi, under the staff between parentheses no white column away
+//   from it: fitted with them, its profile was jumpy and it was refused.
 TEST(RestRecognizer, ScannedQuarterRests)
 {
     struct Case {
@@ -511,6 +513,7 @@ TEST(RestRecognizer, ScannedQuarterRests)
     const Case cases[] = {
         {"above the staff", kQuarterAboveTheStaff, 36, 68, 53},
         {"under the staff, of an older cut", kQuarterUnderTheStaff, 35, 60, -151, 21, 2},
+        {"under the staff, between parentheses", kQuarterBetweenParentheses, 47, 75, -143, 21},
     };
     // The rows' first column and row on the page; the candidate starts 16
     // columns and 10 rows into them.
