@@ -79,7 +79,7 @@ bool CLedgerNoteRecognizer::RecognizeOutsideStaffNote(const LRect& rect, int sta
     for (int k = 0; k < m_nSlots && g > 0; ++k) {
         LRect slice{candidate.left, candidate.top + k * g, candidate.right, candidate.top + (k + 1) * g};
         if (AcceptHead(slice, &candidate)) {
-            FindNeighbourHeads(slice);
+            FindNeighbourHeads(slice, candidate);
             continue;
         }
         if (slice.Width() <= kNoteRetryWidth || static_cast<std::size_t>(slice.Width()) > m_work.size())
@@ -91,7 +91,7 @@ bool CLedgerNoteRecognizer::RecognizeOutsideStaffNote(const LRect& rect, int sta
         const auto lightest = std::min_element(m_work.begin(), m_work.begin() + slice.Width());
         slice.left += static_cast<int>(lightest - m_work.begin()) + 1;
         if (AcceptHead(slice, &candidate))
-            FindNeighbourHeads(slice);
+            FindNeighbourHeads(slice, candidate);
     }
     return m_nFound > 0;
 }
@@ -112,8 +112,11 @@ bool CLedgerNoteRecognizer::AcceptHead(LRect& box, const LRect* holder)
     return true;
 }
 
-void CLedgerNoteRecognizer::FindNeighbourHeads(const LRect& head)
+void CLedgerNoteRecognizer::FindNeighbourHeads(const LRect& head, const LRect& candidate)
 {
+    // `head`, just accepted, is the last found (with the list full no
+    // third is looked for).
+    const int code = m_nFound > 0 ? m_Found[static_cast<std::size_t>(m_nFound - 1)].code : 0;
     const int f = head.Height() / 2;
     const int w = head.Width();
     const int aside = static_cast<int>(kNeighbourAside * w);
@@ -123,10 +126,25 @@ void CLedgerNoteRecognizer::FindNeighbourHeads(const LRect& head)
         tryBox(moved(-aside, f));
     if (!tryBox(moved(w, f)))
         tryBox(moved(aside, f));
-    if (!tryBox(moved(w, -f)) && !tryBox(moved(aside, -f)))
-        return;
-    if (!tryBox(moved(-w, -f)))
-        tryBox(moved(-aside, -f));
+    if (tryBox(moved(w, -f)) || tryBox(moved(aside, -f))) {
+        if (!tryBox(moved(-w, -f)))
+            tryBox(moved(-aside, -f));
+    }
+    // Heads a third apart touch rim to rim, a spacing from middle to
+    // middle: the candidate's even slices cut through them, so each head
+    // found is looked for a third below and above within the candidate, at
+    // that position only, and so on along the stack (a position already
+    // found is refused).
+    for (const int direction : {1, -1}) {
+        LRect third = moved(0, direction * m_nSpacing);
+        if (code == 0 || m_nFound >= kMaxFoundHeads || third.top < candidate.top || third.bottom > candidate.bottom)
+            continue;
+        m_nWantedCode = code - 2 * direction;
+        const bool found = AcceptHead(third, &candidate);
+        m_nWantedCode = 0;
+        if (found)
+            FindNeighbourHeads(third, candidate);
+    }
 }
 
 void CLedgerNoteRecognizer::UpdateHeadMeans(const LRect& box)

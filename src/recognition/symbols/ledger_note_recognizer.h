@@ -64,7 +64,7 @@ private:
     // `holder`: the candidate a slice was cut from, whose columns the
     // fitted head must share (null for a neighbour looked for beside).
     bool AcceptHead(LRect& box, const LRect* holder = nullptr);
-    void FindNeighbourHeads(const LRect& head);
+    void FindNeighbourHeads(const LRect& head, const LRect& candidate);
     void UpdateHeadMeans(const LRect& box);
 
     // Fitting.
@@ -117,4 +117,7 @@ private:
 
     std::array<WholeHead, kMaxFoundHeads> m_Found{};
     int m_nFound = 0;
+    // The position code a head looked for a third from another must read
+    // (0: any).
+    int m_nWantedCode = 0;
 };

@@ -126,9 +126,9 @@ public:
     // m_bDown from the beam stubs and where the heads sit on the stem.
     void DecideDirection();
     // Whether this "stem" with its hollow heads, no beam at either end, is
-    // an accidental's upright beside a whole note (stem_localize.cpp): it
-    // runs on past the heads where a stem leaves them and stops short at its
-    // free end.
+    // an accidental's upright beside a whole note or the rims of whole notes
+    // stacked a third apart (stem_localize.cpp): it runs on past the heads
+    // where a stem leaves them and stops short at its free end.
     bool IsAccidentalUpright(const CLocStaveParams& params) const;
     // Whether the stem line runs along an arpeggio's wavy stroke.
     bool IsAlongWavyStroke(const CRecognitionPage& page, const CLocStaveParams& params) const;

@@ -15,15 +15,17 @@
 namespace
 {
 
-// An accidental's upright beside a whole note is read as a stem with a
-// hollow head (the sign's box and the whole note's rim): the upright runs on
-// past that head where a stem leaves its heads (a stem starts inside its
-// head), by more than a third of the head's height ...
+// An accidental's upright beside a whole note, or the right rims of whole
+// notes stacked a third apart, is read as a stem with a hollow head (the
+// sign's box or the rims beside the column): the column runs on past that
+// head where a stem leaves its heads (a stem starts inside its head), by
+// more than a third of the head's height ...
 constexpr int kPastHeadsThirds = 1;
 // ... and stops short at its free end, less than this many eighths of the
-// staff height (a space and a half) past the heads, where an unbeamed stem
-// runs on some three spaces.
-constexpr int kStemFreeReachEighths = 3;
+// staff height (two spaces) past the heads, where an unbeamed stem runs on
+// some three spaces. A space and a half (3) let the rims of a stacked chord
+// through: they reach 1.6 spaces past the head taken beside them.
+constexpr int kStemFreeReachEighths = 4;
 
 // An arpeggio's zigzag holds ink in every row of its middle columns, and
 // its heads stand right of it: its middle was taken for a stem, and the

@@ -227,6 +227,8 @@ bool CLedgerNoteRecognizer::TestWholeHead(const LRect& box, int& code)
         return false;
 
     code = GetHeadPositionCode(box, m_bLine);
+    if (m_nWantedCode != 0 && code != m_nWantedCode)
+        return false;
     for (int i = 0; i < m_nFound; ++i)
         if (m_Found[static_cast<std::size_t>(i)].code == code)
             return false;

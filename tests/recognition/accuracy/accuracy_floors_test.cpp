@@ -334,6 +334,23 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Accidental, 0.95, 0.95},
      }},
+    // A chord of whole notes stacked a third apart on ledger lines in a
+    // piano staff's gap: their lined-up right rims were read as a stem, the
+    // chord was lost and its measure filled with a whole rest (rests
+    // 1/0.92).
+    {"chords_16-1",
+     0.95,
+     0.95,
+     {
+         {SymbolKind::NoteHead, 0.95, 0.95},
+         {SymbolKind::Stem, 0.95, 0.95},
+         {SymbolKind::Flag, 0.95, 0.95},
+         {SymbolKind::Rest, 0.95, 0.95},
+         {SymbolKind::Clef, 0.95, 0.95},
+         {SymbolKind::Accidental, 0.95, 0.95},
+         {SymbolKind::Dot, 0.95, 0.95},
+         {SymbolKind::Barline, 0.95, 0.95},
+     }},
     // Every time signature the digit reader knows, 9/8, 5/4 and 12/8
     // among them, at the largest staff size.
     {"time_signatures_26-1",

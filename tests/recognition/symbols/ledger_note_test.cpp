@@ -704,7 +704,11 @@ TEST(LedgerNoteRecognizer, EngravedWholeNotes)
 // rim off. On chords_16-1 the first head of a stacked chord, so fitted,
 // set a mean head width of 24 pixels for 30; with the width right, the
 // piece of the chord below, cut through the holes, lost its top head: the
-// box past the stub fitted to 12 pixels ending in the hole.
+// box past the stub fitted to 12 pixels ending in the hole. Its chord in
+// the gap of the last piano staff, three whole notes a third apart on the
+// second to fourth ledger lines in one piece, kept one head: the piece's
+// even slices, 20 rows for heads 17 apart, cut the lower two through their
+// rims.
 TEST(LedgerNoteRecognizer, LeftPiecesOfHeadsOnLedgerLines)
 {
     struct Offer {
@@ -722,6 +726,7 @@ TEST(LedgerNoteRecognizer, LeftPiecesOfHeadsOnLedgerLines)
         {"piano-1", 15, {{{1765, 3313, 1789, 3332}, 1}}, 1775, 1806},
         {"piano-1", 15, {{{1765, 3313, 1800, 3332}, 1}}, 1775, 1806},
         {"chords_16-1", 3, {{{855, 1161, 877, 1178}, 1}, {{855, 1184, 877, 1237}, 3}}, 866, 893},
+        {"chords_16-1", 7, {{{859, 2472, 897, 2532}, 3}}, 868, 896},
     };
     for (const Case& c : cases) {
         CEngravedStaves staves(c.page);
