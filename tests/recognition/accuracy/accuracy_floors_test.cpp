@@ -802,30 +802,25 @@ TEST(AccuracyOptions, EndingsAreReadWithEndings)
 // Recognition Options, off by default). With it checked the Ped. and the
 // release star of every dynamics page are found, among them the Ped.
 // printed right under the mf at a last system's start, and that mf too.
-// Floors from the measurement: every pedal mark on the engraved pages, 9
-// of 10 on the scanned one (a star whose strokes the scan ran together);
-// every dynamics mark.
+// Floors from the measurement: every pedal mark and every dynamics mark,
+// the scanned page's too (among them a star two of whose petals the scan
+// ran together).
 TEST(AccuracyOptions, PedalsAreReadWithPedals)
 {
-    struct PedalFloor {
-        const char* page;
-        double pedalRecall;
-    };
-    for (const PedalFloor& floor : {PedalFloor{"dynamics_16-1", 0.95}, PedalFloor{"dynamics_20-1", 0.95},
-                                    PedalFloor{"dynamics_25-1", 0.95}, PedalFloor{"dynamics_20_scan300-1", 0.85}}) {
-        SCOPED_TRACE(floor.page);
+    for (const char* page : {"dynamics_16-1", "dynamics_20-1", "dynamics_25-1", "dynamics_20_scan300-1"}) {
+        SCOPED_TRACE(page);
         std::vector<std::string> unknown;
         const std::vector<AccuracyPage> pages =
-            ChosenPages(KeptPages(ORVANTA_RECOGNITION_PAGES, ORVANTA_SCANS), {floor.page}, unknown);
+            ChosenPages(KeptPages(ORVANTA_RECOGNITION_PAGES, ORVANTA_SCANS), {page}, unknown);
         ASSERT_EQ(pages.size(), 1U);
         const std::optional<PageResult> result = RecognizeWithOptions(pages[0], kRecPedals, 0);
         ASSERT_TRUE(result.has_value());
         ASSERT_TRUE(result->scored) << result->note;
         const KindTally& pedals = result->tally.Of(SymbolKind::Pedal);
         const KindTally& dynamics = result->tally.Of(SymbolKind::Dynamic);
-        std::cout << floor.page << ": pedals " << pedals.matched << " of " << pedals.truth << " / " << pedals.found
+        std::cout << page << ": pedals " << pedals.matched << " of " << pedals.truth << " / " << pedals.found
                   << ", dynamics " << dynamics.matched << " of " << dynamics.truth << " / " << dynamics.found << "\n";
-        EXPECT_GE(pedals.Recall(), floor.pedalRecall);
+        EXPECT_GE(pedals.Recall(), 0.95);
         EXPECT_GE(pedals.Precision(), 0.95);
         EXPECT_GE(dynamics.Recall(), 0.99);
         EXPECT_GE(dynamics.Precision(), 0.99);

@@ -255,6 +255,22 @@ TEST(DynamicsBesideAPedalMark, APedalUnderAnFsFootIsTrimmedBelowIt)
     EXPECT_EQ(localizer.PedalWide().GetCount(), 1);
 }
 
+// A release star on the scanned dynamics page whose two middle petals the
+// scan ran together: one row black across the whole box. It is read; a
+// full row refused it before, a rule that keeps filled blobs out (their
+// middle rows are all full).
+TEST(PedalStarOnAScan, OneRowAcrossTheStarIsNoBlob)
+{
+    CEngravedStaves staves("dynamics_20_scan300-1");
+    std::vector<std::int16_t> profile(static_cast<std::size_t>(staves.Page().Width()) + 16);
+    CLocalizer localizer;
+    constexpr int kStaff = 6;
+    const LRect star{1101, 1795, 1132, 1827}; // its ink, as trimming leaves it
+    CDynamicsRecognizer recognizer(localizer, staves.Page(), profile);
+    recognizer.ComputeFeatures(star);
+    EXPECT_GE(localizer.PedalCompact().Localize(star, kStaff, recognizer.Features()), 0);
+}
+
 // The f printed under a stem's end on the symbols pages (its box spans the
 // stem's bottom, its ink starts right of it), offered inside its box:
 // trimming grows up to the f's top and stops at the row above, where only the stem
