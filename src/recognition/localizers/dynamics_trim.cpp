@@ -24,6 +24,34 @@ constexpr double kTrimStaffReachSpacings = 4.0;
 // letter is wider (an f's hook, 0.3).
 constexpr double kTrimThinRowSpacings = 0.3;
 
+// Row y holds ink, between `left` and `right`, touching the ink of its
+// neighbour row `from` in the same column or a diagonal one.
+bool InkTouches(const CRecognitionPage& page, int y, int from, int left, int right)
+{
+    for (int x = std::max(left, 0); x < std::min(right, page.Width());) {
+        const PageRun run = RowRunAt(page, x, y);
+        if (run.end <= x)
+            break;
+        if (run.black && RowCount(page, from, std::max(run.start - 1, left), std::min(run.end + 1, right)) > 0)
+            return true;
+        x = run.end;
+    }
+    return false;
+}
+
+// The lowest row of the upper half of `r` that holds ink under a row that
+// holds ink, none of which touches the other's: the ink above is another
+// mark's foot. -1 when there is none.
+int RowBelowLooseInk(const CRecognitionPage& page, const LRect& r)
+{
+    int below = -1;
+    for (int y = r.top + 1; y < r.top + (r.bottom - r.top) / 2; ++y)
+        if (!RowEmpty(page, y - 1, r.left, r.right) && !RowEmpty(page, y, r.left, r.right) &&
+            !InkTouches(page, y - 1, y, r.left, r.right))
+            below = y;
+    return below;
+}
+
 class Trimmer
 {
 public:
@@ -68,24 +96,14 @@ public:
         return true;
     }
 
+    bool Grow() { return GrowRight() && GrowLeft() && GrowDown() && GrowUp(); }
+
 private:
     // Row y holds ink touching the ink of its neighbour row `from` (the
     // rectangle's edge row), the same column or a diagonal one: the mark
     // goes on there. Ink that merely begins in the next row (a pedal mark
     // printed right under the mark) is not the mark's.
-    bool Continues(int y, int from) const
-    {
-        for (int x = std::max(m_r.left, 0); x < std::min(m_r.right, m_page.Width());) {
-            const PageRun run = RowRunAt(m_page, x, y);
-            if (run.end <= x)
-                break;
-            if (run.black && RowCount(m_page, from, std::max(run.start - 1, m_r.left),
-                                      std::min(run.end + 1, m_r.right)) > 0)
-                return true;
-            x = run.end;
-        }
-        return false;
-    }
+    bool Continues(int y, int from) const { return InkTouches(m_page, y, from, m_r.left, m_r.right); }
 
     // The row's first ink from the left edge is a narrow run followed by
     // white up to the right edge.
@@ -129,9 +147,21 @@ bool CDynamicsRecognizer::Trim(LRect& r, int staff) const
         ++r.left;
     if (r.left >= r.right)
         return false;
+    const LRect offered = r;
     Trimmer grow(m_page, r, s);
-    if (!grow.GrowRight() || !grow.GrowLeft() || !grow.GrowDown() || !grow.GrowUp())
-        return false;
+    if (!grow.Grow()) {
+        // The candidate's upper rows may hold the foot of a mark above it
+        // that no ink of its own touches (an mf's tail beside the Ped.
+        // under it), and the growth climbed that mark out of the limit:
+        // the candidate is grown again from below that ink.
+        const int below = RowBelowLooseInk(m_page, offered);
+        if (below < 0)
+            return false;
+        r = offered;
+        r.top = below;
+        if (!grow.Grow())
+            return false;
+    }
     const int bottomLine = LinesAt(*own, (r.left + r.right) / 2).y[kStaffLineCount - 1];
     if (r.top < bottomLine && bottomLine < r.bottom - 1)
         return false;

@@ -1,6 +1,6 @@
 // The compact pedal mark (the release star): its size, its distance, a
 // dense fill, its place below the page's first top line, ink in every row
-// but no full row, and short vertical strokes through its middle row.
+// but at most one full row, and short vertical strokes through its middle row.
 #include "recognition/localizers/dynamics_ink.h"
 #include "recognition/localizers/pedal_signs.h"
 
@@ -15,6 +15,10 @@ namespace
 constexpr double kCompactMinSize = 0.7;
 // At least this share of the box is black.
 constexpr double kCompactMinFill = 0.4;
+// Rows black across the whole box: none in the rule, which keeps a filled
+// blob (a note head's middle rows) out; a scan runs two petals of the star
+// together across its middle in one row, and the star was lost.
+constexpr int kCompactFullRows = 1;
 // A vertical run through the middle row is at most 2 d.
 constexpr double kCompactMaxStrokeSpacings = 2.0;
 
@@ -39,8 +43,9 @@ int CLocPedalCompact::Localize(const LRect& rect, int staff, const ShapeFeatures
     const int xm = (rect.left + rect.right) / 2;
     if (rect.bottom <= LinesAt(*StaffOf(page, 0), xm).y[0])
         return -1;
+    int fullRows = 0;
     for (int c : Rows(page, rect))
-        if (c == 0 || c >= w)
+        if (c == 0 || (c >= w && ++fullRows > kCompactFullRows))
             return -1;
     const int ym = (rect.top + rect.bottom) / 2;
     PageRun run = RowRunAt(page, rect.left, ym);

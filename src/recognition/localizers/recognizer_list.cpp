@@ -21,5 +21,14 @@ void CLocRecognizerList::AddResult(int staff, const LRect& rect)
 
 bool CLocRecognizerList::FindOverlapping(const LRect& rect) const
 {
-    return FindTouching(rect) != nullptr;
+    // A mark's box ends one past its last column and row (as trimming
+    // leaves it), so two boxes that only share a border hold no pixel in
+    // common: a mark whose ink begins in the row under an accepted one's
+    // (an mf's tail over a Ped.) is its neighbour, not a piece of it.
+    for (int i = 0; i < GetCount(); ++i) {
+        const LRect& r = GetItem(i).m_rc;
+        if (r.left < rect.right && rect.left < r.right && r.top < rect.bottom && rect.top < r.bottom)
+            return true;
+    }
+    return false;
 }

@@ -43,7 +43,8 @@ public:
     Binding Bound() const { return {m_pPage, m_Profile}; }
     // Appends the accepted mark {staff, rect}.
     void AddResult(int staff, const LRect& rect);
-    // True when an item of any stave overlaps `rect` (touching borders count).
+    // True when an item of any stave shares a pixel with `rect` (boxes end
+    // one past their last column and row; touching borders are no overlap).
     bool FindOverlapping(const LRect& rect) const;
 
     int Radius() const { return m_nRadius; }

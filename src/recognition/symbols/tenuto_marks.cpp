@@ -143,6 +143,22 @@ int LineInBand(const CRecognitionPage& page, const SRect& band, const SRect& gro
     return 1;
 }
 
+// Whether the page row just past `wide`'s far edge (below it for
+// direction 1, above it otherwise) holds at least w/2 black pixels between
+// its columns, as a band's rows do.
+bool RowBeyondHoldsBand(const CRecognitionPage& page, const SRect& wide, int direction, int w)
+{
+    const int y = direction == 1 ? wide.bottom : wide.top - 1;
+    if (y < 0 || y >= page.Height())
+        return false;
+    SRect row{};
+    SetSRect(row, wide.left, y, wide.right, y + 1);
+    std::int16_t count = 0;
+    int least = 0, most = 0, mean = 0;
+    ProjectRectRows(page, row, least, most, mean, &count, PageRowRuns(page));
+    return count >= w / 2;
+}
+
 } // namespace
 
 bool ClipToPage(const CRecognitionPage& page, SRect& rect)
@@ -185,6 +201,12 @@ int TestTenutoLine(const CRecognitionPage& page, const SRect& window, const SRec
         // (a head whose box ends short of its outline); a tenuto stands
         // apart from its chord.
         if ((direction == 1 && first == 0) || (direction != 1 && last == height - 1))
+            continue;
+        // A band cut by the window's far edge goes on beyond it when the
+        // row past the edge holds as much ink: it is thicker than it looks
+        // there (the top of the next chord's head under a stem's end).
+        if (((direction == 1 && last == height - 1) || (direction != 1 && first == 0)) &&
+            RowBeyondHoldsBand(page, wide, direction, w))
             continue;
         // The band's own rows on either side of the chord: a band below
         // taken one row higher (from the row above it to its last row,

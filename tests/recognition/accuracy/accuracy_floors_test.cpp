@@ -48,9 +48,8 @@ std::string FloorName(const ::testing::TestParamInfo<PageFloors>& info)
 }
 
 // Engraved pages (each kind as LilyPond printed it), their degraded copies,
-// and every real page with its golden notes. Kinds with nothing paired yet
-// (pedal marks, which the default options leave unread) have no floor until
-// something is.
+// and every real page with its golden notes. Pedal marks, which the default
+// options leave unread, have their floors with Pedals checked below.
 const std::vector<PageFloors> kPageFloors = {
     {"piano-1",
      0.95,
@@ -814,5 +813,34 @@ TEST(AccuracyOptions, EndingsAreReadWithEndings)
             EXPECT_GE(k.Recall(), 0.95) << KindName(kind);
             EXPECT_GE(k.Precision(), 0.95) << KindName(kind);
         }
+    }
+}
+
+// Pedal marks are read only where the user asks for them (Pedals in
+// Recognition Options, off by default). With it checked the Ped. and the
+// release star of every dynamics page are found, among them the Ped.
+// printed right under the mf at a last system's start, and that mf too.
+// Floors from the measurement: every pedal mark and every dynamics mark,
+// the scanned page's too (among them a star two of whose petals the scan
+// ran together).
+TEST(AccuracyOptions, PedalsAreReadWithPedals)
+{
+    for (const char* page : {"dynamics_16-1", "dynamics_20-1", "dynamics_25-1", "dynamics_20_scan300-1"}) {
+        SCOPED_TRACE(page);
+        std::vector<std::string> unknown;
+        const std::vector<AccuracyPage> pages =
+            ChosenPages(KeptPages(ORVANTA_RECOGNITION_PAGES, ORVANTA_SCANS), {page}, unknown);
+        ASSERT_EQ(pages.size(), 1U);
+        const std::optional<PageResult> result = RecognizeWithOptions(pages[0], kRecPedals, 0);
+        ASSERT_TRUE(result.has_value());
+        ASSERT_TRUE(result->scored) << result->note;
+        const KindTally& pedals = result->tally.Of(SymbolKind::Pedal);
+        const KindTally& dynamics = result->tally.Of(SymbolKind::Dynamic);
+        std::cout << page << ": pedals " << pedals.matched << " of " << pedals.truth << " / " << pedals.found
+                  << ", dynamics " << dynamics.matched << " of " << dynamics.truth << " / " << dynamics.found << "\n";
+        EXPECT_GE(pedals.Recall(), 0.95);
+        EXPECT_GE(pedals.Precision(), 0.95);
+        EXPECT_GE(dynamics.Recall(), 0.99);
+        EXPECT_GE(dynamics.Precision(), 0.99);
     }
 }

@@ -4,6 +4,7 @@
 // alone is recorded as the pp with the widened box, a mark far from the
 // page's staves or crossed by its staff's bottom line is refused.
 
+#include "images/recognition_options.h"
 #include "recognition/localizers/dynamics_recognizer.h"
 #include "recognition/localizers/localizer.h"
 
@@ -205,6 +206,69 @@ TEST(DynamicsOverAPedalMark, TrimmingLeavesThePedalMarkBelow)
         EXPECT_TRUE(recognizer.Recognize(offered, staff)) << page;
         EXPECT_EQ(localizer.Dynamics().Of(DynamicsClass::Mezzoforte).GetCount(), 1) << page;
     }
+}
+
+// The mf at the start of a dynamics page's last system ends in the row
+// just above its Ped.'s first (its f's tail reaches down beside the Ped.).
+// Offered as the candidate scanner offered them, whichever of the two is
+// recorded first, the other is read too: their boxes share only a border,
+// no pixel (the mf was refused once the Ped. had been read; on the scanned
+// dynamics_20 page the Ped. was refused once the mf had).
+TEST(DynamicsBesideAPedalMark, MarksInNeighbouringRowsAreBothRead)
+{
+    constexpr int kStaff = 6; // the last system's upper stave
+    const LRect mf{272, 2183, 283, 2229};
+    const LRect ped{237, 2230, 283, 2279};
+    for (const bool pedalFirst : {true, false}) {
+        SCOPED_TRACE(pedalFirst ? "Ped. first" : "mf first");
+        CEngravedStaves staves("dynamics_25-1");
+        std::vector<std::int16_t> profile(static_cast<std::size_t>(staves.Page().Width()) + 16);
+        CLocalizer localizer;
+        localizer.SetSettings({.m_wFlags = kRecPedals});
+        CDynamicsRecognizer recognizer(localizer, staves.Page(), profile);
+        EXPECT_TRUE(recognizer.Recognize(pedalFirst ? ped : mf, kStaff));
+        EXPECT_TRUE(recognizer.Recognize(pedalFirst ? mf : ped, kStaff));
+        EXPECT_EQ(localizer.Dynamics().Of(DynamicsClass::Mezzoforte).GetCount(), 1);
+        EXPECT_EQ(localizer.PedalWide().GetCount(), 1);
+    }
+}
+
+// The Ped. under the mf at the start of dynamics_16-1's last system, as the
+// candidate scanner offers it: its top rows hold the foot of the mf's f,
+// which no ink of the Ped. touches, so the Ped. is trimmed from below that
+// foot and read. Growing from the foot climbed the f out of the 4-spacing
+// limit, and the Ped. was lost.
+TEST(DynamicsBesideAPedalMark, APedalUnderAnFsFootIsTrimmedBelowIt)
+{
+    CEngravedStaves staves("dynamics_16-1");
+    std::vector<std::int16_t> profile(static_cast<std::size_t>(staves.Page().Width()) + 16);
+    CLocalizer localizer;
+    localizer.SetSettings({.m_wFlags = kRecPedals});
+    constexpr int kStaff = 6;
+    const LRect offered{194, 1441, 222, 1481};
+    constexpr int kPedalTop = 1450; // the Ped.'s first row; the f's foot ends in the row above
+    CDynamicsRecognizer recognizer(localizer, staves.Page(), profile);
+    LRect t = offered;
+    ASSERT_TRUE(recognizer.Trim(t, kStaff));
+    EXPECT_EQ(t.top, kPedalTop);
+    EXPECT_TRUE(recognizer.Recognize(offered, kStaff));
+    EXPECT_EQ(localizer.PedalWide().GetCount(), 1);
+}
+
+// A release star on the scanned dynamics page whose two middle petals the
+// scan ran together: one row black across the whole box. It is read; a
+// full row refused it before, a rule that keeps filled blobs out (their
+// middle rows are all full).
+TEST(PedalStarOnAScan, OneRowAcrossTheStarIsNoBlob)
+{
+    CEngravedStaves staves("dynamics_20_scan300-1");
+    std::vector<std::int16_t> profile(static_cast<std::size_t>(staves.Page().Width()) + 16);
+    CLocalizer localizer;
+    constexpr int kStaff = 6;
+    const LRect star{1101, 1795, 1132, 1827}; // its ink, as trimming leaves it
+    CDynamicsRecognizer recognizer(localizer, staves.Page(), profile);
+    recognizer.ComputeFeatures(star);
+    EXPECT_GE(localizer.PedalCompact().Localize(star, kStaff, recognizer.Features()), 0);
 }
 
 // The f printed under a stem's end on the symbols pages (its box spans the

@@ -128,10 +128,13 @@ TEST(EngravedMarks, MarksOfTheScannedSymbolsPagesAgainstTheirTruth)
 // wide); a staff line under a head, broken by white specks, was a tenuto,
 // and so was the bottom of a speckled half note whose head box ended two
 // rows short of its ink. A pedal release's star between two staves, its
-// top tracing as a wedge, was a wedge accent of the chord below it.
+// top tracing as a wedge, was a wedge accent of the chord below it. The
+// top of a head on ledger lines above a stave, cut by the tenuto window's
+// bottom row under a stem ending over it, was a tenuto of the stem's chord.
 TEST(EngravedMarks, NoAccentOrTenutoOnPagesWithoutScripts)
 {
-    for (const char* name : {"dynamics_20_scan300-1", "chords_20_scan300-1", "piano_noisy-1", "orchestra_noisy-1"}) {
+    for (const char* name :
+         {"dynamics_20_scan300-1", "chords_20_scan300-1", "piano_noisy-1", "orchestra_noisy-1", "dynamics_16-1"}) {
         CEngravedStaves pages(name);
         int accents = 0;
         int tenutos = 0;
