@@ -577,13 +577,11 @@ CNoteEvent* AsNoteEvent(CMidiEvent* event)
 {
     if (event == nullptr || (event->GetStatus() & 0xE0) != 0x80)
         return nullptr;
-    // A note is of one of two classes: comparing the type is the cast's
-    // whole test, at a fraction of its cost, and an overlap check asks it of
-    // every note it passes.
-    const std::type_info& type = typeid(*event);
-    return type == typeid(CNoteEvent) || type == typeid(CVoiceNoteEvent)
-               ? static_cast<CNoteEvent*>(event)
-               : nullptr;
+    // Only a note's class (a file's note or a score's, one derived from the
+    // other) answers IsNote: one virtual call is the cast's whole test, where
+    // comparing type_info compares the classes' names when they differ, and
+    // an overlap check and every partner lookup ask it of each note.
+    return event->IsNote() ? static_cast<CNoteEvent*>(event) : nullptr;
 }
 
 CControlEvent* AsControlEvent(CMidiEvent* event)
