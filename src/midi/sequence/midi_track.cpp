@@ -491,12 +491,14 @@ int CMidiTrack::ResolveNoteOverlaps(CMidiContext& ctx, std::uint16_t handle)
         return 0;
     CMidiEvent* event = EventAt(handle);
     CNoteEvent* on = AsNoteEvent(event);
-    if (on == nullptr || !on->IsNoteOn() || on->GetPartner(ctx) == nullptr) {
+    // A note's partner stands in the note's own track: read through this
+    // track, not found again through the song for every note passed.
+    if (on == nullptr || !on->IsNoteOn() || on->GetPartnerIn(*this) == nullptr) {
         if (event != nullptr)
             event->Delete(ctx, this, true, nullptr);
         return kHintEventsRemoved;
     }
-    auto* off = static_cast<CNoteEvent*>(on->GetPartner(ctx));
+    CNoteEvent* off = on->GetPartnerIn(*this);
     if (on->GetAbsoluteTime() == off->GetAbsoluteTime()) {
         on->Delete(ctx, this, true, nullptr);
         return kHintEventsRemoved;
@@ -523,7 +525,7 @@ int CMidiTrack::ResolveNoteOverlaps(CMidiContext& ctx, std::uint16_t handle)
         CNoteEvent* note = AsNoteEvent(EventAt(h));
         if (note == nullptr || note == on || note == off || !samePitchAndChannel(*note, *on))
             continue;
-        auto* partner = static_cast<CNoteEvent*>(note->GetPartner(ctx));
+        CNoteEvent* partner = note->GetPartnerIn(*this);
         if (partner == nullptr)
             continue;
         NoteSpan a = note->IsNoteOn() ? NoteSpan{note, partner} : NoteSpan{partner, note};
