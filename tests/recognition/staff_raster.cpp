@@ -33,6 +33,13 @@ void FillWhite(CTestPage& page, int left, int top, int right, int bottom)
     Fill(page, left, top, right, bottom, false);
 }
 
+void DrawRows(CTestPage& page, int left, int top, std::span<const char* const> rows)
+{
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; rows[y][x] != '\0'; ++x)
+            page.SetBlack(left + static_cast<int>(x), top + static_cast<int>(y), rows[y][x] == '#');
+}
+
 StaffRecord MakeStaffRecord(const RasterStaff& staff, int strokeBase)
 {
     StaffRecord record{};

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 // Five lines `thickness` rows thick and `spacing` apart, from column `left`
@@ -28,6 +29,9 @@ void DrawStaff(CTestPage& page, const RasterStaff& staff);
 // Blackens (whitens) the pixels of [left, right) x [top, bottom).
 void FillBlack(CTestPage& page, int left, int top, int right, int bottom);
 void FillWhite(CTestPage& page, int left, int top, int right, int bottom);
+// Sets the pixels of `rows` from column `left` and row `top`: '#' black,
+// any other character white (a row ends at its terminating zero).
+void DrawRows(CTestPage& page, int left, int top, std::span<const char* const> rows);
 
 // The staff record of a drawn staff: XStart and XEnd its ends, three level
 // breakpoints at the lines' first rows, its spacing, and `strokeBase`.

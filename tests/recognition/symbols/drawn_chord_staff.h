@@ -5,6 +5,7 @@
 
 #include "recognition/drawn_glyphs.h"
 #include "drawn_shapes.h"
+#include "transfer_storage.h"
 
 #include "recognition/staff_raster.h"
 #include "recognition/symbols/loc_stave.h"
@@ -43,15 +44,12 @@ public:
         m_built = std::make_unique<CBuiltPage>(m_image);
         m_record = MakeStaffRecord(m_staff, 10);
         m_descriptor = m_built->Page().Descriptor();
-        m_storage.assign(kTransferBufferCount, std::vector<std::int16_t>(2048));
-        for (int k = 0; k < kTransferBufferCount; ++k)
-            m_buffers[k] = m_storage[k].data();
         m_stave = std::make_unique<CLocStave>();
         m_stave->Reset();
         const int h = m_height;
         m_stave->m_Params.Set(&m_record, &m_descriptor, (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4,
                               false);
-        m_stave->m_Params.m_pTrBuf = &m_buffers;
+        m_stave->m_Params.m_pTrBuf = m_transfer.Buffers();
         for (const LRect& r : stems)
             m_stave->NewStem().m_rcStem = r;
         return *m_stave;
@@ -66,7 +64,6 @@ private:
     std::unique_ptr<CBuiltPage> m_built;
     StaffRecord m_record{};
     PageDescriptor m_descriptor{};
-    std::vector<std::vector<std::int16_t>> m_storage;
-    TransferBuffers m_buffers{};
+    CTransferStorage m_transfer;
     std::unique_ptr<CLocStave> m_stave;
 };

@@ -6,6 +6,7 @@
 #include "recognition/drawn_glyphs.h"
 #include "drawn_shapes.h"
 #include "engraved_staves.h"
+#include "transfer_storage.h"
 
 #include "recognition/pages/barlines/space_barlines.h"
 #include "recognition/pages/barlines/thin_symbol_test.h"
@@ -45,11 +46,8 @@ public:
     {
         m_record = MakeStaffRecord(m_staff, 5 * m_staff.thickness);
         m_descriptor = m_built.Page().Descriptor();
-        m_storage.assign(kTransferBufferCount, std::vector<std::int16_t>(2048));
-        for (int k = 0; k < kTransferBufferCount; ++k)
-            m_buffers[k] = m_storage[k].data();
         m_params.Set(&m_record, &m_descriptor, (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4, false);
-        m_params.m_pTrBuf = &m_buffers;
+        m_params.m_pTrBuf = m_transfer.Buffers();
     }
 
     CRecognitionPage& Page() { return m_built.Page(); }
@@ -90,8 +88,7 @@ private:
     CBuiltPage m_built;
     StaffRecord m_record{};
     PageDescriptor m_descriptor{};
-    std::vector<std::vector<std::int16_t>> m_storage;
-    TransferBuffers m_buffers{};
+    CTransferStorage m_transfer;
     CLocStaveParams m_params;
 };
 
@@ -321,20 +318,15 @@ TEST(ScannedFlags, AnEighthsFlagIsCountedOnAScan)
     constexpr int kTop = 100;
     for (const Case& c : cases) {
         CTestPage image(300, 300);
-        for (std::size_t y = 0; y < c.rows.size(); ++y)
-            for (std::size_t x = 0; c.rows[y][x] != '\0'; ++x)
-                image.SetBlack(kLeft + static_cast<int>(x), kTop + static_cast<int>(y), c.rows[y][x] == '#');
+        DrawRows(image, kLeft, kTop, c.rows);
         const RasterStaff staff{20, 280, kTop + 20, 20, 3};
         const StaffRecord record = MakeStaffRecord(staff, 5 * staff.thickness);
         CBuiltPage built(image);
         const PageDescriptor descriptor = built.Page().Descriptor();
-        std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount, std::vector<std::int16_t>(2048));
-        TransferBuffers buffers{};
-        for (int k = 0; k < kTransferBufferCount; ++k)
-            buffers[k] = storage[static_cast<std::size_t>(k)].data();
+        CTransferStorage transfer;
         CLocStaveParams params;
         params.Set(&record, &descriptor, 22, 22, false);
-        params.m_pTrBuf = &buffers;
+        params.m_pTrBuf = transfer.Buffers();
         params.m_nStaffHeight = 79;
         const LRect stem{kLeft + c.stem.left, kTop + c.stem.top, kLeft + c.stem.right, kTop + c.stem.bottom};
         LRect flags{};
@@ -480,9 +472,7 @@ TEST(ScannedFlags, AHookedFlagClimbsAcrossAStaffLine)
     constexpr int kLeft = 100;
     constexpr int kTop = 100;
     CTestPage image(300, 300);
-    for (std::size_t y = 0; y < std::size(kRows); ++y)
-        for (std::size_t x = 0; kRows[y][x] != '\0'; ++x)
-            image.SetBlack(kLeft + static_cast<int>(x), kTop + static_cast<int>(y), kRows[y][x] == '#');
+    DrawRows(image, kLeft, kTop, kRows);
     // The staff lines at rows 31, 53, 75, 97 and 119 (as the page's staff
     // record has them, 18 black a column across the five).
     const RasterStaff staff{20, 280, kTop + 31, 22, 4};

@@ -6,6 +6,7 @@
 
 #include "recognition/drawn_glyphs.h"
 #include "drawn_shapes.h"
+#include "transfer_storage.h"
 
 #include "recognition/staff_raster.h"
 #include "recognition/symbols/loc_note.h"
@@ -44,11 +45,8 @@ public:
     {
         m_record = MakeStaffRecord(m_staff, 5 * m_staff.thickness);
         m_descriptor = m_built.Page().Descriptor();
-        m_storage.assign(kTransferBufferCount, std::vector<std::int16_t>(2048));
-        for (int k = 0; k < kTransferBufferCount; ++k)
-            m_buffers[k] = m_storage[k].data();
         m_params.Set(&m_record, &m_descriptor, (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4, false);
-        m_params.m_pTrBuf = &m_buffers;
+        m_params.m_pTrBuf = m_transfer.Buffers();
     }
 
     CRecognitionPage& Page() { return m_built.Page(); }
@@ -136,8 +134,7 @@ private:
     CBuiltPage m_built;
     StaffRecord m_record{};
     PageDescriptor m_descriptor{};
-    std::vector<std::vector<std::int16_t>> m_storage;
-    TransferBuffers m_buffers{};
+    CTransferStorage m_transfer;
     CLocStaveParams m_params;
 };
 
@@ -488,23 +485,16 @@ TEST(ScannedHeads, TheHoleWalkStartsPastARimNotABeam)
     constexpr int kTop = 100;
     for (const Case& c : cases) {
         CTestPage image(300, 300);
-        for (std::size_t y = 0; y < c.rows.size(); ++y)
-            for (std::size_t x = 0; c.rows[y][x] != '\0'; ++x)
-                image.SetBlack(kLeft + static_cast<int>(x), kTop + static_cast<int>(y),
-                               c.rows[y][x] == '#');
+        DrawRows(image, kLeft, kTop, c.rows);
         // The staff's lines: for the rim, the one through row 1 is the fourth.
         const RasterStaff staff{20, 280, kTop + 1 - 3 * c.spacing, c.spacing, 3};
         const StaffRecord record = MakeStaffRecord(staff, 5 * staff.thickness);
         CBuiltPage built(image);
         const PageDescriptor descriptor = built.Page().Descriptor();
-        std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount,
-                                                       std::vector<std::int16_t>(2048));
-        TransferBuffers buffers{};
-        for (int k = 0; k < kTransferBufferCount; ++k)
-            buffers[k] = storage[static_cast<std::size_t>(k)].data();
+        CTransferStorage transfer;
         CLocStaveParams params;
         params.Set(&record, &descriptor, 27, c.hollowWidth, false);
-        params.m_pTrBuf = &buffers;
+        params.m_pTrBuf = transfer.Buffers();
         CLocNote note;
         note.m_rcHead = {kLeft + c.head.left, kTop + c.head.top, kLeft + c.head.right,
                          kTop + c.head.bottom};
@@ -726,20 +716,15 @@ TEST(ScannedHeads, AHeadDrawnOffItsLineIsTestedOnItsOwnRows)
     constexpr int kTop = 100;
     for (const Case& c : cases) {
         CTestPage image(300, 300);
-        for (std::size_t y = 0; y < c.rows.size(); ++y)
-            for (std::size_t x = 0; c.rows[y][x] != '\0'; ++x)
-                image.SetBlack(kLeft + static_cast<int>(x), kTop + static_cast<int>(y), c.rows[y][x] == '#');
+        DrawRows(image, kLeft, kTop, c.rows);
         const RasterStaff staff{20, 280, kTop, c.spacing, 3};
         const StaffRecord record = MakeStaffRecord(staff, 5 * staff.thickness);
         CBuiltPage built(image);
         const PageDescriptor descriptor = built.Page().Descriptor();
-        std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount, std::vector<std::int16_t>(2048));
-        TransferBuffers buffers{};
-        for (int k = 0; k < kTransferBufferCount; ++k)
-            buffers[k] = storage[static_cast<std::size_t>(k)].data();
+        CTransferStorage transfer;
         CLocStaveParams params;
         params.Set(&record, &descriptor, c.filledWidth, c.hollowWidth, false);
-        params.m_pTrBuf = &buffers;
+        params.m_pTrBuf = transfer.Buffers();
         const LRect trial{kLeft + c.trial.left, kTop + c.trial.top, kLeft + c.trial.right, kTop + c.trial.bottom};
         CLocNote note;
         const int found = note.Classify(built.Page(), 0, c.pos, trial, params);
@@ -865,20 +850,15 @@ TEST(ScannedHeads, TheLineBetweenTwoHeadsAThirdApartIsNoHead)
     constexpr int kFilledWidth = 22;
     constexpr int kHollowWidth = 24;
     CTestPage image(300, 300);
-    for (std::size_t y = 0; y < std::size(kThirdOnAScan); ++y)
-        for (std::size_t x = 0; kThirdOnAScan[y][x] != '\0'; ++x)
-            image.SetBlack(kLeft + static_cast<int>(x), kTop + static_cast<int>(y), kThirdOnAScan[y][x] == '#');
+    DrawRows(image, kLeft, kTop, kThirdOnAScan);
     const RasterStaff staff{20, 280, kTop + kTopLineRow, kSpacing, 3};
     const StaffRecord record = MakeStaffRecord(staff, 5 * staff.thickness);
     CBuiltPage built(image);
     const PageDescriptor descriptor = built.Page().Descriptor();
-    std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount, std::vector<std::int16_t>(2048));
-    TransferBuffers buffers{};
-    for (int k = 0; k < kTransferBufferCount; ++k)
-        buffers[k] = storage[static_cast<std::size_t>(k)].data();
+    CTransferStorage transfer;
     CLocStaveParams params;
     params.Set(&record, &descriptor, kFilledWidth, kHollowWidth, false);
-    params.m_pTrBuf = &buffers;
+    params.m_pTrBuf = transfer.Buffers();
     for (const Case& c : cases) {
         const LRect trial{kLeft + c.trial.left, kTop + c.trial.top, kLeft + c.trial.right, kTop + c.trial.bottom};
         CLocNote note;
@@ -1007,20 +987,15 @@ TEST(ScannedHeads, TheThickBarBesideARepeatsThinLineIsNoHead)
     constexpr int kFilledWidth = 22;
     constexpr int kHollowWidth = 24;
     CTestPage image(300, 300);
-    for (std::size_t y = 0; y < std::size(kRepeatBar); ++y)
-        for (std::size_t x = 0; kRepeatBar[y][x] != '\0'; ++x)
-            image.SetBlack(kLeft + static_cast<int>(x), kTop + static_cast<int>(y), kRepeatBar[y][x] == '#');
+    DrawRows(image, kLeft, kTop, kRepeatBar);
     const RasterStaff staff{20, 280, kTop + kTopLineRow, kSpacing, 3};
     const StaffRecord record = MakeStaffRecord(staff, 5 * staff.thickness);
     CBuiltPage built(image);
     const PageDescriptor descriptor = built.Page().Descriptor();
-    std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount, std::vector<std::int16_t>(2048));
-    TransferBuffers buffers{};
-    for (int k = 0; k < kTransferBufferCount; ++k)
-        buffers[k] = storage[static_cast<std::size_t>(k)].data();
+    CTransferStorage transfer;
     CLocStaveParams params;
     params.Set(&record, &descriptor, kFilledWidth, kHollowWidth, false);
-    params.m_pTrBuf = &buffers;
+    params.m_pTrBuf = transfer.Buffers();
     // The trials right of the line (x 2014 to 2018) where the bar passed.
     const LRect trials[] = {{19, 10, 44, 29}, {19, 72, 44, 91}};
     const int positions[] = {135, 129};

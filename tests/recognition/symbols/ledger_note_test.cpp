@@ -5,6 +5,7 @@
 #include "drawn_chord_staff.h"
 #include "engraved_staves.h"
 
+#include "recognition/staff_raster.h"
 #include "recognition/symbols/ledger_note_recognizer.h"
 
 #include <gtest/gtest.h>
@@ -306,9 +307,7 @@ TEST(LedgerNoteRecognizer, WholeNotesOfNoisyAndTurnedPages)
     for (const Case& c : cases) {
         CWholeNoteStaff staff(4 * c.spacing);
         const int top = staff.Y(c.line) - c.lineRow;
-        for (std::size_t r = 0; r < c.rows.size(); ++r)
-            for (int x = 0; c.rows[r][x] != '\0'; ++x)
-                staff.Image().SetBlack(kLeft + x, top + static_cast<int>(r), c.rows[r][x] == '#');
+        DrawRows(staff.Image(), kLeft, top, c.rows);
         const LRect candidate{kLeft + c.candidate.left, top + c.candidate.top, kLeft + c.candidate.right,
                               top + c.candidate.bottom};
         CLedgerNoteRecognizer& recognizer = staff.Recognizer();
@@ -434,9 +433,7 @@ TEST(LedgerNoteRecognizer, ANoisyWaveBesideAChordIsNoWholeNote)
     constexpr int kLeft = 300;
     CWholeNoteStaff staff(4 * kNoisySpacing);
     const int top = staff.Y(kNoteBottomLineCode) - kBottomLineRow;
-    for (std::size_t r = 0; r < std::size(kWave); ++r)
-        for (int x = 0; kWave[r][x] != '\0'; ++x)
-            staff.Image().SetBlack(kLeft + x, top + static_cast<int>(r), kWave[r][x] == '#');
+    DrawRows(staff.Image(), kLeft, top, kWave);
     CLedgerNoteRecognizer& recognizer = staff.Recognizer();
     int restClass = -1;
     // The chord's two heads first, as on the page: the fits of later
@@ -553,9 +550,7 @@ TEST(LedgerNoteRecognizer, AWaveBesideAChordHoldsNoHeadOfIt)
     constexpr int kLeft = 300;
     CWholeNoteStaff staff(4 * kSpacing);
     const int top = staff.Y(kNoteTopLineCode) - kTopLineRow;
-    for (std::size_t r = 0; r < std::size(kWave); ++r)
-        for (int x = 0; kWave[r][x] != '\0'; ++x)
-            staff.Image().SetBlack(kLeft + x, top + static_cast<int>(r), kWave[r][x] == '#');
+    DrawRows(staff.Image(), kLeft, top, kWave);
     CLedgerNoteRecognizer& recognizer = staff.Recognizer();
     int restClass = -1;
     recognizer.RecognizeOutsideStaffNote({kLeft + 7, top + 8, kLeft + 15, top + 62}, 0, restClass, staff.Params());

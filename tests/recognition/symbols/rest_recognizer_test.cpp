@@ -6,6 +6,7 @@
 #include "engraved_staves.h"
 #include "scanned_rest_rows.h"
 
+#include "recognition/staff_raster.h"
 #include "recognition/symbols/rest_recognizer.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +72,7 @@ Recognized RecognizeScannedRows(std::span<const char* const> rows, int left, int
                                 int lineTop, int spacing, int thickness = 3)
 {
     CTestPage image(2400, 500);
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        for (std::size_t x = 0; rows[y][x] != '\0'; ++x)
-            image.SetBlack(left + static_cast<int>(x), top + static_cast<int>(y), rows[y][x] == '#');
+    DrawRows(image, left, top, rows);
     const RasterStaff staff{left - 300, left + 300, lineTop, spacing, thickness};
     CBuiltPage built(image);
     PageStaffTable table{};

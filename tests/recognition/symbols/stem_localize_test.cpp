@@ -6,6 +6,7 @@
 
 #include "drawn_chord_staff.h"
 
+#include "recognition/staff_raster.h"
 #include "recognition/symbols/loc_exceptions.h"
 
 #include <gtest/gtest.h>
@@ -394,9 +395,7 @@ TEST(StemLocalize, TheTopHeadOfAScannedChordOffItsStemIsTried)
     constexpr int kTopLineRow = 11; // the rows' top line, drawn at 400
     CDrawnChordStaff staff(kScanHeight);
     const int top = staff.Y(136) - kTopLineRow;
-    for (std::size_t y = 0; y < std::size(kChord); ++y)
-        for (std::size_t x = 0; kChord[y][x] != '\0'; ++x)
-            staff.Image().SetBlack(kLeft + static_cast<int>(x), top + static_cast<int>(y), kChord[y][x] == '#');
+    DrawRows(staff.Image(), kLeft, top, kChord);
     // The stem as found (x 1027 to 1030, rows 1670 to 1771), drawn on below the rows.
     const int stemBottom = top + 131;
     staff.Stem(kLeft + 28, top + static_cast<int>(std::size(kChord)), stemBottom);
@@ -532,9 +531,7 @@ TEST(StemLocalize, TheRimsOfStackedWholeNotesKeepNoHead)
     constexpr int kBelowBottomLine = 40; // the rows start 40 rows under the bottom line of the staff above
     CDrawnChordStaff staff(kScanHeight);
     const int top = staff.Y(128) + kBelowBottomLine;
-    for (std::size_t y = 0; y < std::size(kChord); ++y)
-        for (std::size_t x = 0; kChord[y][x] != '\0'; ++x)
-            staff.Image().SetBlack(kLeft + static_cast<int>(x), top + static_cast<int>(y), kChord[y][x] == '#');
+    DrawRows(staff.Image(), kLeft, top, kChord);
     CLocStave& stave = staff.Build({LRect{kLeft + 30, top + 28, kLeft + 34, top + 89}});
     CLocStem& s = stave.GetStem(0);
     s.Localize(staff.Page(), stave.m_Params, false);

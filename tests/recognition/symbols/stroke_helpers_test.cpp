@@ -3,6 +3,7 @@
 // outside the expected one; the reach of strokes.
 
 #include "drawn_shapes.h"
+#include "recognition/staff_raster.h"
 #include "recognition/symbols/chord_marks.h"
 #include "recognition/symbols/dot_finder.h"
 #include "recognition/symbols/stroke_extents.h"
@@ -192,9 +193,7 @@ TEST(DotOnAStroke, APieceOfAStemIsNoDot)
         "...............###............",
     };
     const auto scanned = [](CTestPage& p) {
-        for (int y = 0; y < static_cast<int>(std::size(kStemBesideAHead)); ++y)
-            for (int x = 0; kStemBesideAHead[y][x] != '\0'; ++x)
-                p.SetBlack(40 + x, 20 + y, kStemBesideAHead[y][x] == '#');
+        DrawRows(p, 40, 20, kStemBesideAHead);
     };
     struct Case {
         const char* name;
