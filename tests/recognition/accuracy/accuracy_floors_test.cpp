@@ -392,7 +392,12 @@ const std::vector<PageFloors> kPageFloors = {
          // No stem read along an arpeggio beside its chord.
          {SymbolKind::Arpeggio, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
+         // The fermatas over the last chords, their dots broken by specks.
+         {SymbolKind::Articulation, 0.95, 0.95},
      }},
+    // The fermata over the last chord, its crest widened by the turn: no
+    // staccato for its dot.
+    {"piano_rotated-1", 0.95, 0.95, {{SymbolKind::Articulation, 0.95, 0.95}}},
     // Notes high on ledger lines above a treble staff, nearer the bass
     // staff above, beside its beamed chords.
     {"piano_dense-1",
@@ -494,6 +499,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Articulation, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
+    // The fermata under a whole rest, its dot's top row off its middle.
+    {"rests_scan300-1", 0.95, 0.95, {{SymbolKind::Articulation, 0.95, 0.95}}},
     {"line_symbols_scan300-1",
      0.95,
      0.95,
