@@ -8,6 +8,9 @@
 namespace
 {
 
+// Round: neither side twice the other, as the dot finder holds a dot.
+constexpr int kSpeckledDotAspect = 2;
+
 // The black run through (x, y) along its row (`alongRow`) or its column,
 // carried across white gaps of at most kSpeckledDotGap pixels with ink
 // beyond them, and no longer than `most` once carried (a longer run is
@@ -65,15 +68,16 @@ bool FindSpeckledDot(const CRecognitionPage& page, const SRect& window, int x, i
             continue;
         // The row through the column's middle, then the column through
         // that row's middle: the box of a round dot.
-        const PageRun row = CarriedRun(page, x, (column.start + column.end) / 2, true, most);
+        const int middleRow = (column.start + column.end) / 2;
+        const PageRun row = CarriedRun(page, x, middleRow, true, most);
         if (!inRange(row))
             continue;
-        const PageRun middle = CarriedRun(page, (row.start + row.end) / 2, (column.start + column.end) / 2, false, most);
+        const PageRun middle = CarriedRun(page, (row.start + row.end) / 2, middleRow, false, most);
         if (!inRange(middle))
             continue;
         const int width = row.Width();
         const int height = middle.Width();
-        if (std::max(width, height) >= 2 * std::min(width, height))
+        if (std::max(width, height) >= kSpeckledDotAspect * std::min(width, height))
             continue;
         SRect box{};
         SetSRect(box, row.start, middle.start, row.end, middle.end);
