@@ -274,6 +274,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::NoteHead, 0.98, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
+         // The page prints no articulation: no speck is one.
+         {SymbolKind::Articulation, 0.95, 0.95},
      }},
     {"arpeggios-1",
      0.95,
