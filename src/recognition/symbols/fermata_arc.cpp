@@ -5,6 +5,7 @@
 #include "recognition/symbols/wedge_trace.h"
 
 #include "recognition/symbols/dot_finder.h"
+#include "recognition/symbols/speckled_dot.h"
 
 #include <algorithm>
 
@@ -28,6 +29,11 @@ constexpr int kArcDifferNumerator = 3;
 constexpr int kArcDifferDenominator = 5;
 // The stroke widths within a factor of 2 of each other.
 constexpr int kArcWidthFactor = 2;
+// The crest's top row is at most 3w/4 wide. An arc is flat at its crest,
+// not pointed like a wedge: its top row is about w/2 on engraved pages and
+// a turned page, straightened, widened it a pixel past the wedge's w/2.
+constexpr int kArcWidestPointNumerator = 3;
+constexpr int kArcWidestPointDenominator = 4;
 // The dot: at least 2 pixels across.
 constexpr int kArcSmallestDot = 2;
 
@@ -111,8 +117,12 @@ int TraceFermataArc(const CRecognitionPage& page, const SRect& window, int a, in
         SetSRect(dotWindow, row(c.left, k).end, std::min(dotFrom, dotTo), row(c.right, k).start,
                  std::max(dotFrom, dotTo) + 1);
         SRect dot{};
-        if (IsSRectEmpty(dotWindow) ||
-            FindDotInRect(page, dotWindow, rows, edges, kArcSmallestDot, box.right - box.left, 0, dot) == 0)
+        if (IsSRectEmpty(dotWindow))
+            return false;
+        // A noisy scan's salt breaks the dot's outline; read across it, down
+        // the point's column, once the arc itself has passed.
+        if (FindDotInRect(page, dotWindow, rows, edges, kArcSmallestDot, box.right - box.left, 0, dot) == 0 &&
+            !FindSpeckledDot(page, dotWindow, c.pointX, w, dot))
             return false;
         box.bottom = std::max(box.bottom, dot.bottom);
         result = box;
@@ -121,7 +131,8 @@ int TraceFermataArc(const CRecognitionPage& page, const SRect& window, int a, in
         return true;
     };
     WedgeCandidate found;
-    if (!WalkWedges(page, window, w, direction, test, found))
+    if (!WalkWedges(page, window, w, kArcWidestPointNumerator * w / kArcWidestPointDenominator, direction, test,
+                    found))
         return 0;
     out = result;
     widthLeft = resultLeft;

@@ -25,7 +25,11 @@ bool ClipToPage(const CRecognitionPage& page, Window& w)
 
 // A dot in the window: a black row run minDot..maxDot wide whose column
 // through its middle is as tall, with white rows just above and below it.
-// Its box (right and bottom exclusive); false when none.
+// Beyond that column's ends the dot's rounded rim may go on a row or two
+// off the middle column (a scanned dot's top row, narrower than the
+// smallest dot, beside it): rows whose ink lies within the run's columns
+// belong to the dot, as long as it stays at most maxDot high. Its box
+// (right and bottom exclusive); false when none.
 bool FindIsolatedDot(const CRecognitionPage& page, const Window& w, int minDot, int maxDot, SRect& dot)
 {
     for (int y = w.top; y < w.bottom; ++y)
@@ -44,10 +48,22 @@ bool FindIsolatedDot(const CRecognitionPage& page, const Window& w, int minDot, 
                 const PageRun r = RowRunAt(page, std::max(run.start - 1, 0), row);
                 return !r.black && r.end >= std::min(run.end + 1, page.Width());
             };
-            if (!whiteRow(column.start - 1) || !whiteRow(column.end))
+            const auto rimRow = [&](int row) {
+                if (row < 0 || row >= page.Height() || run.start == 0 || run.end >= page.Width())
+                    return false;
+                const PageRun before = RowRunAt(page, run.start - 1, row);
+                return !before.black && before.end < run.end && !RowRunAt(page, run.end, row).black;
+            };
+            int top = column.start;
+            int bottom = column.end;
+            while (bottom - top < maxDot && rimRow(top - 1))
+                --top;
+            while (bottom - top < maxDot && rimRow(bottom))
+                ++bottom;
+            if (!whiteRow(top - 1) || !whiteRow(bottom))
                 continue;
-            dot = {static_cast<std::int16_t>(run.start), static_cast<std::int16_t>(column.start),
-                   static_cast<std::int16_t>(run.end), static_cast<std::int16_t>(column.end)};
+            dot = {static_cast<std::int16_t>(run.start), static_cast<std::int16_t>(top),
+                   static_cast<std::int16_t>(run.end), static_cast<std::int16_t>(bottom)};
             return true;
         }
     return false;

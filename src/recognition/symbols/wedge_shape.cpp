@@ -37,6 +37,8 @@ constexpr int kOpenRowsDivisor = 2;
 // The widths are measured when at least 3n/5 of the 2n traced values differ.
 constexpr int kDifferNumerator = 3;
 constexpr int kDifferDenominator = 5;
+// The point's row run is at most w/2 wide.
+constexpr int kWidestPointDivisor = 2;
 
 // The spreading score of a stroke's edge over its first n rows.
 int SpreadScore(const std::vector<StrokeRow>& rows, int n, bool leftEdge)
@@ -122,7 +124,7 @@ int TraceWedge(const CRecognitionPage& page, const SRect& window, int a, int w, 
         return OpenUnderPoint(page, c, n, toOpening);
     };
     WedgeCandidate found;
-    if (!WalkWedges(page, window, w, direction, test, found))
+    if (!WalkWedges(page, window, w, w / kWidestPointDivisor, direction, test, found))
         return 0;
     const int n = std::min(static_cast<int>(found.left.size()), static_cast<int>(found.right.size())) & ~1;
     const int lastRow = found.pointRow + toOpening * (n - 1);

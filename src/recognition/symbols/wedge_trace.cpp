@@ -114,7 +114,7 @@ int ColumnOfLongestRunAbove(const CRecognitionPage& page, int x0, int x1, int y,
     return ColumnOfLongestRun(page, x0, x1, y, mode, limit, false);
 }
 
-bool WalkWedges(const CRecognitionPage& page, const SRect& window, int w, int direction,
+bool WalkWedges(const CRecognitionPage& page, const SRect& window, int w, int widestPoint, int direction,
                 const std::function<bool(const WedgeCandidate&)>& test, WedgeCandidate& found)
 {
     const int cx = (window.left + window.right) / 2;
@@ -155,7 +155,7 @@ bool WalkWedges(const CRecognitionPage& page, const SRect& window, int w, int di
         RowRun(page, x, row, run);
         c.pointX = (run.start + run.end) / 2;
         c.pointRow = row;
-        if (run.end - run.start > w / 2 || c.pointX < window.left || c.pointX >= window.right)
+        if (run.end - run.start > widestPoint || c.pointX < window.left || c.pointX >= window.right)
             continue;
         if (!TraceStroke(page, x, row, toOpening, -1, w, height, c.left) ||
             !TraceStroke(page, x, row, toOpening, 1, w, height, c.right))

@@ -39,8 +39,9 @@ struct WedgeCandidate {
 
 // Walks the candidates of `window` (already on the page) in turn, hands
 // each one whose point and strokes were traced to `test`, and stops at the
-// first it accepts: true with that one in `found`. `w` is the head width.
-bool WalkWedges(const CRecognitionPage& page, const SRect& window, int w, int direction,
+// first it accepts: true with that one in `found`. `w` is the head width;
+// a point whose row run is wider than `widestPoint` is no candidate.
+bool WalkWedges(const CRecognitionPage& page, const SRect& window, int w, int widestPoint, int direction,
                 const std::function<bool(const WedgeCandidate&)>& test, WedgeCandidate& found);
 
 // A wedge (an accent's or an up-bow's): 1 with its rectangle in `out` and

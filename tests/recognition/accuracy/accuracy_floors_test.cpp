@@ -274,6 +274,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::NoteHead, 0.98, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
+         // The page prints no articulation: no speck is one.
+         {SymbolKind::Articulation, 0.95, 0.95},
      }},
     {"arpeggios-1",
      0.95,
@@ -392,7 +394,12 @@ const std::vector<PageFloors> kPageFloors = {
          // No stem read along an arpeggio beside its chord.
          {SymbolKind::Arpeggio, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
+         // The fermatas over the last chords, their dots broken by specks.
+         {SymbolKind::Articulation, 0.95, 0.95},
      }},
+    // The fermata over the last chord, its crest widened by the turn: no
+    // staccato for its dot.
+    {"piano_rotated-1", 0.95, 0.95, {{SymbolKind::Articulation, 0.95, 0.95}}},
     // Notes high on ledger lines above a treble staff, nearer the bass
     // staff above, beside its beamed chords.
     {"piano_dense-1",
@@ -494,6 +501,8 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Articulation, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
+    // The fermata under a whole rest, its dot's top row off its middle.
+    {"rests_scan300-1", 0.95, 0.95, {{SymbolKind::Articulation, 0.95, 0.95}}},
     {"line_symbols_scan300-1",
      0.95,
      0.95,
