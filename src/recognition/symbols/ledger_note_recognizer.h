@@ -83,6 +83,10 @@ private:
     void MeasureHoleRows(const LRect& box);
     void MeasureHoleColumns(const LRect& box, int row);
     int CountRowStrokes(const LRect& box) const;
+    // The rows of column x's ink run through row y, counted out from y while
+    // the ink's row run is at most `widest` long (stopping once past 0.2
+    // spacings): how far a thin stroke runs on by itself.
+    int ThinRun(int x, int y, int widest) const;
     // Whether the ink left and right of the hole in the middle row is alike.
     bool RimsBalanced(const LRect& box) const;
     bool CheckLedgerCount(const LRect& box, int code) const;
