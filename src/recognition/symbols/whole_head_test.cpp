@@ -33,12 +33,6 @@ constexpr int kMiddleStroke = 9;
 // noisy page's speck on a ledger line under a whole note's rim took the
 // line's rows as its own, counted as a third stroke, and the note was lost).
 constexpr int kStrokeWidthDivisor = 4;
-// A white gap in a stroke as small as a speck of ink (at most 2 pixels
-// across and 0.2 spacings down) does not cut it in two: the black speck is
-// no stroke, and the white speck is none either (a scan's speckles split
-// the rim of a whole note into two strokes, and the note was refused).
-constexpr int kWhiteSpeck = kThinStroke;
-constexpr double kWhiteSpeckRun = kThinStrokeRun;
 // Beside the hole in the middle row, the thinner rim holds at least a third
 // of the ink of the thicker: a box fitted over an arpeggio's wave and the
 // left half of the head it touches has the wave on one side of the white
@@ -188,15 +182,6 @@ int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
     const int h = box.Height();
     const int middleRow = box.top + h / 2;
     const int quarter = box.Width() / 4;
-    // Whether the white columns from `from` up to `to` of row y are a speck.
-    const auto whiteSpeck = [&](int from, int to, int y) {
-        if (to - from > kWhiteSpeck)
-            return false;
-        for (int x = from; x < to; ++x)
-            if (m_runs.Column(x, y).Width() > kWhiteSpeckRun * m_nSpacing)
-                return false;
-        return true;
-    };
     int most = 0;
     for (const int y : {box.top + h / 4, middleRow, box.top + 3 * h / 4}) {
         int strokes = 0;
@@ -211,7 +196,9 @@ int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
             const int widest = box.Width() / kStrokeWidthDivisor;
             if (end - start <= kThinStroke && ThinRun(start, y, widest) <= kThinStrokeRun * m_nSpacing)
                 continue;
-            const bool sameStroke = strokes > 0 && whiteSpeck(lastEnd, start, y);
+            // A white speck does not cut a stroke in two (a scan's speckles
+            // split the rim of a whole note into two strokes).
+            const bool sameStroke = strokes > 0 && IsWhiteSpeck(lastEnd, start, y);
             lastEnd = end;
             if (sameStroke)
                 continue;
