@@ -83,6 +83,10 @@ private:
     void MeasureHoleRows(const LRect& box);
     void MeasureHoleColumns(const LRect& box, int row);
     int CountRowStrokes(const LRect& box) const;
+    // The rows of column x's ink run through row y, counted out from y while
+    // the ink's row run is at most `widest` long (stopping once past 0.2
+    // spacings): how far a thin stroke runs on by itself.
+    int ThinRun(int x, int y, int widest) const;
     // Whether the ink left and right of the hole in the middle row is alike.
     bool RimsBalanced(const LRect& box) const;
     bool CheckLedgerCount(const LRect& box, int code) const;
@@ -91,6 +95,13 @@ private:
     bool Black(int x, int y) const;
     // Whether the ink at (x, y) is a speck: a noisy page's dot, no rim.
     bool IsSpeck(int x, int y) const;
+    // Whether the white columns from `from` up to `to` of row y are a speck
+    // of white: a noisy page's gap in a stroke, which does not cut it.
+    bool IsWhiteSpeck(int from, int to, int y) const;
+    // How wide the rim's ink left of column x is in row y (x - 1 black): a
+    // black speck alone is passed to the ink beyond it when that lies right
+    // of `left`, and white specks inside the rim do not cut it.
+    int RimWidthLeftOf(int x, int y, int left) const;
 
     const CRecognitionPage& m_page;
     PageRunIndex m_runs;

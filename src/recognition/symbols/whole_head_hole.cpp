@@ -16,7 +16,9 @@ namespace
 {
 
 // More than 5 hole rows with an ink run shorter than 5 pixels just left of
-// the white mean no hole (rows, pixels).
+// the white mean no hole (rows, pixels). That run is the rim's: on a noisy
+// page a speck in the hole or a white speck in the rim stood for it, six
+// rows of one whole note read thin and the note was lost.
 constexpr int kThinSideRows = 5;
 constexpr int kThinSideRun = 5;
 // A white run longer than 0.4 of the width in the row below the top or
@@ -24,7 +26,8 @@ constexpr int kThinSideRun = 5;
 constexpr double kOpenEdgeShare = 0.4;
 // A bound of that white at most 2 pixels across whose column run is at
 // most 0.2 spacings is a speck of a noisy page beyond the head's rim, not
-// the rim (pixels, spacings).
+// the rim (pixels, spacings); white of that size is a white speck, which
+// cuts no stroke or rim.
 constexpr int kSpeckWidth = 2;
 constexpr double kSpeckRun = 0.2;
 // The line's column: a vertical ink run of at most max(9, thickness / 5
@@ -78,8 +81,7 @@ void CLedgerNoteRecognizer::MeasureHoleRows(const LRect& box)
         m_nHoleWidth = std::max(m_nHoleWidth, white.Width());
         sum += white.Width();
         ++rows;
-        const PageRun side = m_runs.Row(white.start - 1, y);
-        if (side.black && side.Width() < kThinSideRun)
+        if (RimWidthLeftOf(white.start, y, box.left) < kThinSideRun)
             ++thin;
     }
     if (rows > 0)
@@ -133,6 +135,38 @@ void CLedgerNoteRecognizer::MeasureHoleColumns(const LRect& box, int row)
 bool CLedgerNoteRecognizer::IsSpeck(int x, int y) const
 {
     return m_runs.Row(x, y).Width() <= kSpeckWidth && m_runs.Column(x, y).Width() <= kSpeckRun * m_nSpacing;
+}
+
+bool CLedgerNoteRecognizer::IsWhiteSpeck(int from, int to, int y) const
+{
+    if (to - from > kSpeckWidth)
+        return false;
+    for (int x = from; x < to; ++x)
+        if (m_runs.Column(x, y).Width() > kSpeckRun * m_nSpacing)
+            return false;
+    return true;
+}
+
+int CLedgerNoteRecognizer::RimWidthLeftOf(int x, int y, int left) const
+{
+    PageRun rim = m_runs.Row(x - 1, y);
+    if (!rim.black)
+        return 0;
+    // A speck standing in the hole: the rim is the ink beyond its white,
+    // when that white ends inside the box.
+    if (rim.start > left && IsSpeck(rim.start, y)) {
+        const PageRun before = m_runs.Row(rim.start - 1, y);
+        if (before.start > left)
+            rim = m_runs.Row(before.start - 1, y);
+    }
+    const int end = rim.end;
+    while (rim.start > 0) {
+        const PageRun gap = m_runs.Row(rim.start - 1, y);
+        if (gap.start <= 0 || !IsWhiteSpeck(gap.start, gap.end, y))
+            break;
+        rim = m_runs.Row(gap.start - 1, y);
+    }
+    return end - rim.start;
 }
 
 bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)

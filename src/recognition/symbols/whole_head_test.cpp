@@ -28,12 +28,11 @@ constexpr int kMaxStrokes = 3;
 constexpr int kThinStroke = 2;
 constexpr double kThinStrokeRun = 0.2;
 constexpr int kMiddleStroke = 9;
-// A white gap in a stroke as small as a speck of ink (at most 2 pixels
-// across and 0.2 spacings down) does not cut it in two: the black speck is
-// no stroke, and the white speck is none either (a scan's speckles split
-// the rim of a whole note into two strokes, and the note was refused).
-constexpr int kWhiteSpeck = kThinStroke;
-constexpr double kWhiteSpeckRun = kThinStrokeRun;
+// A thin stroke's run goes on only over rows where its ink is no wider than
+// a quarter of the box: a wider run there is a line or a rim it touches (a
+// noisy page's speck on a ledger line under a whole note's rim took the
+// line's rows as its own, counted as a third stroke, and the note was lost).
+constexpr int kStrokeWidthDivisor = 4;
 // Beside the hole in the middle row, the thinner rim holds at least a third
 // of the ink of the thicker: a box fitted over an arpeggio's wave and the
 // left half of the head it touches has the wave on one side of the white
@@ -165,20 +164,24 @@ bool CLedgerNoteRecognizer::RimsBalanced(const LRect& box) const
     return kRimBalance * std::min(left, right) >= std::max(left, right);
 }
 
+int CLedgerNoteRecognizer::ThinRun(int x, int y, int widest) const
+{
+    const PageRun column = m_runs.Column(x, y);
+    const int most = static_cast<int>(kThinStrokeRun * m_nSpacing) + 1;
+    const auto thin = [&](int row) { return m_runs.Row(x, row).Width() <= widest; };
+    int rows = 1;
+    for (int row = y - 1; row >= column.start && rows < most && thin(row); --row)
+        ++rows;
+    for (int row = y + 1; row < column.end && rows < most && thin(row); ++row)
+        ++rows;
+    return rows;
+}
+
 int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
 {
     const int h = box.Height();
     const int middleRow = box.top + h / 2;
     const int quarter = box.Width() / 4;
-    // Whether the white columns from `from` up to `to` of row y are a speck.
-    const auto whiteSpeck = [&](int from, int to, int y) {
-        if (to - from > kWhiteSpeck)
-            return false;
-        for (int x = from; x < to; ++x)
-            if (m_runs.Column(x, y).Width() > kWhiteSpeckRun * m_nSpacing)
-                return false;
-        return true;
-    };
     int most = 0;
     for (const int y : {box.top + h / 4, middleRow, box.top + 3 * h / 4}) {
         int strokes = 0;
@@ -190,12 +193,12 @@ int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
                 continue;
             const int start = std::max(run.start, box.left);
             const int end = std::min(run.end, box.right);
-            if (end - start <= kThinStroke) {
-                const PageRun column = m_runs.Column(start, y);
-                if (column.Width() <= kThinStrokeRun * m_nSpacing)
-                    continue;
-            }
-            const bool sameStroke = strokes > 0 && whiteSpeck(lastEnd, start, y);
+            const int widest = box.Width() / kStrokeWidthDivisor;
+            if (end - start <= kThinStroke && ThinRun(start, y, widest) <= kThinStrokeRun * m_nSpacing)
+                continue;
+            // A white speck does not cut a stroke in two (a scan's speckles
+            // split the rim of a whole note into two strokes).
+            const bool sameStroke = strokes > 0 && IsWhiteSpeck(lastEnd, start, y);
             lastEnd = end;
             if (sameStroke)
                 continue;

@@ -272,6 +272,9 @@ const std::vector<PageFloors> kPageFloors = {
      0.98,
      {
          {SymbolKind::NoteHead, 0.98, 0.95},
+         // The page prints no rest: a whole note lost to specks on its
+         // ledger line or in its hole left its measure a whole rest.
+         {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
          // The page prints no articulation: no speck is one.

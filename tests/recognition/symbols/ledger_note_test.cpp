@@ -703,7 +703,13 @@ TEST(LedgerNoteRecognizer, EngravedWholeNotes)
 // the gap of the last piano staff, three whole notes a third apart on the
 // second to fourth ledger lines in one piece, kept one head: the piece's
 // even slices, 20 rows for heads 17 apart, cut the lower two through their
-// rims.
+// rims. On orchestra_noisy-1 the whole note above the first ledger line
+// over staff 11 was lost: in the row three quarters down its box a speck
+// left of the rim sits on the ledger line, and its column run, the line's
+// rows with it, made it a third stroke across the head. Its whole note in
+// the space under staff 6's top line, specks in the hole and white specks
+// in the rim, read six hole rows with a thin ink run left of the white (no
+// hole) once the box's middle column fell beside a speck.
 TEST(LedgerNoteRecognizer, LeftPiecesOfHeadsOnLedgerLines)
 {
     struct Offer {
@@ -722,6 +728,8 @@ TEST(LedgerNoteRecognizer, LeftPiecesOfHeadsOnLedgerLines)
         {"piano-1", 15, {{{1765, 3313, 1800, 3332}, 1}}, 1775, 1806},
         {"chords_16-1", 3, {{{855, 1161, 877, 1178}, 1}, {{855, 1184, 877, 1237}, 3}}, 866, 893},
         {"chords_16-1", 7, {{{859, 2472, 897, 2532}, 3}}, 868, 896},
+        {"orchestra_noisy-1", 11, {{{1008, 2302, 1025, 2325}, 1}}, 1010, 1040},
+        {"orchestra_noisy-1", 6, {{{2139, 1335, 2154, 1358}, 1}}, 2141, 2172},
     };
     for (const Case& c : cases) {
         CEngravedStaves staves(c.page);
