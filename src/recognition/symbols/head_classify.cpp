@@ -96,6 +96,10 @@ LRect OntoHeadInk(const CRecognitionPage& page, const LRect& head)
 // hollow test on the width so measured is tried when it is wider than the
 // mean width by more than the retry's sixth of the trial height (a column
 // or two more tips ragged trials over the hollow test's bound).
+// The retry is for a head of the page's own hollow width: the width so
+// measured lies in the hollow test's full width band (Wh's quarters).
+constexpr int kCrowdedWidthLeastQuarters = 3; // 3/4 Wh, where that band starts
+constexpr int kCrowdedWidthMostQuarters = 5;  // 5/4 Wh, where it ends
 // The stave's strokeBase is the ink of a column crossing its five lines.
 constexpr int kLinesInStaff = 5;
 
@@ -199,8 +203,10 @@ int CLocNote::Classify(const CRecognitionPage& page, int left, int pos, const LR
     if (!BlankPastAGap(std::span<std::int16_t>(profile, static_cast<std::size_t>(n)), tw / 2,
                        LineInk(params.m_pStaff->strokeBase)))
         return 0;
-    const int wg = WidthByMean(fromStem, params.m_nHeadWidthB);
-    if (wg - wm > th / kRetryHeightDivisor && test(wg, true)) {
+    const int wh = params.m_nHeadWidthB;
+    const int wg = WidthByMean(fromStem, wh);
+    if (wg - wm > th / kRetryHeightDivisor && 4 * wg >= kCrowdedWidthLeastQuarters * wh &&
+        4 * wg <= kCrowdedWidthMostQuarters * wh && test(wg, true)) {
         m_bKeep = 1;
         return 1;
     }
