@@ -92,7 +92,9 @@ LRect OntoHeadInk(const CRecognitionPage& page, const LRect& head)
 // raises that mean above a hollow head's rims instead, and the mean width
 // ends a few columns into the head. Past the first column beyond half the
 // trial that holds no more than a staff line's ink, the gap between the
-// head and the other symbol, the window is read again as that column; a
+// head and the sign, the window is read again as that column (a head left
+// of its stem only: right of it, the window reaches toward the next note,
+// and its accidental stands beyond the stem); a
 // hollow test on the width so measured is tried when it is wider than the
 // mean width by more than the retry's sixth of the trial height (a column
 // or two more tips ragged trials over the hollow test's bound).
@@ -200,6 +202,8 @@ int CLocNote::Classify(const CRecognitionPage& page, int left, int pos, const LR
         m_bKeep = 1;
         return 1;
     }
+    if (left == 0) // right of its stem, a head's accidental stands beyond the stem
+        return 0;
     if (!BlankPastAGap(std::span<std::int16_t>(profile, static_cast<std::size_t>(n)), tw / 2,
                        LineInk(params.m_pStaff->strokeBase)))
         return 0;
