@@ -90,14 +90,14 @@ LRect OntoHeadInk(const CRecognitionPage& page, const LRect& head)
 // head lower the profile's mean below the head's own columns. An accidental
 // printed close before the head (a sharp's uprights taller than the head)
 // raises that mean above a hollow head's rims instead, and the mean width
-// ends a few columns into the head. Past the first column beyond half the
-// trial that holds no more than a staff line's ink, the gap between the
-// head and the sign, the window is read again as that column (a head left
-// of its stem only: right of it, the window reaches toward the next note,
-// and its accidental stands beyond the stem); a
-// hollow test on the width so measured is tried when it is wider than the
-// mean width by more than the retry's sixth of the trial height (a column
-// or two more tips ragged trials over the hollow test's bound).
+// ends a few columns into the head. For a head left of its stem (right of
+// it the window reaches toward the next note; its own accidental stands
+// beyond the stem), past the first column beyond half the trial that holds
+// no more than a staff line's ink, the gap between the head and the sign,
+// the window is read again as that column, and the hollow test is tried on
+// the width so measured when it is wider than the mean width by more than
+// the retry's sixth of the trial height (a column or two more tips ragged
+// trials over the hollow test's bound).
 // The retry is for a head of the page's own hollow width: the width so
 // measured lies in the hollow test's full width band (Wh's quarters).
 constexpr int kCrowdedWidthLeastQuarters = 3; // 3/4 Wh, where that band starts

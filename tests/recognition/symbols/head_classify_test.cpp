@@ -1010,7 +1010,7 @@ TEST(ScannedHeads, TheThickBarBesideARepeatsThinLineIsNoHead)
 
 // A half note and its sharp on a real scan (D0392410, G sharp on the
 // treble staff's fourth line, stem up at x 1050; x 995 to 1060, rows 2846
-// to 2893, lines 20 rows apart): the sharp stands six columns before the
+// to 2893, lines 20 rows apart): the sharp stands eight columns before the
 // head, joined to its rim by the line, and its uprights, taller than the
 // head, lie in the window beyond the trial. They raise the profile's mean
 // above the hollow head's rims, the mean width ends 16 columns from the
