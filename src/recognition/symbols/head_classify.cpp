@@ -1,6 +1,7 @@
 // Whether a note head stands on a trial rectangle beside a stem: the head's
 // width is measured from the stem side two ways, and the head cut to each
-// width is given to the hollow and the filled shape test.
+// width is given to the hollow and the filled shape test; a hollow head
+// an accidental crowds is measured again without the sign.
 
 #include "recognition/symbols/loc_note.h"
 
@@ -85,6 +86,45 @@ LRect OntoHeadInk(const CRecognitionPage& page, const LRect& head)
     return moved;
 }
 
+// The window reaches beyond the trial so that the blank columns past the
+// head lower the profile's mean below the head's own columns. An accidental
+// printed close before the head (a sharp's uprights taller than the head)
+// raises that mean above a hollow head's rims instead, and the mean width
+// ends a few columns into the head. For a head left of its stem (right of
+// it the window reaches toward the next note; its own accidental stands
+// beyond the stem), past the first column beyond half the trial that holds
+// no more than a staff line's ink, the gap between the head and the sign,
+// the window is read again as that column, and the hollow test is tried on
+// the width so measured when it is wider than the mean width by more than
+// the retry's sixth of the trial height (a column or two more tips ragged
+// trials over the hollow test's bound).
+// The retry is for a head of the page's own hollow width: the width so
+// measured lies in the hollow test's full width band (Wh's quarters).
+constexpr int kCrowdedWidthLeastQuarters = 3; // 3/4 Wh, where that band starts
+constexpr int kCrowdedWidthMostQuarters = 5;  // 5/4 Wh, where it ends
+// The stave's strokeBase is the ink of a column crossing its five lines.
+constexpr int kLinesInStaff = 5;
+
+// The ink of one staff line in a column, rounded up.
+int LineInk(int strokeBase)
+{
+    return (strokeBase + kLinesInStaff - 1) / kLinesInStaff;
+}
+
+// `fromStem` (index 0 next to the stem) read as its first column past
+// `least` that holds at most `lineInk`, beyond that column; false when no
+// column is that blank.
+bool BlankPastAGap(std::span<std::int16_t> fromStem, int least, int lineInk)
+{
+    const int n = static_cast<int>(fromStem.size());
+    for (int c = least + 1; c < n; ++c)
+        if (fromStem[c] <= lineInk) {
+            std::fill(fromStem.begin() + c + 1, fromStem.end(), fromStem[c]);
+            return true;
+        }
+    return false;
+}
+
 // The trial cut (or extended) to `width` columns from its stem side.
 LRect CutFromStemSide(const LRect& trial, int left, int width)
 {
@@ -159,6 +199,18 @@ int CLocNote::Classify(const CRecognitionPage& page, int left, int pos, const LR
         return ClassifyFilled(page, params) != 0;
     };
     if (test(wm, true) || test(wr, false) || (wm - wr > th / kRetryHeightDivisor && test(wr, true))) {
+        m_bKeep = 1;
+        return 1;
+    }
+    if (left == 0) // right of its stem, a head's accidental stands beyond the stem
+        return 0;
+    if (!BlankPastAGap(std::span<std::int16_t>(profile, static_cast<std::size_t>(n)), tw / 2,
+                       LineInk(params.m_pStaff->strokeBase)))
+        return 0;
+    const int wh = params.m_nHeadWidthB;
+    const int wg = WidthByMean(fromStem, wh);
+    if (wg - wm > th / kRetryHeightDivisor && 4 * wg >= kCrowdedWidthLeastQuarters * wh &&
+        4 * wg <= kCrowdedWidthMostQuarters * wh && test(wg, true)) {
         m_bKeep = 1;
         return 1;
     }

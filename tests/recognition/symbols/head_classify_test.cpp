@@ -1008,6 +1008,106 @@ TEST(ScannedHeads, TheThickBarBesideARepeatsThinLineIsNoHead)
     }
 }
 
+// A half note and its sharp on a real scan (D0392410, G sharp on the
+// treble staff's fourth line, stem up at x 1050; x 995 to 1060, rows 2846
+// to 2893, lines 20 rows apart): the sharp stands eight columns before the
+// head, joined to its rim by the line, and its uprights, taller than the
+// head, lie in the window beyond the trial. They raise the profile's mean
+// above the hollow head's rims, the mean width ends 16 columns from the
+// stem in a 24-column head, and the head was refused (score 0.40); the half
+// rest after it then took the measure's first beat. Measured without the
+// sign's ink past the gap, the head is found; the trial on the space above,
+// where the line and the sign's crossing stroke stand, stays empty.
+TEST(ScannedHeads, AHalfNoteCrowdedByItsSharpIsMeasuredWithoutIt)
+{
+    constexpr const char* kSharpAndHead[] = {
+        "...........#........###.................................####......",
+        "..........##........###.................................####......",
+        "..........##.........##.................................####......",
+        "..........###.......####...............................#####......",
+        "####.....########...#########.........#..###########.#############",
+        "##################################################################",
+        "###.##############################################################",
+        ".....######################.##.#########.....###...#....######....",
+        "..........####......####.................................##.......",
+        "..........###.......####.................................##.......",
+        "..........###......########.............................###.......",
+        "..........####...##########.............................###.......",
+        "..........#####.###########.............................###.......",
+        "..........####..###########.............................###.......",
+        "........###################..............................##.......",
+        "......####################....................########..###.......",
+        "......###################...................##########.###........",
+        ".....#################...................################.........",
+        ".....#################.................#########....#####.........",
+        ".....#################...............#########........####........",
+        ".....#########.....###..............#######............###........",
+        ".....#######.......###.............#######.............###........",
+        "......#####........###............########............####........",
+        "........####.......###............#######...........#######.......",
+        ".###....#####...######.#.#.#..#.###########..#####################",
+        ".#################################################################",
+        "..################################################################",
+        "....###################.##############..####....#########........#",
+        "........####.......####........#####.............#######..........",
+        "........####........###.........###.............#######...........",
+        "........####.......#####........###............########...........",
+        "........####.......######.......###..........#########............",
+        "........####...##########.......###........##########.............",
+        "........##################.......###.....###########..............",
+        "........#################........####...###########...............",
+        ".......###.##############........#################................",
+        "......###################..........###########....................",
+        ".....####################.........................................",
+        ".....###################..........................................",
+        ".....##################...........................................",
+        ".....##################...........................................",
+        ".....##########..######...........................................",
+        ".....########.....#####...........................................",
+        ".....######.......#####..........................................#",
+        "################.#######...##########..#######........############",
+        "######################################.#############..############",
+        "######################################.#########...#..#####.######",
+        "....##.##########.#####...########.###..##.##.....................",
+    };
+    constexpr int kLeft = 100;
+    constexpr int kTop = 100;
+    constexpr int kSpacing = 20;
+    constexpr int kFourthLineRow = 24;
+    constexpr int kStrokeBase = 16; // the page's staff, five lines of three rows and more
+    constexpr int kFilledWidth = 24;
+    constexpr int kHollowWidth = 25;
+    CTestPage image(300, 300);
+    DrawRows(image, kLeft, kTop, kSharpAndHead);
+    const RasterStaff staff{20, 280, kTop + kFourthLineRow - 3 * kSpacing, kSpacing, 3};
+    const StaffRecord record = MakeStaffRecord(staff, kStrokeBase);
+    CBuiltPage built(image);
+    const PageDescriptor descriptor = built.Page().Descriptor();
+    CTransferStorage transfer;
+    CLocStaveParams params;
+    params.Set(&record, &descriptor, kFilledWidth, kHollowWidth, false);
+    params.m_pTrBuf = transfer.Buffers();
+    struct Case {
+        const char* name;
+        LRect trial; // in the rows' pixels, left of the stem, as laid
+        int pos;
+        int hollow;  // 1: a hollow head found there
+    };
+    const Case cases[] = {
+        {"the half note on the line", {29, 16, 56, 34}, 130, 1},
+        {"the space above it", {29, 6, 56, 24}, 131, 0},
+    };
+    for (const Case& c : cases) {
+        const LRect trial{kLeft + c.trial.left, kTop + c.trial.top, kLeft + c.trial.right, kTop + c.trial.bottom};
+        CLocNote note;
+        const int found = note.Classify(built.Page(), 1, c.pos, trial, params);
+        EXPECT_EQ(found != 0 && note.m_bFilled == 0, c.hollow != 0) << c.name << ": score " << note.m_dScore;
+        if (c.hollow != 0) {
+            EXPECT_GE(note.m_rcHead.Width(), 3 * kHollowWidth / 4) << c.name;
+        }
+    }
+}
+
 TEST(DrawnHeads, ASolidHeadScoresOneWithoutTheFeatures)
 {
     CDrawnHeadStaff staff(40, kGlyphNoteheadBlack, 129, true);
