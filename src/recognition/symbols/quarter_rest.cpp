@@ -127,14 +127,25 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
         // of its lower part was taken.)
         const int topRows =
             static_cast<int>(kQuarterFeatures[kQuarterFirstRowFeature].hi * kQuarterLengthUnit * sp);
-        int first = 0;
-        for (int i = 1; i <= lower && i < topRows; ++i) {
-            const PageRun run = m_runs.Row(middle, rect.top + i);
-            if ((run.black && run.Width() >= shortRun) || IsLineEdgeRow(rect.top + i, rect))
+        // A line's edge rows are the line's as well, on either side of it:
+        // a scan's line blurs into the rest's ink beside it (a first row
+        // on a line's ragged lower edge, or a top that widens into the
+        // next line's upper edge, was taken for the top's widest row).
+        int first = -1;
+        for (int i = 0; i <= lower && i < topRows; ++i) {
+            const int y = rect.top + i;
+            const PageRun run = m_runs.Row(middle, y);
+            if (run.black && run.Width() >= shortRun)
                 break;
-            if (count(i) > count(first))
+            if (IsLineEdgeRow(y, rect) || LineRowBeside(y, rect.left, rect.right) != 0) {
+                if (first >= 0)
+                    break;
+                continue;
+            }
+            if (first < 0 || count(i) > count(first))
                 first = i;
         }
+        first = std::max(first, 0);
         out[2] = first / (kQuarterLengthUnit * sp);
         out[3] = count(first) / sp;
     }
