@@ -654,6 +654,8 @@ const std::vector<PageFloors> kPageFloors = {
      0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
+         // Two voices' quarter rests at one time, one over the other.
+         {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
@@ -670,7 +672,7 @@ const std::vector<PageFloors> kPageFloors = {
      0.72,
      {
          {SymbolKind::NoteHead, 0.81, 0.86},
-         {SymbolKind::Rest, 0.70, 0.85},
+         {SymbolKind::Rest, 0.80, 0.86},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
