@@ -145,6 +145,35 @@ bool entryRestIsOtherVoice(const SelectedStave& s, int chord, int position)
                                            : position <= heads.m_nLowest - kEntryRestHeadClearance;
 }
 
+// Whether the chord at `chord` holds rests only and `point` lies above or
+// below each rest's box: two voices' rests at one time stand one over the
+// other (the upper voice's quarter rest in the staff, the lower voice's
+// under it), so the rest is the other voice there. A point inside a rest's
+// box is another reading of that rest.
+bool entryRestBesideRests(const SelectedStave& s, int chord, SPoint point)
+{
+    const std::uint8_t* record = s.RecordAt(chord);
+    if (record == nullptr)
+        return false;
+    const int available = s.Available(chord);
+    const int end = GetChordSize(record, available);
+    int rests = 0;
+    for (int at = ChordStemsStart(record, available); at > 0 && at < end;) {
+        const int size = StemGroupSize(record + at, available - at);
+        if (size <= 0)
+            return false;
+        for (int n = RecordSizeOf(record + at); n > 0 && n < size; n += RecordSizeOf(record + at + n))
+            if (GetObjectType(record + at + n) == OT_NOTE)
+                return false;
+        const SRect& box = StemView(record + at).m_Header.m_rcBox;
+        if (point.y >= box.top && point.y < box.bottom)
+            return false;
+        ++rests;
+        at += size;
+    }
+    return rests > 0;
+}
+
 // Whether a rest at `point` (staff position `position`) stands right after
 // the chord at `chord` rather than at it: the chord's stems all go up, the
 // rest lies clear above its heads (on the stems' side) and more than a
@@ -338,7 +367,7 @@ int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry)
         const int position = StaffPositionAt(context, 0, point);
         if (entryRestStandsAfter(s, chord, position, point))
             newChord = true;
-        else if (!entryRestIsOtherVoice(s, chord, position))
+        else if (!entryRestIsOtherVoice(s, chord, position) && !entryRestBesideRests(s, chord, point))
             return kInsertRefused;
     }
     if (!newChord && entry.m_bOtherVoiceOnly && entry.m_bNote &&

@@ -60,6 +60,12 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
             return chord;
         };
     };
+    // The lower voice's quarter rest under the staff (stave y 0 to 40).
+    const auto restUnderTheStaff = [](NoteSystem& f) {
+        StemPlan plan = NoteSystem::Plan(0, {});
+        plan.box = {150, 55, 160, 95};
+        return f.Writer().Chord(150, {plan});
+    };
     const auto upSecond = second(kStemUp);
     const auto downSecond = second(kStemDown);
     NoteEntry byPoint = NoteSystem::Note(kStemDown);
@@ -133,6 +139,13 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
          [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
         {"ARestBelowHeadsGoingUpIsTheirOtherVoice", oneStem, otherVoice(NoteSystem::Rest()), 156,
          (136 - 126) * 5, kTheChord, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
+        // Two voices' rests at one time stand one over the other: a rest
+        // above or below every rest of a chord of rests is its other voice;
+        // one inside a rest's box is that rest read again.
+        {"ARestOverAnotherVoicesRestJoinsIt", restUnderTheStaff, otherVoice(NoteSystem::Rest()), 156, 20,
+         kTheChord, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
+        {"ARestInsideARestsBoxIsNoOtherVoice", restUnderTheStaff, otherVoice(NoteSystem::Rest()), 156, 75, -1,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
         {"ARestAgainstTheHeadsIsNoOtherVoice", oneStem, otherVoice(NoteSystem::Rest()), 156, (136 - 131) * 5,
          -1, [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 1); }},
         {"ARestAtAChordGoingBothWaysIsNoOtherVoice", upAndDown, otherVoice(NoteSystem::Rest()), 156,

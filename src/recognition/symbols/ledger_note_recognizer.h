@@ -82,6 +82,9 @@ private:
     bool MeasureHeadHole(const LRect& box);
     void MeasureHoleRows(const LRect& box);
     void MeasureHoleColumns(const LRect& box, int row);
+    // Whether the white of the middle row runs out past the box's top or
+    // bottom: white between two strokes, not a hole a head's rims close.
+    bool HoleRunsOut(const LRect& box) const;
     int CountRowStrokes(const LRect& box) const;
     // The rows of column x's ink run through row y, counted out from y while
     // the ink's row run is at most `widest` long (stopping once past 0.2

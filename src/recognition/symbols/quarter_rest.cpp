@@ -111,7 +111,7 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
         // The whole run on the page: a staff line crossing the rest runs
         // far past the candidate, and its rows are not the rest's.
         const PageRun run = m_runs.Row(middle, rect.top + i);
-        if (run.black && run.Width() >= shortRun)
+        if ((run.black && run.Width() >= shortRun) || IsLineEdgeRow(rect.top + i, rect))
             continue;
         if (lower < 0 || count(i) > count(lower))
             lower = i;
@@ -127,14 +127,25 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
         // of its lower part was taken.)
         const int topRows =
             static_cast<int>(kQuarterFeatures[kQuarterFirstRowFeature].hi * kQuarterLengthUnit * sp);
-        int first = 0;
-        for (int i = 1; i <= lower && i < topRows; ++i) {
-            const PageRun run = m_runs.Row(middle, rect.top + i);
+        // A line's edge rows are the line's as well, on either side of it:
+        // a scan's line blurs into the rest's ink beside it (a first row
+        // on a line's ragged lower edge, or a top that widens into the
+        // next line's upper edge, was taken for the top's widest row).
+        int first = -1;
+        for (int i = 0; i <= lower && i < topRows; ++i) {
+            const int y = rect.top + i;
+            const PageRun run = m_runs.Row(middle, y);
             if (run.black && run.Width() >= shortRun)
                 break;
-            if (count(i) > count(first))
+            if (IsLineEdgeRow(y, rect) || LineRowBeside(y, rect.left, rect.right) != 0) {
+                if (first >= 0)
+                    break;
+                continue;
+            }
+            if (first < 0 || count(i) > count(first))
                 first = i;
         }
+        first = std::max(first, 0);
         out[2] = first / (kQuarterLengthUnit * sp);
         out[3] = count(first) / sp;
     }
@@ -149,6 +160,8 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
             if (RunEndPastSpecks(run, rect.top + i, m_page.Width()) - run.start >= shortRun)
                 continue;
         }
+        if (IsLineEdgeRow(rect.top + i, rect))
+            continue;
         if (upper < 0 || count(i) > count(upper))
             upper = i;
     }
@@ -240,25 +253,40 @@ double CRestRecognizer::ScoreQuarter(const LRect& rect, bool& refused)
     return sum / kQuarterFeatureCount;
 }
 
+int CRestRecognizer::LineRowBeside(int y, int left, int right) const
+{
+    const int lineWidth = static_cast<int>(kQuarterFollowWidth * m_nSpacing);
+    for (const int toward : {1, -1}) {
+        for (int d = 1; d <= kQuarterLineEdgeRows; ++d) {
+            const PageRun line = m_runs.Row(left, y + toward * d);
+            if (line.black && line.Width() >= lineWidth && line.start <= left && line.end >= right)
+                return toward * d;
+        }
+    }
+    return 0;
+}
+
+bool CRestRecognizer::IsLineEdgeRow(int y, const LRect& rect) const
+{
+    if (!Black(rect.left - 1, y) && !Black(rect.right, y))
+        return false;
+    return LineRowBeside(y, rect.left - 1, rect.right + 1) != 0;
+}
+
 PageRun CRestRecognizer::WithoutLineEdge(PageRun run, int y, const LRect& rect) const
 {
     if (run.start >= rect.left && run.end <= rect.right)
         return run;
-    const int lineWidth = static_cast<int>(kQuarterFollowWidth * m_nSpacing);
-    for (const int toward : {1, -1}) {
-        for (int d = 1; d <= kQuarterLineEdgeRows; ++d) {
-            const PageRun line = m_runs.Row(run.start, y + toward * d);
-            if (!line.black || line.Width() < lineWidth || line.start > run.start || line.end < run.end)
-                continue;
-            // The row beyond the line's edge rows, on the rest's side.
-            const int away = y + toward * (d - 1 - kQuarterLineEdgeRows);
-            while (run.end > rect.right && !Black(run.end - 1, away))
-                --run.end;
-            while (run.start < rect.left && !Black(run.start, away))
-                ++run.start;
-            return run;
-        }
-    }
+    const int beside = LineRowBeside(y, run.start, run.end);
+    if (beside == 0)
+        return run;
+    // The row beyond the line's edge rows, on the rest's side.
+    const int toward = beside > 0 ? 1 : -1;
+    const int away = y + beside - toward * (1 + kQuarterLineEdgeRows);
+    while (run.end > rect.right && !Black(run.end - 1, away))
+        --run.end;
+    while (run.start < rect.left && !Black(run.start, away))
+        ++run.start;
     return run;
 }
 

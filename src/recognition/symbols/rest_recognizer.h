@@ -122,6 +122,13 @@ private:
     // lies off the staff and that leaves out ink on both sides; false (and
     // `rect` kept) otherwise.
     bool FitJoinedInkOffStaff(LRect& rect) const;
+    // Whether row `y` is a staff line's edge beside `rect`: inked just
+    // outside it, next to a line's row.
+    bool IsLineEdgeRow(int y, const LRect& rect) const;
+    // The signed row offset from `y` to the nearest staff line row (within
+    // a line's edge rows) that runs from `left` to `right` or further; 0
+    // if none.
+    int LineRowBeside(int y, int left, int right) const;
 
     // Flagged rests.
     void TrimRestBottom(LRect& rect);

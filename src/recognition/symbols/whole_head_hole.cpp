@@ -30,6 +30,14 @@ constexpr double kOpenEdgeShare = 0.4;
 // cuts no stroke or rim.
 constexpr int kSpeckWidth = 2;
 constexpr double kSpeckRun = 0.2;
+// A head's rims close its hole above and below: when more than a quarter
+// of the hole's columns run on white past the box's top or bottom by more
+// than half a spacing, the white lies between two strokes (the "it" of a
+// "Rit." over the staff, its box a slice cut across the letters), not in
+// a head (spacings; a share of the columns, so a scan's broken rim does not
+// open a head's hole).
+constexpr double kHoleRunOut = 0.5;
+constexpr int kRunOutShareDivisor = 4;
 // The line's column: a vertical ink run of at most max(9, thickness / 5
 // + 2, 0.3 spacings) pixels inside the box. The third bound is the mend:
 // a ledger line is drawn thicker than a staff line, and at 600 dpi
@@ -132,6 +140,30 @@ void CLedgerNoteRecognizer::MeasureHoleColumns(const LRect& box, int row)
     m_dRoughness = static_cast<double>(rises) / (to - from);
 }
 
+bool CLedgerNoteRecognizer::HoleRunsOut(const LRect& box) const
+{
+    const int middle = (box.left + box.right) / 2;
+    int y = (box.top + box.bottom) / 2;
+    while (y < box.bottom && Black(middle, y))
+        ++y;
+    if (y >= box.bottom)
+        return false;
+    const PageRun white = m_runs.Row(middle, y);
+    const int from = std::max(white.start, box.left);
+    const int to = std::min(white.end, box.right);
+    const int reach = static_cast<int>(kHoleRunOut * m_nSpacing);
+    int above = 0;
+    int below = 0;
+    for (int x = from; x < to; ++x) {
+        const PageRun column = m_runs.Column(x, y);
+        if (column.start < box.top - reach)
+            ++above;
+        if (column.end > box.bottom + reach)
+            ++below;
+    }
+    return std::max(above, below) * kRunOutShareDivisor > to - from;
+}
+
 bool CLedgerNoteRecognizer::IsSpeck(int x, int y) const
 {
     return m_runs.Row(x, y).Width() <= kSpeckWidth && m_runs.Column(x, y).Width() <= kSpeckRun * m_nSpacing;
@@ -186,6 +218,10 @@ bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
                 }
                 x = std::max(x + 1, m_runs.Row(x, y).end);
             }
+        }
+        if (HoleRunsOut(box)) {
+            m_nHoleWidth = -1;
+            return false;
         }
         return true;
     }

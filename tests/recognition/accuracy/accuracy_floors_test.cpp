@@ -666,6 +666,8 @@ const std::vector<PageFloors> kPageFloors = {
      0.95,
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
+         // Two voices' quarter rests at one time, one over the other.
+         {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
@@ -678,11 +680,11 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"D0392410-1.256",
+     0.77,
      0.76,
-     0.74,
      {
-         {SymbolKind::NoteHead, 0.84, 0.89},
-         {SymbolKind::Rest, 0.76, 0.92},
+         {SymbolKind::NoteHead, 0.86, 0.91},
+         {SymbolKind::Rest, 0.84, 0.90},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},

@@ -488,7 +488,21 @@ TEST(RestRecognizer, ScannedRestsWithRaggedLinesAndSpecks)
     }
 }
 
-// Quarter rests of a real scan:
+// Quarter rests of a real scan, whose lines come apart in gaps of a few
+// pixels: the rows beside a line, inked out from the rest as far as the
+// next gap, passed for the rest's own (no run 1.3 spacings long), so the
+// run walk widened the rest to them and the shape took them for the
+// widest rows of its upper and lower parts.
+// - across three lines, edge rows left and right of it: widened by 16
+//   columns, it scored 0.68 (0.78 with the walk mended alone) of the
+//   0.835 it needs;
+// - across three lines, edge rows left of it: widened by 24 columns, 0.68;
+// - its lowest wide rows just above a line, inside it: taken before and
+//   kept (leaving out every row near a line lost it);
+// - its first row on a line's ragged lower edge, its top widening into the
+//   next line's upper edge: those rows were taken for its top's widest
+//   (0.95 spacings, beyond the feature's 0.724), and the rest scored 0.82
+//   of the 0.835 it needs;
 // - above the staff, its tail on the top line: with no line crossing its
 //   top, the widest row of its top part was looked for down to its lower
 //   part, beyond the 0.86 spacings its feature rates, and the rest was
@@ -510,6 +524,10 @@ TEST(RestRecognizer, ScannedQuarterRests)
         int thickness = 3;
     };
     const Case cases[] = {
+        {"edge rows either side", kQuarterOverRaggedLines, 36, 69, -2},
+        {"edge rows to its left", kQuarterOverLineEdges, 32, 68, -3},
+        {"widest rows beside a line", kQuarterWidestBesideALine, 31, 67, -8},
+        {"its top between two lines' edges", kQuarterBetweenLineEdges, 51, 75, -9},
         {"above the staff", kQuarterAboveTheStaff, 36, 68, 53},
         {"under the staff, of an older cut", kQuarterUnderTheStaff, 35, 60, -151, 21, 2},
         {"under the staff, between parentheses", kQuarterBetweenParentheses, 47, 75, -143, 21},
