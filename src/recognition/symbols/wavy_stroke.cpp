@@ -183,7 +183,12 @@ int Range(const std::vector<int>& values, int from, int to)
     return *hi - *lo;
 }
 
-// Missing edges (-1) filled by linear interpolation, a missing side 0.
+// Missing edges (-1) filled by linear interpolation; rows at either end
+// with no row beyond them take the edge of the nearest row that has one.
+// The stroke's first and last rows always had a run when they were read,
+// but DropLineRows may take it away (a thin end row counts as a notch),
+// and such a row filled towards column 0 swung both edges by the stroke's
+// whole distance from the page's left side.
 void FillEdges(std::vector<int>& edge)
 {
     const int n = static_cast<int>(edge.size());
@@ -195,8 +200,11 @@ void FillEdges(std::vector<int>& edge)
         int j = i;
         while (j < n && edge[j] < 0)
             ++j;
-        const int a = i > 0 ? edge[i - 1] : 0;
-        const int b = j < n ? edge[j] : 0;
+        // No row has one: nothing to fill from.
+        if (i == 0 && j == n)
+            return;
+        const int a = i > 0 ? edge[i - 1] : edge[j];
+        const int b = j < n ? edge[j] : edge[i - 1];
         for (int k = i; k < j; ++k)
             edge[k] = a + (b - a) * (k - i + 1) / (j - i + 1);
         i = j;

@@ -662,6 +662,29 @@ TEST(WavyStroke, ScannedShortArpeggiosPassAsTheScannerAsks)
     EXPECT_EQ(failed, "") << "refused at";
 }
 
+TEST(WavyStroke, AStrokeWhoseThinEndIsDroppedKeepsItsEdges)
+{
+    // Candidates reaching a few rows past a scanned arpeggio's ends: the
+    // rows of its thin tail, under a third of the stroke's run, are taken
+    // for a notch and dropped, and with no row beyond them they were
+    // filled towards column 0, so both edges jumped by the stroke's whole
+    // distance from the page's left side and the zigzag test refused it (on
+    // arpeggios_scan400-1 a quarter rest was read in its place).
+    struct Case {
+        const char* page;
+        LRect rect;
+    };
+    const Case cases[] = {
+        {"arpeggios_scan400-1", {825, 419, 850, 495}},
+        {"piano_scan200-1", {1437, 1985, 1450, 2044}},
+    };
+    for (const Case& c : cases) {
+        CEngravedStaves pages(c.page);
+        EXPECT_EQ(AsTheScannerAsks(pages, c.rect, NearestStaff(pages, c.rect)), 1)
+            << c.page << " at " << c.rect.left << "," << c.rect.top;
+    }
+}
+
 TEST(WavyStroke, ShortStrokesThatAreNoArpeggioFail)
 {
     // Candidates as the scanner cut them from LilyPond's pages, refused
