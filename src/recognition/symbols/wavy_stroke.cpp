@@ -3,7 +3,9 @@
 // both edges must swing with three peaks and three troughs at a similar,
 // short enough period over the whole height. A stroke shorter than three
 // bands (an arpeggio beside a chord within one staff) may swing only twice,
-// but must then show the printed zigzag: see IsPrintedZigzag.
+// but must then show the printed zigzag: see IsPrintedZigzag. One less than
+// twice as tall as wide (the arpeggio of a third) is one wave: it swings
+// once, in the printed zigzag, its edges in step.
 
 #include "recognition/symbols/wavy_stroke.h"
 
@@ -27,6 +29,17 @@ namespace
 // half staff spaces) must also pass IsPrintedZigzag.
 constexpr int kWavyTallness = 2;
 constexpr int kWavyBandTallness = 3;
+// A stroke less than kWavyTallness times as tall as wide, but at least
+// one and a half times, may be the arpeggio of a third: one wave,
+// LilyPond's glyph 1.9 times as tall as wide, 1.74 on a 400 dpi scan.
+// Refused outright before, every such arpeggio was lost; it must swing
+// once (one peak, then one trough per edge) in the printed zigzag with its
+// edges in step.
+constexpr double kWavyOneSwingTallness = 1.5;
+// Its band reaches a quarter of its width beyond the candidate at either
+// side: a wave's tip touching a chord's stem lies beyond the candidate cut
+// from the page without the stem.
+constexpr int kWavyOneSwingMarginDivisor = 4;
 // A short stroke needs two peaks and two troughs per edge (a tall one
 // kWavyMinExtremes): LilyPond's arpeggio of a triad swings twice.
 constexpr int kWavyShortMinExtremes = 2;
@@ -96,6 +109,8 @@ constexpr int kWavyPeriodDivisor = 5;
 struct Spacing {
     double mean = 0.0;
     int count = 0;
+    // The row of the first extreme; -1 without one.
+    int first = -1;
 };
 
 // The peaks (largest values) and troughs of one edge with hysteresis;
@@ -146,6 +161,8 @@ std::optional<std::array<Spacing, 2>> EdgeSpacings(const std::vector<int>& edge,
     const auto spacing = [](const std::vector<int>& rows) {
         Spacing s;
         s.count = static_cast<int>(rows.size()) - 1;
+        if (!rows.empty())
+            s.first = rows.front();
         if (s.count > 0)
             s.mean = static_cast<double>(rows.back() - rows.front()) / s.count;
         return s;
@@ -175,6 +192,19 @@ bool Agree(double a, double b)
     return a <= kWavySpacingFactor * b && b <= kWavySpacingFactor * a;
 }
 
+// Whether both edges swing once: one peak, then one trough, twice the rows
+// between them (the wave's period) within the period limit, the two edges'
+// alike.
+bool SwingsOnce(const std::array<Spacing, 2>& left, const std::array<Spacing, 2>& right, int periodLimit)
+{
+    const auto halfWave = [](const std::array<Spacing, 2>& edge) {
+        return edge[0].count == 0 && edge[1].count == 0 ? edge[1].first - edge[0].first : 0;
+    };
+    const int a = halfWave(left);
+    const int b = halfWave(right);
+    return a > 0 && b > 0 && 2 * std::max(a, b) <= kWavyPeriodSlack * periodLimit && Agree(a, b);
+}
+
 int Range(const std::vector<int>& values, int from, int to)
 {
     if (from >= to)
@@ -183,7 +213,12 @@ int Range(const std::vector<int>& values, int from, int to)
     return *hi - *lo;
 }
 
-// Missing edges (-1) filled by linear interpolation, a missing side 0.
+// Missing edges (-1) filled by linear interpolation; rows at either end
+// with no row beyond them take the edge of the nearest row that has one.
+// The stroke's first and last rows always had a run when they were read,
+// but DropLineRows may take it away (a thin end row counts as a notch),
+// and such a row filled towards column 0 swung both edges by the stroke's
+// whole distance from the page's left side.
 void FillEdges(std::vector<int>& edge)
 {
     const int n = static_cast<int>(edge.size());
@@ -195,8 +230,11 @@ void FillEdges(std::vector<int>& edge)
         int j = i;
         while (j < n && edge[j] < 0)
             ++j;
-        const int a = i > 0 ? edge[i - 1] : 0;
-        const int b = j < n ? edge[j] : 0;
+        // No row has one: nothing to fill from.
+        if (i == 0 && j == n)
+            return;
+        const int a = i > 0 ? edge[i - 1] : edge[j];
+        const int b = j < n ? edge[j] : edge[i - 1];
         for (int k = i; k < j; ++k)
             edge[k] = a + (b - a) * (k - i + 1) / (j - i + 1);
         i = j;
@@ -286,8 +324,9 @@ int WavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer, 
 {
     const int w = rect.right - rect.left;
     const int h = rect.bottom - rect.top;
-    if (w <= 0 || h < kWavyTallness * w)
+    if (w <= 0 || h < kWavyOneSwingTallness * w)
         return 0;
+    const bool isOneSwing = h < kWavyTallness * w;
     SRect inner = rect;
     inner.top = static_cast<std::int16_t>(rect.top + w / 2);
     inner.bottom = static_cast<std::int16_t>(rect.bottom - w / 2);
@@ -312,8 +351,14 @@ int WavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer, 
         ++to;
     // The span lies between the two low columns.
     const int span = std::max(1, to - from - 1);
-    const int bandLeft = rect.left + from + 1 - span / 2;
-    const int bandRight = rect.left + from + 1 + span + span / 2;
+    // One wave swings across the candidate's whole width, so no column
+    // stands out: its band is the candidate's own columns and a margin (on
+    // a scan a staff line fused with the wave raised every column above the
+    // band's limit, and the band, twice the candidate's width, was taller
+    // than the wave).
+    const int margin = w / kWavyOneSwingMarginDivisor;
+    const int bandLeft = isOneSwing ? rect.left - margin : rect.left + from + 1 - span / 2;
+    const int bandRight = isOneSwing ? rect.right + margin : rect.left + from + 1 + span + span / 2;
     const int bandWidth = bandRight - bandLeft;
     const bool isShort = h < kWavyBandTallness * bandWidth;
 
@@ -370,19 +415,31 @@ int WavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer, 
     const auto r = EdgeSpacings(smoothRight, rightRange);
     if (!l || !r)
         return 0;
-    const int minExtremes = isShort ? kWavyShortMinExtremes : kWavyMinExtremes;
-    for (const auto& edge : {*l, *r})
-        for (const Spacing& s : edge)
-            if (s.count < minExtremes - 1 || s.mean > kWavyPeriodSlack * periodLimit ||
-                s.mean * (s.count + 2) * kWavyCoverDenominator < kWavyCoverNumerator * rows)
-                return 0;
-    if (!Agree((*l)[0].mean, (*r)[0].mean) || !Agree((*l)[1].mean, (*r)[1].mean))
-        return 0;
-    if ((isShort || everyStrokeMaxSwing) &&
-        !IsPrintedZigzag(left, right, skip, rows - skip, leftRange, rightRange,
+    if (isOneSwing) {
+        if (!SwingsOnce(*l, *r, periodLimit))
+            return 0;
+    } else {
+        const int minExtremes = isShort ? kWavyShortMinExtremes : kWavyMinExtremes;
+        for (const auto& edge : {*l, *r})
+            for (const Spacing& s : edge)
+                if (s.count < minExtremes - 1 || s.mean > kWavyPeriodSlack * periodLimit ||
+                    s.mean * (s.count + 2) * kWavyCoverDenominator < kWavyCoverNumerator * rows)
+                    return 0;
+        if (!Agree((*l)[0].mean, (*r)[0].mean) || !Agree((*l)[1].mean, (*r)[1].mean))
+            return 0;
+    }
+    // One wave swings from its peak to its trough: its tails run on beyond
+    // them and widened the edges' ranges by half.
+    const auto swing = [&](const std::vector<int>& edge, const std::array<Spacing, 2>& extremes, int range) {
+        return isOneSwing ? edge[static_cast<std::size_t>(extremes[0].first)] -
+                                edge[static_cast<std::size_t>(extremes[1].first)]
+                          : range;
+    };
+    if ((isShort || isOneSwing || everyStrokeMaxSwing) &&
+        !IsPrintedZigzag(left, right, skip, rows - skip, swing(left, *l, leftRange), swing(right, *r, rightRange),
                          everyStrokeMaxSwing.value_or(kZigzagMaxSwing)))
         return 0;
-    if (everyStrokeMaxSwing && !SwingInStep(smoothLeft, smoothRight))
+    if ((isOneSwing || everyStrokeMaxSwing) && !SwingInStep(smoothLeft, smoothRight))
         return 0;
     // The stroke's own columns, not the whole band: the band reaches half
     // the stroke's width beyond it, into the stem of a chord close beside

@@ -60,7 +60,7 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Beam, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         {SymbolKind::Arpeggio, 0.45, 0.95},
+         {SymbolKind::Arpeggio, 0.95, 0.95},
          {SymbolKind::Articulation, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
@@ -480,9 +480,12 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::Stem, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
-         // The arpeggio beside a chord read as a clef change is kept, and
-         // one crossed by a staff line's fringe passes the wavy-line test.
-         {SymbolKind::Arpeggio, 0.90, 0.95},
+         // The arpeggio beside a chord read as a clef change is kept, one
+         // crossed by a staff line's fringe passes the wavy-line test, and
+         // so does a third's one wave fused with a staff line.
+         {SymbolKind::Arpeggio, 0.95, 0.95},
+         // No quarter rest read in an arpeggio whose thin end was dropped.
+         {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Barline, 0.95, 0.95},
      }},
     {"symbols_20_scan300-1",

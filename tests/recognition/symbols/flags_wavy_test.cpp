@@ -611,23 +611,53 @@ TEST(WavyStroke, ShortArpeggiosPassAsTheScannerAsks)
 {
     // Every arpeggio of the arpeggios page, engraved at 300 and 600 dpi,
     // however short: those of a triad within one staff swing only twice and
-    // are less than three bands tall. Left out: the one of a third, not
-    // twice as tall as wide, which swings once.
+    // are less than three bands tall, and the one of a third, not twice as
+    // tall as wide, is one wave.
     for (const char* name : {"arpeggios-1", "arpeggios_600-1"}) {
         CEngravedStaves pages(name);
         int shortOnes = 0;
+        int oneWave = 0;
         for (const auto& arpeggio : pages.Truth()["symbols"]["Arpeggio"]) {
             LRect b = CEngravedStaves::Box(arpeggio);
             b.left -= 1;
             b.right += 1;
-            if (b.Height() < 2 * b.Width())
-                continue;
+            oneWave += b.Height() < 2 * b.Width() ? 1 : 0;
             // Three bands: some six stroke widths.
             shortOnes += b.Height() < 6 * b.Width() ? 1 : 0;
             EXPECT_EQ(AsTheScannerAsks(pages, b, NearestStaff(pages, b)), 1)
                 << name << " at " << b.left << "," << b.top << ", " << b.Height() << " rows";
         }
         EXPECT_GE(shortOnes, 7) << name;
+        EXPECT_EQ(oneWave, 1) << name;
+    }
+}
+
+TEST(WavyStroke, TheOneWaveOfAThirdsArpeggioPasses)
+{
+    // The arpeggio of a third as the scanner cut it: one wave, less than
+    // twice as tall as wide, was refused outright and the only arpeggio
+    // the engraved pages lost. The stroke given back lies in the candidate.
+    struct Case {
+        const char* page;
+        LRect rect;
+    };
+    const Case cases[] = {
+        {"arpeggios-1", {1874, 123, 1889, 152}},
+        {"arpeggios_600-1", {3747, 245, 3778, 304}},
+    };
+    for (const Case& c : cases) {
+        CEngravedStaves pages(c.page);
+        CLocStaveParams params;
+        pages.SetParams(NearestStaff(pages, c.rect), params);
+        std::vector<std::int16_t> buffer(kWavyBufferValues);
+        SRect rect;
+        SetSRect(rect, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
+        ASSERT_EQ(IsWavyStroke(pages.Page(), rect, buffer.data(), kWavyBufferValues, params.m_nStaffHeight / 4), 1)
+            << c.page;
+        EXPECT_GE(rect.left, c.rect.left) << c.page;
+        EXPECT_LE(rect.right, c.rect.right) << c.page;
+        EXPECT_GE(rect.top, c.rect.top) << c.page;
+        EXPECT_LE(rect.bottom, c.rect.bottom) << c.page;
     }
 }
 
@@ -637,12 +667,12 @@ TEST(WavyStroke, ScannedShortArpeggiosPassAsTheScannerAsks)
     // within one staff, at the truth's box: a scanned edge has specks
     // beside it and notches a row or two long, which before the edges were
     // smoothed counted as extra swings (extremes some 9 rows apart where
-    // the zigzag's period is 27), and 6 of these 14 failed. Still refused,
-    // and left out: the one a head touches (its edges' ranges differ more
-    // than twice), the one of 40 rows (it swings once), and one the
-    // scanner's candidate passes but whose truth box a staff line's fringe
-    // rows cross.
-    const std::vector<std::pair<int, int>> refused = {{821, 188}, {2473, 151}, {1266, 1427}};
+    // the zigzag's period is 27), and 6 of these 14 failed; the one of 40
+    // rows, a third's one wave fused with a staff line, failed too. Still
+    // refused, and left out: the one a head touches (its edges' ranges
+    // differ more than twice), and one the scanner's candidate passes but
+    // whose truth box a staff line's fringe rows cross.
+    const std::vector<std::pair<int, int>> refused = {{821, 188}, {1266, 1427}};
     CEngravedStaves pages("arpeggios_scan400-1");
     int shortOnes = 0;
     std::string failed;
@@ -660,6 +690,29 @@ TEST(WavyStroke, ScannedShortArpeggiosPassAsTheScannerAsks)
     }
     EXPECT_EQ(shortOnes, 14);
     EXPECT_EQ(failed, "") << "refused at";
+}
+
+TEST(WavyStroke, AStrokeWhoseThinEndIsDroppedKeepsItsEdges)
+{
+    // Candidates reaching a few rows past a scanned arpeggio's ends: the
+    // rows of its thin tail, under a third of the stroke's run, are taken
+    // for a notch and dropped, and with no row beyond them they were
+    // filled towards column 0, so both edges jumped by the stroke's whole
+    // distance from the page's left side and the zigzag test refused it (on
+    // arpeggios_scan400-1 a quarter rest was read in its place).
+    struct Case {
+        const char* page;
+        LRect rect;
+    };
+    const Case cases[] = {
+        {"arpeggios_scan400-1", {825, 419, 850, 495}},
+        {"piano_scan200-1", {1437, 1985, 1450, 2044}},
+    };
+    for (const Case& c : cases) {
+        CEngravedStaves pages(c.page);
+        EXPECT_EQ(AsTheScannerAsks(pages, c.rect, NearestStaff(pages, c.rect)), 1)
+            << c.page << " at " << c.rect.left << "," << c.rect.top;
+    }
 }
 
 TEST(WavyStroke, ShortStrokesThatAreNoArpeggioFail)
@@ -683,6 +736,11 @@ TEST(WavyStroke, ShortStrokesThatAreNoArpeggioFail)
         {"rests_scan300-1", {1539, 122, 1570, 201}, "a quarter rest"},
         {"dynamics_16-1", {849, 582, 860, 608}, "the stem of a p"},
         {"chords_16_600-1", {1219, 2305, 1234, 2363}, "two half notes on one stem"},
+        // Less than twice as tall as wide, where one wave of an arpeggio
+        // is looked for.
+        {"dynamics_20-1", {1414, 953, 1444, 1003}, "an f"},
+        {"chords_20-1", {135, 631, 152, 660}, "a bass clef's curl"},
+        {"piano_noisy-1", {2183, 2945, 2197, 2968}, "a fermata's arc's end on a noisy page"},
     };
     for (const Case& c : cases) {
         CEngravedStaves pages(c.page);
