@@ -169,9 +169,10 @@ TEST_F(OutsideNotes, AHeadOnALineBesideOneInTheNextSpaceIsDropped)
 }
 
 // A whole note's hole lies inside its own rim. The white between a
-// fingering's 1 and a filled head right of it (masked but for a sliver once
-// its stem was read) was boxed as a whole note: on the page as scanned its
-// right "rim" runs on across the filled head.
+// fingering's 1 (or, on a line, its 4) and a filled head right of it
+// (masked but for a sliver once its stem was read) was boxed as a whole
+// note: on the page as scanned its right "rim" runs on across the filled
+// head.
 TEST_F(OutsideNotes, AHoleOpenIntoAnotherSignIsNoHeads)
 {
     struct Case {
@@ -189,6 +190,19 @@ TEST_F(OutsideNotes, AHoleOpenIntoAnotherSignIsNoHeads)
              const int y = staff.Y(133);
              DrawBar(staff.Image(), 300, y - s / 2, 300 + s / 4, y + s / 2);
              const LRect filled = staff.Head(kGlyphNoteheadBlack, 300 + s, 133);
+             return LRect{300, filled.top, filled.left + s / 6, filled.bottom};
+         },
+         false},
+        {"a whole note on a line",
+         [](CDrawnChordStaff& staff) { return staff.Head(kGlyphNoteheadWhole, 300, 134); }, true},
+        // The middle row is the line: the white above and below it opens
+        // into the filled head.
+        {"white on a line between a digit's stroke and a filled head",
+         [](CDrawnChordStaff& staff) {
+             const int s = staff.Spacing();
+             const int y = staff.Y(134);
+             DrawBar(staff.Image(), 300, y - s / 2, 300 + s / 4, y + s / 2);
+             const LRect filled = staff.Head(kGlyphNoteheadBlack, 300 + s, 134);
              return LRect{300, filled.top, filled.left + s / 6, filled.bottom};
          },
          false},
