@@ -481,7 +481,7 @@ const std::vector<PageFloors> kPageFloors = {
      {
          {SymbolKind::NoteHead, 0.95, 0.95},
          {SymbolKind::Stem, 0.95, 0.95},
-         {SymbolKind::Flag, 0.85, 0.95},
+         {SymbolKind::Flag, 0.90, 0.95},
          {SymbolKind::Rest, 0.95, 0.95},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
@@ -666,10 +666,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"D0392410-1.256",
-     0.74,
-     0.72,
+     0.76,
+     0.75,
      {
-         {SymbolKind::NoteHead, 0.81, 0.86},
+         {SymbolKind::NoteHead, 0.86, 0.90},
          {SymbolKind::Rest, 0.70, 0.85},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
