@@ -666,10 +666,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"D0392410-1.256",
-     0.76,
-     0.75,
+     0.78,
+     0.77,
      {
-         {SymbolKind::NoteHead, 0.86, 0.90},
+         {SymbolKind::NoteHead, 0.88, 0.92},
          {SymbolKind::Rest, 0.70, 0.85},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
