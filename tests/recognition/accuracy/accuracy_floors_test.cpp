@@ -666,10 +666,10 @@ const std::vector<PageFloors> kPageFloors = {
          {SymbolKind::TimeSignature, 0.95, 0.95},
      }},
     {"D0392410-1.256",
-     0.78,
-     0.77,
+     0.80,
+     0.79,
      {
-         {SymbolKind::NoteHead, 0.88, 0.92},
+         {SymbolKind::NoteHead, 0.89, 0.93},
          {SymbolKind::Rest, 0.70, 0.85},
          {SymbolKind::Clef, 0.95, 0.95},
          {SymbolKind::TimeSignature, 0.95, 0.95},
