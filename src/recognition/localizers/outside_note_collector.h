@@ -14,6 +14,7 @@
 class CLedgerNoteRecognizer;
 class CLocalizer;
 class CRecognitionPage;
+struct StaffRecord;
 
 // A chord finds at most this many dots right of its heads.
 inline constexpr int kOutsideChordMaxDots = 3;
@@ -58,14 +59,23 @@ public:
     // Removes the line head of each pair of heads one step apart and
     // aligned in x (the space head stays).
     static void RemoveDoubledHeads(CLocStem& chord);
-    // Whether the hole in the middle row of `head` lies inside that one
-    // head: the rims either side end within kRimOverrun spacings of its box
-    // (true when the row has no hole across it).
+    // Whether the hole of `head` lies inside that one head: in its middle
+    // row, or where a line fills that row in the rows halfway between the
+    // line and the box's top and bottom, the rims either side of the hole
+    // end within kRimOverrun spacings of its box, and so do the rims above
+    // and below a hole in the middle row (true when no such row has a hole
+    // across it).
     bool HoleInsideHead(int stave, const LRect& head) const;
     // The dots right of the chord's bounds (at most three).
     int CountDots(int stave, const CLocStem& chord) const;
 
 private:
+    // Row y of a head: ink at the middle column (no hole), a hole inside
+    // the head (or white reaching the box's edge, or too narrow for a
+    // hole), or a hole open into ink running on beyond the box.
+    enum class RowHole { None, Inside, Open };
+    RowHole HoleInRow(const StaffRecord& staff, const LRect& head, int y) const;
+
     CLocalizer& m_localizer;
     CRecognitionPage& m_page;
     int m_nStaves = 0;

@@ -61,15 +61,46 @@ bool COutsideNoteCollector::HoleInsideHead(int stave, const LRect& head) const
     const StaffRecord* staff = dynamics_ink::StaffOf(m_page, stave);
     if (staff == nullptr)
         return true;
-    const int y = (head.top + head.bottom) / 2;
-    const PageRun hole = RowRunAt(m_page, (head.left + head.right) / 2, y);
-    if (hole.black || hole.start <= head.left || hole.end >= head.right ||
-        hole.Width() < kSmallestHole * staff->LineSpacing)
+    const int x = (head.left + head.right) / 2;
+    const int middle = (head.top + head.bottom) / 2;
+    const RowHole row = HoleInRow(*staff, head, middle);
+    if (row == RowHole::Open)
+        return false;
+    if (row == RowHole::Inside) {
+        // The rims above and below the hole end within the same reach of
+        // the box: white running on through the middle column is the gap
+        // between two signs (the i and t of "Rit." above a staff), open
+        // below to the staff.
+        const PageRun white = ColumnRunAt(m_page, x, middle);
+        const int overrun = static_cast<int>(kRimOverrun * staff->LineSpacing);
+        return white.black || (white.start >= head.top - overrun && white.end <= head.bottom + overrun);
+    }
+    // A line through the middle row fills the hole there: the hole is the
+    // white above and below the line, read halfway between the line and
+    // the box's edge (a fingering's 4 and the sliver of a filled head on a
+    // line were boxed as a whole note).
+    const PageRun line = ColumnRunAt(m_page, x, middle);
+    if (line.start <= head.top || line.end >= head.bottom)
         return true;
-    const int overrun = static_cast<int>(kRimOverrun * staff->LineSpacing);
+    return HoleInRow(*staff, head, (head.top + line.start) / 2) != RowHole::Open &&
+           HoleInRow(*staff, head, (line.end + head.bottom) / 2) != RowHole::Open;
+}
+
+COutsideNoteCollector::RowHole COutsideNoteCollector::HoleInRow(const StaffRecord& staff,
+                                                                const LRect& head, int y) const
+{
+    const PageRun hole = RowRunAt(m_page, (head.left + head.right) / 2, y);
+    if (hole.black)
+        return RowHole::None;
+    if (hole.start <= head.left || hole.end >= head.right ||
+        hole.Width() < kSmallestHole * staff.LineSpacing)
+        return RowHole::Inside;
+    const int overrun = static_cast<int>(kRimOverrun * staff.LineSpacing);
     const PageRun left = RowRunAt(m_page, hole.start - 1, y);
     const PageRun right = RowRunAt(m_page, hole.end, y);
-    return !(left.black && left.start < head.left - overrun) && !(right.black && right.end > head.right + overrun);
+    const bool open = (left.black && left.start < head.left - overrun) ||
+                      (right.black && right.end > head.right + overrun);
+    return open ? RowHole::Open : RowHole::Inside;
 }
 
 int COutsideNoteCollector::CountDots(int stave, const CLocStem& chord) const

@@ -44,6 +44,13 @@ constexpr int kFlagWidenEvery = 3;
 // column a row: a hooked flag climbing across a line at less than a column
 // a row left the band by one column there and was dropped as too short.
 constexpr int kFlagBlindColumnsPerRow = 1;
+// A flag's height counts the rows over which it widens from the stem up to
+// its peak, each run at least 2 pixels (a pixel is a scanned stem's ragged
+// edge), when the trace from the peak runs more than S / 10 rows itself
+// (half a flag's least height; a peak traced a row or two along a tilted
+// stem's edge is none).
+constexpr int kFlagRiseLeast = 2;
+constexpr int kFlagTracedMinDivisor = 10;
 
 constexpr int kInvalid = -1;
 
@@ -112,9 +119,10 @@ bool FallsOffSmoothly(const std::vector<int>& p, int peak)
     return true;
 }
 
-// Step 4: the flag traced from row `peakRow` with width b0; 1 and its
-// rectangle when accepted.
-int TraceFlag(const CRecognitionPage& page, const LRect& stem, int direction, int peakRow, int b0, int s,
+// Step 4: the flag traced from row `peakRow` with width b0, below the
+// `rise` rows over which it widened to its peak; 1 and its rectangle when
+// accepted.
+int TraceFlag(const CRecognitionPage& page, const LRect& stem, int direction, int peakRow, int b0, int rise, int s,
               int thickness, LRect& flag)
 {
     const int X = stem.right;
@@ -208,9 +216,10 @@ int TraceFlag(const CRecognitionPage& page, const LRect& stem, int direction, in
             ++b;
         }
     }
-    const int top = step > 0 ? peakRow : peakRow - h + 1;
-    flag = {X, top, X + widest, top + h};
-    return h > s / kFlagMinHeightDivisor && flag.top >= stem.top - s / kFlagEndSlackDivisor &&
+    const int top = step > 0 ? peakRow - rise : peakRow - h + 1;
+    flag = {X, top, X + widest, top + h + rise};
+    return h + rise > s / kFlagMinHeightDivisor && h > s / kFlagTracedMinDivisor &&
+                   flag.top >= stem.top - s / kFlagEndSlackDivisor &&
                    flag.bottom <= stem.bottom + s / kFlagEndSlackDivisor && 2 * total <= h &&
                    widest >= s / kFlagMinWidthDivisor
                ? 1
@@ -242,10 +251,18 @@ int CountFlagsProfile(const CRecognitionPage& page, const LRect& stem, int direc
                                  (p[regionEnd] > peakValue / kFlagRegionDivisor + 1 && p[regionEnd] > 1 &&
                                   (flagWide || p[regionEnd] <= peakValue))))
             ++regionEnd;
+        // The rows over which the flag widens from the stem up to its
+        // peak are the flag's too: an old engraving's hooked flag widens
+        // down to its hook, its widest row, and its tail below the hook
+        // ends at the next staff line, shorter than a flag can be.
+        int rise = 0;
+        while (peak - rise - 1 >= 0 && p[peak - rise - 1] >= kFlagRiseLeast &&
+               p[peak - rise - 1] <= p[peak - rise])
+            ++rise;
         LRect flag{};
         if (peakValue > 0 && regionEnd - peak > 1 && FallsOffSmoothly(p, peak) &&
-            TraceFlag(page, stem, direction, RowOf(stem, direction, peak), peakValue, s, params.m_pStaff->strokeBase,
-                      flag) != 0) {
+            TraceFlag(page, stem, direction, RowOf(stem, direction, peak), peakValue, rise, s,
+                      params.m_pStaff->strokeBase, flag) != 0) {
             ++count;
             UniteRect(flags, flag);
         }

@@ -1,6 +1,7 @@
 // The trial heads beside a stem: the staff and ledger lines are listed on
-// the side with more ledger lines, and trials alternate between a line and
-// the space below it from the stem's top to its bottom, on both sides.
+// the side with more ledger lines (on equal counts, the side whose lines
+// keep the spacing best), and trials alternate between a line and the
+// space below it from the stem's top to its bottom, on both sides.
 
 #include "recognition/symbols/loc_stem.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace
 {
@@ -62,6 +64,16 @@ LRect BeamArea(const CLocStem& stem)
     return area;
 }
 
+// How far the listed lines stray from one spacing `s` apart, summed over
+// their gaps.
+int SpacingMisfit(const LinePlaces& places, int s)
+{
+    int sum = 0;
+    for (int k = 1; k < places.count; ++k)
+        sum += std::abs(places.y[k] - places.y[k - 1] - s);
+    return sum;
+}
+
 // The inner beam line of end `end` (the one nearest the stem's middle).
 int InnerBeamLine(const CLocStemEnd& e, int end)
 {
@@ -107,8 +119,17 @@ int CLocStem::MakeNoteTries(const CRecognitionPage& page, const CLocStaveParams&
                                             bottomLimit + 1},
                                       lines.y, right.y.data(), right.count, right.topCode, right.extent,
                                       kTryLinePlaces, beamArea, params);
+    // On equal ledger counts the side whose lines keep the staff's spacing
+    // best is the one that found the ledger lines: beside a chord on a scan
+    // the rim of a head in the space next to a ledger line reads as that
+    // line in its side's window (D sharp beside C, a line found 15 rows
+    // under the staff for 20), and the trials laid from it missed the head
+    // on the line.
+    const int leftMisfit = SpacingMisfit(left, s);
+    const int rightMisfit = SpacingMisfit(right, s);
     const LinePlaces& chosen =
         left.ledgers != right.ledgers ? (left.ledgers > right.ledgers ? left : right)
+        : leftMisfit != rightMisfit   ? (leftMisfit < rightMisfit ? left : right)
                                       : (right.count >= left.count ? left : right);
     m_nLedger = chosen.ledgers;
     m_rcLedger = chosen.extent;

@@ -65,16 +65,26 @@ int CLocStem::TrimAtAccidentals(CLocStem& other, int& which, const CLocStavePara
         return 0;
     const bool thisLeft = m_rcStem.left < other.m_rcStem.left;
     CLocStem& left = thisLeft ? *this : other;
-    const CLocStem& right = thisLeft ? other : *this;
+    CLocStem& right = thisLeft ? other : *this;
     which = thisLeft ? 1 : 0;
     const int h = params.m_nStaffHeight;
     const int shortest = (kCutStemQuarters * h + 2) / 4;
     const int overlap = (kAccOverHeadEighths * h + 4) / 8;
 
     for (int k = 0; k < right.m_nNotes; ++k) {
-        const CLocNote& theirs = right.m_Note[static_cast<std::size_t>(k)];
+        CLocNote& theirs = right.m_Note[static_cast<std::size_t>(k)];
         if (theirs.m_nAcc == kNoAccidental || !RectsMeet(left.m_rcStem, theirs.m_rcAcc))
             continue;
+        // An "accidental" on the left stem's flag is that flag beside its
+        // stem, read as a flat's bowl and upright (an eighth before a
+        // chord on an old engraving): the flagged chord stays whole and the
+        // head loses the sign.
+        if (left.m_nFlags > 0 && RectsMeet(left.m_rcFlag, theirs.m_rcAcc) &&
+            !RectsMeet(left.m_rcHeads, theirs.m_rcAcc)) {
+            DropAccidental(theirs);
+            right.UpdateBounds(1);
+            continue;
+        }
         const LRect& acc = theirs.m_rcAcc;
         if (left.m_rcStem.top < acc.top)
             left.ShortenTo(left.m_rcStem.top, acc.top);

@@ -162,6 +162,43 @@ TEST(StemRevision, AStemLineThroughANeighboursSharpIsCutThere)
     }
 }
 
+// An eighth going up at x 200 (y 150 to 200, its head at the bottom) before
+// a chord whose top head took the eighth's stem and flag for a flat (an old
+// engraving's flag beside its stem reads as a flat's upright and bowl): the
+// "flat" on the flag is that flag, so the eighth stays whole and the head
+// loses the sign; without a flag the stem line is cut at the sign as
+// before, too short to stay.
+TEST(StemRevision, AFlatOnAStemsFlagIsThatFlag)
+{
+    struct Case {
+        const char* name;
+        bool flagged;
+        int result;
+        int stemBottom;
+        int accidental;
+    };
+    const Case cases[] = {
+        {"an eighth's flag", true, 0, 200, kNoAccidental},
+        {"no flag", false, 1, 152, 32},
+    };
+    for (const Case& c : cases) {
+        CLocStem eighth = MakeStem(200, 150, 200, false, {{true, 127}});
+        if (c.flagged) {
+            eighth.m_nFlags = 1;
+            eighth.m_rcFlag = {202, 150, 212, 175};
+            eighth.UpdateBounds(1);
+        }
+        CLocStem chord = MakeStem(240, 140, 210, false, {{true, 136}, {true, 130}});
+        chord.m_Note[0].m_nAcc = 32;
+        chord.m_Note[0].m_rcAcc = {199, 152, 212, 172};
+        int which = -1;
+        EXPECT_EQ(chord.TrimAtAccidentals(eighth, which, HandParams()), c.result) << c.name;
+        EXPECT_EQ(eighth.m_rcStem.bottom, c.stemBottom) << c.name;
+        EXPECT_EQ(chord.m_Note[0].m_nAcc, c.accidental) << c.name;
+        EXPECT_EQ(HeadText(chord), "L136 L130") << c.name;
+    }
+}
+
 TEST(StemRevision, StemsOverlappingAcrossAreNotCutByEachOthersSigns)
 {
     CLocStem stem = MakeStem(200, 120, 200, true, {{false, 144}});
