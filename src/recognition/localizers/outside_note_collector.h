@@ -62,9 +62,8 @@ public:
     // Whether the hole of `head` lies inside that one head: in its middle
     // row, or where a line fills that row in the rows halfway between the
     // line and the box's top and bottom, the rims either side of the hole
-    // end within kRimOverrun spacings of its box, and so do the rims above
-    // and below a hole in the middle row (true when no such row has a hole
-    // across it).
+    // end within kRimOverrun spacings of its box (true when no such row has
+    // a hole across it).
     bool HoleInsideHead(int stave, const LRect& head) const;
     // The dots right of the chord's bounds (at most three).
     int CountDots(int stave, const CLocStem& chord) const;

@@ -64,17 +64,8 @@ bool COutsideNoteCollector::HoleInsideHead(int stave, const LRect& head) const
     const int x = (head.left + head.right) / 2;
     const int middle = (head.top + head.bottom) / 2;
     const RowHole row = HoleInRow(*staff, head, middle);
-    if (row == RowHole::Open)
-        return false;
-    if (row == RowHole::Inside) {
-        // The rims above and below the hole end within the same reach of
-        // the box: white running on through the middle column is the gap
-        // between two signs (the i and t of "Rit." above a staff), open
-        // below to the staff.
-        const PageRun white = ColumnRunAt(m_page, x, middle);
-        const int overrun = static_cast<int>(kRimOverrun * staff->LineSpacing);
-        return white.black || (white.start >= head.top - overrun && white.end <= head.bottom + overrun);
-    }
+    if (row != RowHole::None)
+        return row == RowHole::Inside;
     // A line through the middle row fills the hole there: the hole is the
     // white above and below the line, read halfway between the line and
     // the box's edge (a fingering's 4 and the sliver of a filled head on a

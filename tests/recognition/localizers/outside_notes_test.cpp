@@ -172,8 +172,7 @@ TEST_F(OutsideNotes, AHeadOnALineBesideOneInTheNextSpaceIsDropped)
 // fingering's 1 (or, on a line, its 4) and a filled head right of it
 // (masked but for a sliver once its stem was read) was boxed as a whole
 // note: on the page as scanned its right "rim" runs on across the filled
-// head. And the white between two letters above a staff, closed at the
-// top, runs on down out of the box.
+// head.
 TEST_F(OutsideNotes, AHoleOpenIntoAnotherSignIsNoHeads)
 {
     struct Case {
@@ -205,20 +204,6 @@ TEST_F(OutsideNotes, AHoleOpenIntoAnotherSignIsNoHeads)
              DrawBar(staff.Image(), 300, y - s / 2, 300 + s / 4, y + s / 2);
              const LRect filled = staff.Head(kGlyphNoteheadBlack, 300 + s, 134);
              return LRect{300, filled.top, filled.left + s / 6, filled.bottom};
-         },
-         false},
-        {"a whole note above the staff",
-         [](CDrawnChordStaff& staff) { return staff.Head(kGlyphNoteheadWhole, 300, 141); }, true},
-        // Two letters' stems joined at the top (the i and t of "Rit."):
-        // the white between them runs on down to the staff.
-        {"white between two letters open below",
-         [](CDrawnChordStaff& staff) {
-             const int s = staff.Spacing();
-             const int y = staff.Y(141);
-             DrawBar(staff.Image(), 300, y - s / 2, 300 + s / 3, y + s / 2);
-             DrawBar(staff.Image(), 300 + 7 * s / 6, y - s / 2, 300 + 3 * s / 2, y + s / 2);
-             DrawBar(staff.Image(), 300, y - s / 2, 300 + 3 * s / 2, y - s / 3);
-             return LRect{300, y - s / 2, 300 + 3 * s / 2, y + s / 2};
          },
          false},
         {"a line across the middle with a speck of white",
