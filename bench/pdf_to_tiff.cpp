@@ -1,16 +1,24 @@
 // PDF pages to TIFF: one A4 page engraved by LilyPond rendered into a Group 4
 // TIFF file through the program's stand-in for Ghostscript's library, in a
-// child process as the conversion runs it, and by the gs command with the
-// same arguments, in the same run, at 300 dpi and at the conversion's 350.
+// worker process as the conversion runs it, and by the gs command with the
+// same arguments, in the same run, at 300 dpi and at the conversion's 350;
+// and the two runs of a whole conversion of that page (its page listing,
+// then the rendering at 350 dpi) in process and in a worker of their own.
 //
 // Target on one core of a release build: the stand-in no slower than the
 // command (which also starts a process and loads the library each time),
-// and the child process within 10% of the stand-in in the program's own
-// process: the fork that makes a run stoppable costs little. All are timed
-// by the wall clock, since the work may be done in another process.
+// and the worker within 10% of the stand-in in the program's own process:
+// the process that makes a run stoppable costs little. BM_InAChildProcess
+// times renderings by one worker: the first starts it and faults in the
+// memory the library uses, the others reuse both, as the conversion's
+// rendering reuses the worker its page listing started. What the user
+// waits for, the worker's start and end included, is
+// BM_AConversionInAChildProcess: a fresh worker for each conversion. All are
+// timed by the wall clock, since the work may be done in another process.
 
 #include "bench_target.h"
 #include "engraved_a4_page.h"
+#include "images/pdf_pages.h"
 #include "images/pdf_to_tiff.h"
 #include "platform/ghostscript_library.h"
 #include "platform/ghostscript_process.h"
@@ -113,6 +121,53 @@ void BM_InAChildProcess(benchmark::State& state)
     reportAndRemove(state, output);
 }
 BENCHMARK(BM_InAChildProcess)->Arg(300)->Arg(350)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The runs of one conversion of the page: its page listing, then its
+// rendering at the conversion's resolution.
+int runAConversion(platform::IGhostscriptRunner& ghostscript, const std::string& output)
+{
+    UnwatchedRun watch;
+    const int listed = ghostscript.Run(PdfInfoArguments(TheEngravedA4Page().m_strPdf), 0, watch);
+    if (!platform::GhostscriptSucceeded(listed))
+        return listed;
+    return ghostscript.Run(PdfToTiffArguments(TheEngravedA4Page().m_strPdf, output), 0, watch);
+}
+
+void BM_AConversionThroughTheLibrary(benchmark::State& state)
+{
+    bench::DescribeRun(state, "a conversion's page listing and rendering, in process");
+    if (!TheEngravedA4Page().Made()) {
+        state.SkipWithError("no engraved page");
+        return;
+    }
+    const std::string output = outputPath("conversion-library");
+    platform::CGhostscriptLibrary library;
+    platform::CGhostscriptInProcess ghostscript(library);
+    for (auto _ : state) {
+        if (!platform::GhostscriptSucceeded(runAConversion(ghostscript, output)))
+            state.SkipWithError("Ghostscript failed");
+    }
+    reportAndRemove(state, output);
+}
+BENCHMARK(BM_AConversionThroughTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AConversionInAChildProcess(benchmark::State& state)
+{
+    bench::DescribeRun(state, "a conversion's page listing and rendering, in a worker of its own",
+                       {bench::TimeAtMostTimes(1.1, "BM_AConversionThroughTheLibrary")});
+    if (!TheEngravedA4Page().Made()) {
+        state.SkipWithError("no engraved page");
+        return;
+    }
+    const std::string output = outputPath("conversion-child");
+    for (auto _ : state) {
+        platform::CGhostscriptProcess ghostscript;
+        if (!platform::GhostscriptSucceeded(runAConversion(ghostscript, output)))
+            state.SkipWithError("Ghostscript failed");
+    }
+    reportAndRemove(state, output);
+}
+BENCHMARK(BM_AConversionInAChildProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TheGsCommand(benchmark::State& state)
 {
