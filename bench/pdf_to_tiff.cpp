@@ -9,12 +9,12 @@
 // command (which also starts a process and loads the library each time),
 // and the worker within 10% of the stand-in in the program's own process:
 // the process that makes a run stoppable costs little. BM_InAChildProcess
-// times renderings by one worker: the first starts it and faults in the
-// memory the library uses, the others reuse both, as the conversion's
-// rendering reuses the worker its page listing started. What the user
-// waits for, the worker's start and end included, is
-// BM_AConversionInAChildProcess: a fresh worker for each conversion. All are
-// timed by the wall clock, since the work may be done in another process.
+// times the rendering as the conversion runs it: in a fresh worker that has
+// made the page listing before (not timed), the worker's end after it
+// timed too; the stand-in renders in a process that has rendered before.
+// What the user waits for, the listing and the worker's start included, is
+// BM_AConversionInAChildProcess. All are timed by the wall clock, since the
+// work may be done in another process.
 
 #include "bench_target.h"
 #include "engraved_a4_page.h"
@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -112,11 +113,19 @@ void BM_InAChildProcess(benchmark::State& state)
     const std::string output = outputPath("child");
     const std::vector<std::string> arguments =
         PdfToTiffArguments(TheEngravedA4Page().m_strPdf, output, static_cast<int>(state.range(0)));
-    platform::CGhostscriptProcess ghostscript;
+    const std::vector<std::string> listing = PdfInfoArguments(TheEngravedA4Page().m_strPdf);
     UnwatchedRun watch;
     for (auto _ : state) {
-        if (!platform::GhostscriptSucceeded(ghostscript.Run(arguments, 0, watch)))
+        // A fresh worker's page listing, not timed: the rendering is what
+        // follows it in the same worker, and the worker's end after it.
+        state.PauseTiming();
+        auto ghostscript = std::make_unique<platform::CGhostscriptProcess>();
+        if (!platform::GhostscriptSucceeded(ghostscript->Run(listing, 0, watch)))
             state.SkipWithError("Ghostscript failed");
+        state.ResumeTiming();
+        if (!platform::GhostscriptSucceeded(ghostscript->Run(arguments, 0, watch)))
+            state.SkipWithError("Ghostscript failed");
+        ghostscript.reset();
     }
     reportAndRemove(state, output);
 }
