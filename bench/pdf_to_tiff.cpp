@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -131,6 +132,29 @@ void BM_InAChildProcess(benchmark::State& state)
 }
 BENCHMARK(BM_InAChildProcess)->Arg(300)->Arg(350)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Processor time of this process and of its children reaped so far, in
+// milliseconds: a worker's time counts once it has been reaped.
+double processorMilliseconds()
+{
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        for (const timeval& time : {usage.ru_utime, usage.ru_stime})
+            total +=
+                static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+    }
+    return total;
+}
+
+// Gives the processor time of the loop an iteration as a counter beside the
+// wall clock's figure, which other work on the same core stretches more.
+void reportProcessorTime(benchmark::State& state, double start)
+{
+    state.counters["processor_ms"] =
+        benchmark::Counter(processorMilliseconds() - start, benchmark::Counter::kAvgIterations);
+}
+
 // The runs of one conversion of the page: its page listing, then its
 // rendering at the conversion's resolution.
 int runAConversion(platform::IGhostscriptRunner& ghostscript, const std::string& output)
@@ -152,10 +176,12 @@ void BM_AConversionThroughTheLibrary(benchmark::State& state)
     const std::string output = outputPath("conversion-library");
     platform::CGhostscriptLibrary library;
     platform::CGhostscriptInProcess ghostscript(library);
+    const double start = processorMilliseconds();
     for (auto _ : state) {
         if (!platform::GhostscriptSucceeded(runAConversion(ghostscript, output)))
             state.SkipWithError("Ghostscript failed");
     }
+    reportProcessorTime(state, start);
     reportAndRemove(state, output);
 }
 BENCHMARK(BM_AConversionThroughTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -169,11 +195,13 @@ void BM_AConversionInAChildProcess(benchmark::State& state)
         return;
     }
     const std::string output = outputPath("conversion-child");
+    const double start = processorMilliseconds();
     for (auto _ : state) {
         platform::CGhostscriptProcess ghostscript;
         if (!platform::GhostscriptSucceeded(runAConversion(ghostscript, output)))
             state.SkipWithError("Ghostscript failed");
     }
+    reportProcessorTime(state, start);
     reportAndRemove(state, output);
 }
 BENCHMARK(BM_AConversionInAChildProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
