@@ -1,16 +1,24 @@
 // PDF pages to TIFF: one A4 page engraved by LilyPond rendered into a Group 4
 // TIFF file through the program's stand-in for Ghostscript's library, in a
-// child process as the conversion runs it, and by the gs command with the
-// same arguments, in the same run, at 300 dpi and at the conversion's 350.
+// worker process as the conversion runs it, and by the gs command with the
+// same arguments, in the same run, at 300 dpi and at the conversion's 350;
+// and the two runs of a whole conversion of that page (its page listing,
+// then the rendering at 350 dpi) in process and in a worker of their own.
 //
 // Target on one core of a release build: the stand-in no slower than the
 // command (which also starts a process and loads the library each time),
-// and the child process within 10% of the stand-in in the program's own
-// process: the fork that makes a run stoppable costs little. All are timed
-// by the wall clock, since the work may be done in another process.
+// and the worker within 10% of the stand-in in the program's own process:
+// the process that makes a run stoppable costs little. BM_InAChildProcess
+// times the rendering as the conversion runs it: in a fresh worker that has
+// made the page listing before (not timed), the worker's end after it
+// timed too; the stand-in renders in a process that has rendered before.
+// What the user waits for, the listing and the worker's start included, is
+// BM_AConversionInAChildProcess. All are timed by the wall clock, since the
+// work may be done in another process.
 
 #include "bench_target.h"
 #include "engraved_a4_page.h"
+#include "images/pdf_pages.h"
 #include "images/pdf_to_tiff.h"
 #include "platform/ghostscript_library.h"
 #include "platform/ghostscript_process.h"
@@ -18,7 +26,9 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -104,15 +114,97 @@ void BM_InAChildProcess(benchmark::State& state)
     const std::string output = outputPath("child");
     const std::vector<std::string> arguments =
         PdfToTiffArguments(TheEngravedA4Page().m_strPdf, output, static_cast<int>(state.range(0)));
-    platform::CGhostscriptProcess ghostscript;
+    const std::vector<std::string> listing = PdfInfoArguments(TheEngravedA4Page().m_strPdf);
     UnwatchedRun watch;
     for (auto _ : state) {
-        if (!platform::GhostscriptSucceeded(ghostscript.Run(arguments, 0, watch)))
+        // A fresh worker's page listing, not timed: the rendering is what
+        // follows it in the same worker, and the worker's end after it.
+        state.PauseTiming();
+        auto ghostscript = std::make_unique<platform::CGhostscriptProcess>();
+        if (!platform::GhostscriptSucceeded(ghostscript->Run(listing, 0, watch)))
             state.SkipWithError("Ghostscript failed");
+        state.ResumeTiming();
+        if (!platform::GhostscriptSucceeded(ghostscript->Run(arguments, 0, watch)))
+            state.SkipWithError("Ghostscript failed");
+        ghostscript.reset();
     }
     reportAndRemove(state, output);
 }
 BENCHMARK(BM_InAChildProcess)->Arg(300)->Arg(350)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Processor time of this process and of its children reaped so far, in
+// milliseconds: a worker's time counts once it has been reaped.
+double processorMilliseconds()
+{
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        for (const timeval& time : {usage.ru_utime, usage.ru_stime})
+            total +=
+                static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+    }
+    return total;
+}
+
+// Gives the processor time of the loop an iteration as a counter beside the
+// wall clock's figure, which other work on the same core stretches more.
+void reportProcessorTime(benchmark::State& state, double start)
+{
+    state.counters["processor_ms"] =
+        benchmark::Counter(processorMilliseconds() - start, benchmark::Counter::kAvgIterations);
+}
+
+// The runs of one conversion of the page: its page listing, then its
+// rendering at the conversion's resolution.
+int runAConversion(platform::IGhostscriptRunner& ghostscript, const std::string& output)
+{
+    UnwatchedRun watch;
+    const int listed = ghostscript.Run(PdfInfoArguments(TheEngravedA4Page().m_strPdf), 0, watch);
+    if (!platform::GhostscriptSucceeded(listed))
+        return listed;
+    return ghostscript.Run(PdfToTiffArguments(TheEngravedA4Page().m_strPdf, output), 0, watch);
+}
+
+void BM_AConversionThroughTheLibrary(benchmark::State& state)
+{
+    bench::DescribeRun(state, "a conversion's page listing and rendering, in process");
+    if (!TheEngravedA4Page().Made()) {
+        state.SkipWithError("no engraved page");
+        return;
+    }
+    const std::string output = outputPath("conversion-library");
+    platform::CGhostscriptLibrary library;
+    platform::CGhostscriptInProcess ghostscript(library);
+    const double start = processorMilliseconds();
+    for (auto _ : state) {
+        if (!platform::GhostscriptSucceeded(runAConversion(ghostscript, output)))
+            state.SkipWithError("Ghostscript failed");
+    }
+    reportProcessorTime(state, start);
+    reportAndRemove(state, output);
+}
+BENCHMARK(BM_AConversionThroughTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AConversionInAChildProcess(benchmark::State& state)
+{
+    bench::DescribeRun(state, "a conversion's page listing and rendering, in a worker of its own",
+                       {bench::TimeAtMostTimes(1.1, "BM_AConversionThroughTheLibrary")});
+    if (!TheEngravedA4Page().Made()) {
+        state.SkipWithError("no engraved page");
+        return;
+    }
+    const std::string output = outputPath("conversion-child");
+    const double start = processorMilliseconds();
+    for (auto _ : state) {
+        platform::CGhostscriptProcess ghostscript;
+        if (!platform::GhostscriptSucceeded(runAConversion(ghostscript, output)))
+            state.SkipWithError("Ghostscript failed");
+    }
+    reportProcessorTime(state, start);
+    reportAndRemove(state, output);
+}
+BENCHMARK(BM_AConversionInAChildProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TheGsCommand(benchmark::State& state)
 {

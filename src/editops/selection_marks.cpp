@@ -1,6 +1,7 @@
 #include "editops/selection_marks.h"
 
 #include "editops/stream_records.h"
+#include "store/locked_node.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -85,10 +86,10 @@ bool isFrameRecord(const std::uint8_t* record)
 // Whether the stave block holds a stem that counts: any stem in a wholly
 // marked system, else a marked one. A stave-end record or an unknown tag
 // ends the stave.
-bool staveHasStem(std::uint8_t* block, bool systemMarked)
+bool staveHasStem(const std::uint8_t* block, bool systemMarked)
 {
     bool found = false;
-    ForEachStreamRecord(block, 0, [&](int, const std::uint8_t* record) {
+    ForEachStreamRecord(const_cast<std::uint8_t*>(block), 0, [&](int, const std::uint8_t* record) {
         const int type = GetObjectType(record);
         if (type < 0 || type == OT_SEND)
             return false;
@@ -96,6 +97,37 @@ bool staveHasStem(std::uint8_t* block, bool systemMarked)
         return !found;
     });
     return found;
+}
+
+// Whether any of the children named by `handles` holds a stem that counts,
+// each read by `holds`; a child that cannot be reached ends the search among
+// its siblings, as a cursor that cannot select it would.
+template <typename Node, typename Holds>
+bool anyChildHoldsStem(const HBLOCK* handles, int count, Holds holds)
+{
+    for (int i = 0; i < count; ++i) {
+        bool found = false;
+        if (!WithNodeRead<Node>(handles[i], [&](const Node& child) { found = holds(child); }))
+            return false;
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+bool systemHasStem(const ScoreSystem& system)
+{
+    const bool systemMarked = isMarkedNode(system.m_abKept[0]);
+    return anyChildHoldsStem<std::uint8_t>(
+        system.m_ahStaves, system.m_nStaveCount, [systemMarked](const std::uint8_t& block) {
+            return (systemMarked || isMarkedNode(StaveNodeByte(&block))) &&
+                   staveHasStem(&block, systemMarked);
+        });
+}
+
+bool pageHasStem(const ScorePage& page)
+{
+    return anyChildHoldsStem<ScoreSystem>(page.m_ahSystems, page.m_nSystemCount, systemHasStem);
 }
 
 // The system of cursor `cursor` holds staff content: its anchor (leftmost
@@ -190,31 +222,13 @@ bool SelectionHasStems(ScoreContext* context)
 {
     if (GetCursorLevel(context, kPositionCursor) < SL_SCOREPART)
         return false;
-    CursorMark mark{};
-    SaveCursor(context, kPositionCursor, mark);
-    bool found = false;
-    const int pages = GetPageCount(context, kPositionCursor);
-    for (int p = 0; p < pages && !found; ++p) {
-        if (SelectPage(context, kPositionCursor, p) == 0)
-            break;
-        const int systems = GetSystemCount(context, kPositionCursor);
-        for (int s = 0; s < systems && !found; ++s) {
-            if (SelectSystem(context, kPositionCursor, s) == 0)
-                break;
-            const bool systemMarked =
-                isMarkedNode(context->m_aCursors[kPositionCursor].m_pSystem->m_abKept[0]);
-            const int staves = GetStaveCount(context, kPositionCursor);
-            for (int n = 0; n < staves && !found; ++n) {
-                if (SelectStave(context, kPositionCursor, n) == 0)
-                    break;
-                std::uint8_t* block = context->m_aCursors[kPositionCursor].m_pStave;
-                if (systemMarked || isMarkedNode(StaveNodeByte(block)))
-                    found = staveHasStem(block, systemMarked);
-            }
-        }
-    }
-    RestoreCursor(context, kPositionCursor, mark);
-    return found;
+    // Read through the tree's handles, not by moving cursor 0 there and
+    // back: the states of several commands ask this of the whole score part
+    // at every refresh, and a cursor's selection locks every node for
+    // writing, so each refresh would have made every stave look changed to
+    // the next undo snapshot.
+    const ScorePart& part = *context->m_aCursors[kPositionCursor].m_pScorePart;
+    return anyChildHoldsStem<ScorePage>(part.m_ahPages, part.m_nPageCount, pageHasStem);
 }
 
 bool SelectPathOfCursor(ScoreContext* context, int to, int from)

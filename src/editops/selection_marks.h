@@ -50,7 +50,8 @@ int FirstSelectedObject(const std::uint8_t* staveBlock);
 
 // Whether the selection within cursor 0's score part holds a "stem": in a
 // marked system every stem counts, in a marked stave of another system only
-// a marked stem. Cursor 0 is put back.
+// a marked stem. Cursor 0 does not move, and the blocks are only read: no
+// write stamp changes.
 bool SelectionHasStems(ScoreContext* context);
 
 // The kind of the selection over every score part, and an anchor in page

@@ -1,15 +1,13 @@
 #include "platform/ghostscript_process.h"
 
 #include "platform/ghostscript_library.h"
-#include "platform/heap_pages.h"
+#include "platform/ghostscript_worker.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,52 +16,7 @@ namespace platform
 namespace
 {
 
-// A pipe's end that closes itself.
-class CPipeEnd
-{
-public:
-    explicit CPipeEnd(int fd = -1) : m_nFd(fd) {}
-    ~CPipeEnd() { Close(); }
-    CPipeEnd(const CPipeEnd&) = delete;
-    CPipeEnd& operator=(const CPipeEnd&) = delete;
-
-    int Get() const { return m_nFd; }
-    void Close()
-    {
-        if (m_nFd >= 0)
-            ::close(m_nFd);
-        m_nFd = -1;
-    }
-
-private:
-    int m_nFd;
-};
-
-// The child's side: runs the library and ends with its result. Never
-// returns.
-[[noreturn]] void runChild(const std::vector<std::string>& arguments, std::uint64_t fileLimit,
-                           int output)
-{
-    // Killed with its parent, however the parent ends.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    if (fileLimit > 0) {
-        const rlimit fileSize{fileLimit, fileLimit};
-        ::setrlimit(RLIMIT_FSIZE, &fileSize);
-    }
-    ::signal(SIGXFSZ, SIG_DFL);
-    ::signal(SIGPIPE, SIG_DFL);
-    // The child's memory is all new to it: every page Ghostscript touches
-    // is a fault, a tenth of the run in small pages.
-    ReserveHeapInHugePages();
-    CGhostscriptLibrary library(output);
-    const int result = RunGhostscript(library, arguments);
-    // The exit status carries the library's (negative) code.
-    ::_exit(GhostscriptSucceeded(result) ? 0 : std::clamp(-result, 1, 255));
-}
-
-// The run's result from the child's end.
+// The run's result from the worker's end.
 int resultOf(int status)
 {
     if (WIFEXITED(status))
@@ -73,71 +26,146 @@ int resultOf(int status)
     return kGsCrashed;
 }
 
+void closeBoth(const int (&ends)[2])
+{
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
 } // namespace
+
+CGhostscriptProcess::~CGhostscriptProcess()
+{
+    endWorker();
+}
+
+bool CGhostscriptProcess::startWorker()
+{
+    // Loaded here, once, so that each worker has it from its start: loading
+    // it in every worker would count against the first step's time limit.
+    LoadGhostscriptLibrary();
+    int channel[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
+        return false;
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        closeBoth(channel);
+        return false;
+    }
+    const pid_t worker = ::fork();
+    if (worker < 0) {
+        closeBoth(channel);
+        closeBoth(output);
+        return false;
+    }
+    if (worker == 0)
+        ServeGhostscriptRuns(channel[1], output[1]);
+    ::close(channel[1]);
+    ::close(output[1]);
+    // Read until empty once the worker has answered.
+    ::fcntl(output[0], F_SETFL, ::fcntl(output[0], F_GETFL) | O_NONBLOCK);
+    m_nWorker = worker;
+    m_nChannel = channel[0];
+    m_nOutput = output[0];
+    return true;
+}
+
+int CGhostscriptProcess::endWorker()
+{
+    if (m_nWorker < 0)
+        return 0;
+    ::kill(m_nWorker, SIGKILL);
+    int status = 0;
+    while (::waitpid(m_nWorker, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(m_nChannel);
+    ::close(m_nOutput);
+    m_nWorker = m_nChannel = m_nOutput = -1;
+    return status;
+}
+
+bool CGhostscriptProcess::takeOutput(std::string_view text, std::string& pending,
+                                     IGhostscriptWatch& watch)
+{
+    m_strOutput.append(text);
+    if (m_strOutput.size() > kOutputLimit)
+        m_strOutput.erase(0, m_strOutput.size() - kOutputLimit);
+    pending.append(text);
+    return GhostscriptLinesTo(watch, pending);
+}
+
+bool CGhostscriptProcess::drainOutput(std::string& pending, IGhostscriptWatch& watch)
+{
+    for (;;) {
+        char buffer[4096];
+        const ssize_t length = ::read(m_nOutput, buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length <= 0)
+            return true;
+        if (!takeOutput(std::string_view(buffer, static_cast<std::size_t>(length)), pending, watch))
+            return false;
+    }
+}
 
 int CGhostscriptProcess::Run(const std::vector<std::string>& arguments, std::uint64_t fileLimit,
                              IGhostscriptWatch& watch)
 {
     m_strOutput.clear();
-    // Loaded here, once, so that each child has it from its start: loading
-    // it in every child would count against the first step's time limit.
-    LoadGhostscriptLibrary();
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
+    // A worker gone between runs (killed from outside) is replaced.
+    if (m_nWorker >= 0 && !SendGhostscriptRun(m_nChannel, arguments, fileLimit))
+        endWorker();
+    if (m_nWorker < 0 &&
+        (!startWorker() || !SendGhostscriptRun(m_nChannel, arguments, fileLimit))) {
+        endWorker();
         return kGsCrashed;
-    CPipeEnd reading(ends[0]);
-    CPipeEnd writing(ends[1]);
-    const pid_t child = ::fork();
-    if (child < 0)
-        return kGsCrashed;
-    if (child == 0) {
-        reading.Close();
-        runChild(arguments, fileLimit, writing.Get());
     }
-    writing.Close();
 
     std::string pending;
     bool going = true;
+    bool answered = false;
+    bool outputOpen = true;
     for (;;) {
-        pollfd ready{reading.Get(), POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(kGsWatchInterval.count()));
+        pollfd ready[2] = {{outputOpen ? m_nOutput : -1, POLLIN, 0}, {m_nChannel, POLLIN, 0}};
+        const int polled = ::poll(ready, 2, static_cast<int>(kGsWatchInterval.count()));
         if (polled < 0 && errno != EINTR) {
             going = false;
             break;
         }
-        if (polled > 0) {
+        if (polled > 0 && ready[0].revents != 0) {
             char buffer[4096];
-            const ssize_t length = ::read(reading.Get(), buffer, sizeof buffer);
-            if (length < 0 && errno == EINTR)
-                continue;
-            if (length <= 0)
-                break; // the child has ended
-            const std::string_view text(buffer, static_cast<std::size_t>(length));
-            m_strOutput.append(text);
-            if (m_strOutput.size() > kOutputLimit)
-                m_strOutput.erase(0, m_strOutput.size() - kOutputLimit);
-            pending.append(text);
-            if (!GhostscriptLinesTo(watch, pending)) {
+            const ssize_t length = ::read(m_nOutput, buffer, sizeof buffer);
+            if (length == 0)
+                outputOpen = false; // the worker has ended
+            if (length > 0 &&
+                !takeOutput(std::string_view(buffer, static_cast<std::size_t>(length)), pending,
+                            watch)) {
                 going = false;
                 break;
             }
+        }
+        if (polled > 0 && ready[1].revents != 0) {
+            // The worker's answer comes after the run's last output.
+            answered = ReceiveGhostscriptAnswer(m_nChannel);
+            going = drainOutput(pending, watch);
+            break;
         }
         if (!watch.Going()) {
             going = false;
             break;
         }
     }
-    if (!going)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (!going) {
+        endWorker();
+        return kGsStopped;
     }
-    if (!going)
-        return kGsStopped;
+    const int result = answered ? 0 : resultOf(endWorker());
     pending += '\n';
-    if (!GhostscriptLinesTo(watch, pending))
+    if (!GhostscriptLinesTo(watch, pending)) {
+        endWorker();
         return kGsStopped;
-    return resultOf(status);
+    }
+    return result;
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // Inside the store: reaching a node's block for the length of one call,
 // without a cursor.
 
+#include "platform/block_write_stamps.h"
 #include "platform/memory_block.h"
 
 // Calls visit(node) with the block locked; false when it cannot be locked.
@@ -12,6 +13,19 @@ template <typename Node, typename Visit> bool WithLockedNode(platform::HBLOCK ha
         return false;
     visit(*node);
     platform::BlockUnlock(handle);
+    return true;
+}
+
+// Calls visit(node) with the block locked for reading only, so that its
+// write stamp stays and a snapshot taken later need not read it again; false
+// when it cannot be locked.
+template <typename Node, typename Visit> bool WithNodeRead(platform::HBLOCK handle, Visit&& visit)
+{
+    const auto* node = static_cast<const Node*>(platform::BlockLockRead(handle));
+    if (node == nullptr)
+        return false;
+    visit(*node);
+    platform::BlockUnlockRead(handle);
     return true;
 }
 

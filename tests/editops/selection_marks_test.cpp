@@ -2,8 +2,10 @@
 // numbering, on small scores whose marks are read back node by node.
 
 #include "editops/selection_marks.h"
+#include "platform/block_write_stamps.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/stave_walk.h"
 #include "store/undo_journal.h"
 #include "support/stave_stream_fixture.h"
 
@@ -232,6 +234,16 @@ struct TwoSystems {
     }
 };
 
+// The write stamp of every stave block, in tree order.
+std::vector<std::uint64_t> staveWriteStamps(ScoreContext& context)
+{
+    std::vector<std::uint64_t> stamps;
+    ForEachStaveHandle(context, [&stamps](HBLOCK stave) {
+        stamps.push_back(platform::BlockWriteStamp(stave));
+    });
+    return stamps;
+}
+
 TEST(SelectionMarks, SelectionHasStems)
 {
     struct Row {
@@ -263,7 +275,12 @@ TEST(SelectionMarks, SelectionHasStems)
         TwoSystems t;
         ASSERT_TRUE(t.score.SelectStave(0, 0, 0, 1, 1));
         row.mark(t);
+        ResetCursor(t.score.context, kInspect);
+        // Every refresh of the commands' states asks this: it only reads,
+        // so the next undo snapshot finds every stave as it took it.
+        const std::vector<std::uint64_t> stamps = staveWriteStamps(*t.score.context);
         EXPECT_EQ(SelectionHasStems(t.score.context), row.expected);
+        EXPECT_EQ(staveWriteStamps(*t.score.context), stamps);
         EXPECT_EQ(GetSystemIndex(t.score.context, 0), 1);
         EXPECT_EQ(GetStaveIndex(t.score.context, 0), 1);
     }

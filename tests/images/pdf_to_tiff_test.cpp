@@ -15,6 +15,7 @@
 #include "support/scripted_message_box.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -581,6 +582,53 @@ TEST(PdfToTiff, TheTiffFileMayNotPassItsLimit)
     EXPECT_EQ(box.Calls()[0].detail,
               "the TIFF file would be larger than 1000 bytes, the most that a page file may have");
     EXPECT_EQ(folder.Names().size(), 1u);
+}
+
+// One runner's worker serves conversion after conversion; a run past its
+// file limit or stopped by Cancel ends it, and the next conversion starts a
+// fresh one, which holds no limit of the run before.
+TEST(PdfToTiff, AWorkerServesConversionsUntilARunFailsOrIsStopped)
+{
+    TempFolder folder;
+    const std::string pdf = copyInto(folder, PagePath("two_pages.pdf"), "score.pdf");
+    const std::string forms = folder.File("forms.pdf");
+    writeText(forms, pdfOfNestedForms());
+    EventLog log;
+    ScriptedDialogs dialogs(log, ExistingTiffChoice::ConvertAgain);
+    platform::CGhostscriptProcess ghostscript;
+    const auto converts = [&](const PdfConversionLimits& limits) {
+        ScriptedMessageBox box;
+        const bool converted =
+            ConvertPdfToTiff(pdf, TiffPathForPdf(pdf), dialogs, ghostscript, limits);
+        int count = 0;
+        return converted && box.Calls().empty() &&
+               ImgGetPageCount(TiffPathForPdf(pdf).c_str(), &count) == kImgOk && count == 2;
+    };
+
+    ASSERT_TRUE(converts({})) << ghostscript.Output();
+    const int worker = ghostscript.Worker();
+    ASSERT_GT(worker, 0) << "the worker waits for the next run";
+    EXPECT_EQ(::kill(worker, 0), 0);
+    ASSERT_TRUE(converts({})) << ghostscript.Output();
+    EXPECT_EQ(ghostscript.Worker(), worker) << "the page listing and rendering of both";
+
+    PdfConversionLimits small;
+    small.tiffBytes = 1000;
+    EXPECT_FALSE(converts(small));
+    EXPECT_EQ(ghostscript.Worker(), -1);
+    EXPECT_NE(::kill(worker, 0), 0) << "killed and reaped";
+    ASSERT_TRUE(converts({})) << ghostscript.Output();
+    EXPECT_NE(ghostscript.Worker(), -1);
+
+    {
+        ScriptedMessageBox box;
+        CancellingWindow window(1);
+        EXPECT_FALSE(ConvertPdfToTiff(forms, TiffPathForPdf(forms), dialogs, ghostscript));
+        EXPECT_TRUE(window.cancelled);
+    }
+    EXPECT_EQ(ghostscript.Worker(), -1);
+    ASSERT_TRUE(converts({})) << ghostscript.Output();
+    EXPECT_EQ(folder.Names().size(), 3u) << "the two PDF files and one TIFF file";
 }
 
 TEST(PdfToTiff, TheHeaderOfAPdfFile)
