@@ -76,6 +76,9 @@ public:
     // The page's run sets encoded again from the image (copied back when
     // the image is one encoded before, bit for bit); 1, else 0.
     int RebuildRle();
+    // Keeps the page's run sets as the encoding of the image as it is now,
+    // for RebuildRle: the caller knows they were encoded from it.
+    void KeepRuns() { m_KeptRuns.Keep(*m_pPage, m_pBits); }
     // Frees the run sets kept for RebuildRle: the page is done.
     void ReleaseKeptRuns() { m_KeptRuns.Clear(); }
     // Marks, row by row, the band between the top edge (xL, tL)-(xR, tR)

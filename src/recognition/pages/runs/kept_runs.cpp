@@ -45,9 +45,16 @@ int CKeptPageRuns::Rebuild(CRecognitionPage& page, const std::uint8_t* bits)
     }
     if (RebuildPageRuns(page, bits) == 0)
         return 0;
+    Keep(page, bits);
+    return 1;
+}
+
+void CKeptPageRuns::Keep(const CRecognitionPage& page, const std::uint8_t* bits)
+{
+    const PageDescriptor& descriptor = page.Descriptor();
     const std::size_t bytes = ImageBytes(descriptor);
-    if (bytes == 0)
-        return 1;
+    if (bits == nullptr || bytes == 0)
+        return;
     SKept& oldest = *std::min_element(m_Kept.begin(), m_Kept.end(),
                                       [](const SKept& a, const SKept& b) { return a.lastUse < b.lastUse; });
     oldest.bits.assign(bits, bits + bytes);
@@ -55,7 +62,6 @@ int CKeptPageRuns::Rebuild(CRecognitionPage& page, const std::uint8_t* bits)
     oldest.lastUse = ++m_nUses;
     if (!oldest.rows.CopyFrom(page.RowRuns()) || !oldest.columns.CopyFrom(page.ColumnRuns()))
         oldest.bits.clear(); // not kept; the page's own sets are whole
-    return 1;
 }
 
 void CKeptPageRuns::Clear()

@@ -27,6 +27,9 @@ public:
     // image equal to `bits`, else encoded and kept (in place of the image
     // used longest ago). 1 when done, 0 when the encoding failed.
     int Rebuild(CRecognitionPage& page, const std::uint8_t* bits);
+    // Keeps `page`'s sets as they are as the encoding of `bits`: the caller
+    // knows they were encoded from an image bit for bit `bits`.
+    void Keep(const CRecognitionPage& page, const std::uint8_t* bits);
     // Forgets the kept images and frees their memory.
     void Clear();
 
