@@ -11,6 +11,7 @@
 
 #include "platform/rect.h"
 #include "recognition/pages/page/staff_table.h"
+#include "recognition/symbols/box_memo.h"
 #include "recognition/symbols/run_reads.h"
 
 #include <cstdint>
@@ -176,4 +177,17 @@ private:
 
     bool m_bBelowLine = false;
     bool m_bAboveLine = false;
+
+    // The flagged rests tried on a fitted box, in their order: the first
+    // class found (0 for none), its box and score. The flagged tests must
+    // stay functions of the fitted box and the staff alone (not of the
+    // given box, as the quarter test's second chance is): their findings
+    // are kept in m_FlaggedTries under those.
+    struct SFlaggedTry {
+        LRect rect;
+        int restClass;
+        int score;
+    };
+    SFlaggedTry TestFlaggedRests(const LRect& fitted);
+    CBoxMemo<SFlaggedTry> m_FlaggedTries;
 };
