@@ -90,11 +90,14 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
 
     LRect fitted = rect;
     FitRestToInk(fitted);
-    FitRestToInk(fitted);
-    TrimLineRows(fitted);
-    if (CutAtUnjoinedLine(fitted)) {
-        FitRestToInk(fitted);
-        TrimLineRows(fitted);
+    // The rest of the fit reads the box and the staff only, and boxes fitted
+    // once mostly meet again: what it made of a box is kept.
+    if (const LRect* kept = m_FinishedFits.Find(fitted, staff, 0)) {
+        fitted = *kept;
+    } else {
+        const LRect once = fitted;
+        FinishFit(fitted);
+        m_FinishedFits.Keep(once, staff, 0, fitted);
     }
     fitted.right += 1;
     if (fitted.IsEmpty() || !BindRestStaff(staff, fitted))
@@ -139,6 +142,16 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
     score = trialScore;
     rect = trial;
     return 1;
+}
+
+void CRestRecognizer::FinishFit(LRect& fitted) const
+{
+    FitRestToInk(fitted);
+    TrimLineRows(fitted);
+    if (CutAtUnjoinedLine(fitted)) {
+        FitRestToInk(fitted);
+        TrimLineRows(fitted);
+    }
 }
 
 CRestRecognizer::SFlaggedTry CRestRecognizer::TestFlaggedRests(const LRect& fitted)

@@ -190,4 +190,10 @@ private:
     };
     SFlaggedTry TestFlaggedRests(const LRect& fitted);
     CBoxMemo<SFlaggedTry> m_FlaggedTries;
+    // The fit after its first pass to the ink: fitted to the ink again,
+    // line rows trimmed, cut at an unjoined line and fitted again. The
+    // fitting must stay a function of the box and the staff alone: what it
+    // made of a box is kept in m_FinishedFits under those.
+    void FinishFit(LRect& fitted) const;
+    CBoxMemo<LRect> m_FinishedFits;
 };
