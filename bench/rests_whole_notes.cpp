@@ -6,7 +6,11 @@
 // RecognizeOutsideStaffNote as the symbol classifier offers them.
 //
 // Target on one core of a release build: the 1,000 candidates at most 15 ms.
-// The two recognisers are also timed apart.
+// The two recognisers are also timed apart. Each pass over the candidates
+// has recognisers of its own, as each pass of the classifier makes them:
+// they keep what they fitted and measured per box for their pass, and a
+// recogniser kept from pass to pass would answer every later pass from
+// what it kept.
 
 #include "bench_target.h"
 #include "images/image_files.h"
@@ -105,10 +109,10 @@ void BM_RestsAndWholeNotes(benchmark::State& state)
         state.SkipWithError("the piano page did not load");
         return;
     }
-    CRestRecognizer rests(p.page, *p.page.StaffTable(), p.work);
-    CLedgerNoteRecognizer notes(p.page, *p.page.StaffTable(), p.work);
     int found = 0;
     for (auto _ : state) {
+        CRestRecognizer rests(p.page, *p.page.StaffTable(), p.work);
+        CLedgerNoteRecognizer notes(p.page, *p.page.StaffTable(), p.work);
         for (const Candidate& c : p.candidates) {
             LRect rect = c.rect;
             int restClass = 0;
@@ -137,8 +141,8 @@ void BM_RestsOnly(benchmark::State& state)
         state.SkipWithError("the piano page did not load");
         return;
     }
-    CRestRecognizer rests(p.page, *p.page.StaffTable(), p.work);
     for (auto _ : state) {
+        CRestRecognizer rests(p.page, *p.page.StaffTable(), p.work);
         int found = 0;
         for (const Candidate& c : p.candidates) {
             LRect rect = c.rect;
@@ -159,8 +163,8 @@ void BM_WholeNotesOnly(benchmark::State& state)
         state.SkipWithError("the piano page did not load");
         return;
     }
-    CLedgerNoteRecognizer notes(p.page, *p.page.StaffTable(), p.work);
     for (auto _ : state) {
+        CLedgerNoteRecognizer notes(p.page, *p.page.StaffTable(), p.work);
         int found = 0;
         for (const Candidate& c : p.candidates) {
             int restClass = 0;

@@ -2,9 +2,12 @@
 
 #include "run_oracle.h"
 
+#include "recognition/pages/runs/kept_runs.h"
 #include "recognition/pages/runs/run_builders.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -116,6 +119,57 @@ TEST(RunSets, APageEncodedAgainInItsBuffersIsReadAsItsNewPixels)
         ExpectReadersMatchPixels(page, built, random, 3000);
         ExpectProjectionsMatchPixels(page, built, random, 60);
     }
+}
+
+// The sign recognition encodes the masked page and its unmasked copy in
+// turns; the kept sets of an image equal bit for bit are copied back. Each
+// encoding reads as the pixels it was asked for: an image changed in its
+// own buffer (as masking changes it) is encoded anew, and a third image
+// takes the place of the one used longest ago.
+TEST(RunSets, KeptRunsReadAsThePixelsOfEachImageInTurn)
+{
+    std::mt19937 random(23);
+    CTestPage masked(333, 120, 0);
+    masked.Randomise(random, true);
+    CTestPage copy(333, 120, 0);
+    copy.Randomise(random, true);
+    CTestPage third(333, 120, 0);
+    third.Randomise(random, false);
+    CBuiltPage built(masked);
+    CKeptPageRuns kept;
+    // Both sets word for word, and each record's offset, as the image's
+    // own first encoding gives them, and the readers as its pixels.
+    const auto ExpectEncodedAsAlone = [&](const CTestPage& image) {
+        CBuiltPage alone(image);
+        const auto expectSame = [](const CRunSet& set, const CRunSet& own, int lines) {
+            ASSERT_EQ(set.Used(), own.Used());
+            EXPECT_TRUE(std::equal(set.Base(), set.Base() + set.Used(), own.Base()));
+            for (int line = 0; line < lines; ++line)
+                EXPECT_EQ(set.RecordOffset(line), own.RecordOffset(line)) << line;
+        };
+        expectSame(built.Page().RowRuns(), alone.Page().RowRuns(), image.Height());
+        expectSame(built.Page().ColumnRuns(), alone.Page().ColumnRuns(), image.BytesPerRow() * 8);
+        ExpectReadersMatchPixels(image, built, random, 500);
+    };
+    struct Step {
+        const char* name;
+        CTestPage* image;
+        bool changeFirst; // one pixel of the image turned before it is encoded
+    };
+    for (const Step& step : {Step{"masked", &masked, false}, Step{"copy", &copy, false},
+                             Step{"masked again", &masked, false}, Step{"copy again", &copy, false},
+                             Step{"masked, one pixel changed", &masked, true}, Step{"copy", &copy, false},
+                             Step{"a third image", &third, false}, Step{"copy", &copy, false},
+                             Step{"masked, its kept sets given up", &masked, false}}) {
+        SCOPED_TRACE(step.name);
+        if (step.changeFirst)
+            step.image->SetBlack(150, 60, !step.image->Black(150, 60));
+        ASSERT_EQ(kept.Rebuild(built.Page(), step.image->Bits()), 1);
+        ExpectEncodedAsAlone(*step.image);
+    }
+    kept.Clear();
+    ASSERT_EQ(kept.Rebuild(built.Page(), copy.Bits()), 1);
+    ExpectEncodedAsAlone(copy);
 }
 
 } // namespace

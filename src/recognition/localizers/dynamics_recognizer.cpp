@@ -67,9 +67,10 @@ CDynamicsRecognizer::~CDynamicsRecognizer()
 
 bool CDynamicsRecognizer::InsideExamined(const LRect& rect, int staff) const
 {
-    return std::any_of(m_aExamined.begin(), m_aExamined.end(), [&](const std::pair<int, LRect>& examined) {
-        return examined.first == staff && Inside(rect, examined.second);
-    });
+    const auto examined = m_aExamined.find(staff);
+    return examined != m_aExamined.end() &&
+           std::any_of(examined->second.begin(), examined->second.end(),
+                       [&](const LRect& other) { return Inside(rect, other); });
 }
 
 bool CDynamicsRecognizer::OverlapsAccepted(const LRect& rect) const
@@ -95,13 +96,13 @@ bool CDynamicsRecognizer::Recognize(const LRect& rect, int staff)
     examined->m_nStave = staff;
     examined->m_rc = t;
     if (!trimmed) {
-        m_aExamined.emplace_back(staff, t);
+        m_aExamined[staff].push_back(t);
         Append(std::move(examined));
         return false;
     }
     if (OverlapsAccepted(t))
         return false;
-    m_aExamined.emplace_back(staff, t);
+    m_aExamined[staff].push_back(t);
     Append(std::move(examined));
     ComputeFeatures(t);
 

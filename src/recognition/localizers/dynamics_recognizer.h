@@ -18,7 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 class CLocalizer;
@@ -76,10 +76,12 @@ private:
     std::array<CLocRecognizerList::Binding, kDynamicsSlots> m_aPreviousBindings{};
     ShapeFeatures m_Features;
     std::int32_t m_nLimit = kDynamicsAcceptLimit;
-    // The stave and rectangle of each examined candidate appended to the
-    // list, in its order: each candidate is held against all of them, and
-    // the list's items lie each in its own allocation.
-    std::vector<std::pair<int, LRect>> m_aExamined;
+    // The rectangle of each examined candidate appended to the list, by
+    // stave: each candidate is held against all of its stave's (a dense
+    // page's pair pass examines thousands, and a scan of them all took a
+    // twentieth of the page), and the list's items lie each in its own
+    // allocation.
+    std::unordered_map<int, std::vector<LRect>> m_aExamined;
 };
 
 // The recogniser's slots: the nine dynamics lists with a prototype, then the

@@ -182,6 +182,7 @@ void CLocalizer::Free()
     m_LineSymbols.Clear();
     ResetStaves();
     m_pSavedPage.reset();
+    m_Mask.ReleaseKeptRuns();
 }
 
 void CLocalizer::ResetStaves()

@@ -160,7 +160,8 @@ public:
     // nothing without a saved page.
     void SwapPageImage();
 
-    // Frees everything of the page: the lists' items, the staves, the saved page.
+    // Frees everything of the page: the lists' items, the staves, the saved
+    // page, the run sets the mask kept.
     void Free();
 
 private:

@@ -51,6 +51,11 @@ int LocMaskRecognised(CLocalizer& localizer, CRecognitionPage& page, Recognition
     CLocPageMask& mask = localizer.Mask();
     mask.Init(page, job, table, kMaskLevels);
     localizer.SavePageCopy();
+    // Nothing is masked yet: the page's runs are still the analysis's
+    // encoding of this image, which the unmasked copy's encoding (when
+    // the notes off the staff and the line symbols read the copy) gets
+    // back from the mask.
+    mask.KeepRuns();
     mask.SetNoClip(true);
     MarkStemsOnMask(localizer, 0);
     localizer.MarkListsOnMask();

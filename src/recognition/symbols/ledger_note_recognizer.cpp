@@ -104,12 +104,41 @@ bool CLedgerNoteRecognizer::AcceptHead(LRect& box, const LRect* holder)
     // its left edge over the wave's short runs onto the chord's head
     // beside it, and the wave was then taken for that head's candidate).
     const auto held = [&] { return holder == nullptr || (box.left < holder->right && box.right > holder->left); };
-    const bool ok = FitHead(box) && held() && TestWholeHead(box, code);
+    const bool ok = FitHeadOnce(box) && held() && TestWholeHead(box, code);
     if (!ok)
         return false;
     if (m_nFound < kMaxFoundHeads)
         m_Found[static_cast<std::size_t>(m_nFound++)] = {box, code};
     return true;
+}
+
+bool CLedgerNoteRecognizer::FitHeadOnce(LRect& box)
+{
+    if (const SFit* kept = m_Fits.Find(box, m_nSpacing, m_nAccepted)) {
+        box = kept->box;
+        return kept->ok;
+    }
+    const LRect given = box;
+    const bool ok = FitHead(box);
+    m_Fits.Keep(given, m_nSpacing, m_nAccepted, SFit{box, ok});
+    return ok;
+}
+
+bool CLedgerNoteRecognizer::MeasureHeadOnce(const LRect& box)
+{
+    if (const SMeasures* kept = m_Measures.Find(box, m_nSpacing, m_staff.strokeBase)) {
+        m_bLine = kept->line;
+        m_nLineY = kept->lineY;
+        m_nHoleWidth = kept->holeWidth;
+        m_nHoleHeight = kept->holeHeight;
+        m_dMeanHoleWidth = kept->meanHoleWidth;
+        m_dRoughness = kept->roughness;
+        return kept->ok;
+    }
+    const bool ok = MeasureHead(box);
+    m_Measures.Keep(box, m_nSpacing, m_staff.strokeBase,
+                    SMeasures{ok, m_bLine, m_nLineY, m_nHoleWidth, m_nHoleHeight, m_dMeanHoleWidth, m_dRoughness});
+    return ok;
 }
 
 void CLedgerNoteRecognizer::FindNeighbourHeads(const LRect& head, const LRect& candidate)

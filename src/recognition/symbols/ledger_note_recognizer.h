@@ -11,6 +11,7 @@
 
 #include "platform/rect.h"
 #include "recognition/pages/page/staff_table.h"
+#include "recognition/symbols/box_memo.h"
 #include "recognition/symbols/run_reads.h"
 
 #include <array>
@@ -67,7 +68,10 @@ private:
     void FindNeighbourHeads(const LRect& head, const LRect& candidate);
     void UpdateHeadMeans(const LRect& box);
 
-    // Fitting.
+    // Fitting. FitHead must stay a function of the box, m_nSpacing and the
+    // heads accepted (m_nAccepted, m_dMeanWidth) alone: FitHeadOnce keeps
+    // its fits in m_Fits under those.
+    bool FitHeadOnce(LRect& box);
     bool FitHead(LRect& box) const;
     // The width a narrow box is widened to: the mean of the heads accepted
     // so far, or kFitDefaultWidth spacings before the first.
@@ -76,8 +80,12 @@ private:
     void FitHeadColumns(LRect& box) const;
     void ExtendHeadRows(LRect& box) const;
 
-    // Testing.
+    // Testing. MeasureHead must stay a function of the box, m_nSpacing and
+    // the staff's strokeBase alone, its results the members it sets:
+    // MeasureHeadOnce keeps them in m_Measures under those.
     bool TestWholeHead(const LRect& box, int& code);
+    bool MeasureHeadOnce(const LRect& box);
+    bool MeasureHead(const LRect& box);
     void FindLineThroughHead(const LRect& box);
     bool MeasureHeadHole(const LRect& box);
     void MeasureHoleRows(const LRect& box);
@@ -134,4 +142,20 @@ private:
     // The position code a head looked for a third from another must read
     // (0: any).
     int m_nWantedCode = 0;
+    // The fits and measures of this recogniser's boxes.
+    struct SFit {
+        LRect box;
+        bool ok;
+    };
+    struct SMeasures {
+        bool ok;
+        bool line;
+        int lineY;
+        int holeWidth;
+        int holeHeight;
+        double meanHoleWidth;
+        double roughness;
+    };
+    CBoxMemo<SFit> m_Fits;
+    CBoxMemo<SMeasures> m_Measures;
 };

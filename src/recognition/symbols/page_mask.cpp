@@ -3,7 +3,6 @@
 #include "recognition/pages/page/recognition_job.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/page/staff_table.h"
-#include "recognition/pages/runs/run_builders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -228,7 +227,7 @@ void CLocPageMask::ClearStaffStrips()
 
 int CLocPageMask::RebuildRle()
 {
-    return RebuildPageRuns(*m_pPage, m_pBits);
+    return m_KeptRuns.Rebuild(*m_pPage, m_pBits);
 }
 
 void CLocPageMask::MarkQuad(int xLeft, int topLeft, int bottomLeft, int xRight, int topRight, int bottomRight)

@@ -15,6 +15,7 @@
 
 #include "images/image_record.h"
 #include "recognition/pages/page/page_descriptor.h"
+#include "recognition/pages/runs/kept_runs.h"
 #include "platform/rect.h"
 
 #include <cstdint>
@@ -72,8 +73,14 @@ public:
     void ClearBits(int y, int x0, int x1);
     // Blackens every strip, rows top..bottom inclusive.
     void ClearStaffStrips();
-    // The page's run sets encoded again from the image; 1, else 0.
+    // The page's run sets encoded again from the image (copied back when
+    // the image is one encoded before, bit for bit); 1, else 0.
     int RebuildRle();
+    // Keeps the page's run sets as the encoding of the image as it is now,
+    // for RebuildRle: the caller knows they were encoded from it.
+    void KeepRuns() { m_KeptRuns.Keep(*m_pPage, m_pBits); }
+    // Frees the run sets kept for RebuildRle: the page is done.
+    void ReleaseKeptRuns() { m_KeptRuns.Clear(); }
     // Marks, row by row, the band between the top edge (xL, tL)-(xR, tR)
     // and the bottom edge (xL, bL)-(xR, bR).
     void MarkQuad(int xLeft, int topLeft, int bottomLeft, int xRight, int topRight, int bottomRight);
@@ -101,4 +108,6 @@ private:
     // row y are m_RowStrips[m_RowStart[y] .. m_RowStart[y + 1]).
     std::vector<int> m_RowStart;
     std::vector<int> m_RowStrips;
+    // The run sets of the images RebuildRle encoded last.
+    CKeptPageRuns m_KeptRuns;
 };

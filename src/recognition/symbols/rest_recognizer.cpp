@@ -2,7 +2,9 @@
 // tried on the candidate as given, then the fitted candidate's limits and
 // the five shaped classes, flagged rests first so that an eighth rest the
 // quarter test would also take stays an eighth, and the 64th before the
-// 32nd, whose heads it holds as well.
+// 32nd, whose heads it holds as well. The flagged rests' findings are kept
+// per fitted box for the recogniser's pass: candidates joined in pairs fit
+// to the same box again and again (two thirds of the fits of a dense page).
 
 #include "recognition/symbols/rest_recognizer.h"
 
@@ -88,11 +90,14 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
 
     LRect fitted = rect;
     FitRestToInk(fitted);
-    FitRestToInk(fitted);
-    TrimLineRows(fitted);
-    if (CutAtUnjoinedLine(fitted)) {
-        FitRestToInk(fitted);
-        TrimLineRows(fitted);
+    // The rest of the fit reads the box and the staff only, and boxes fitted
+    // once mostly meet again: what it made of a box is kept.
+    if (const LRect* kept = m_FinishedFits.Find(fitted, staff, 0)) {
+        fitted = *kept;
+    } else {
+        const LRect once = fitted;
+        FinishFit(fitted);
+        m_FinishedFits.Keep(once, staff, 0, fitted);
     }
     fitted.right += 1;
     if (fitted.IsEmpty() || !BindRestStaff(staff, fitted))
@@ -117,6 +122,40 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
         return 1;
     }
 
+    // The flagged rests' tests read the fitted box and the staff only: a
+    // box fitted the same again gets what they found before.
+    const SFlaggedTry* kept = m_FlaggedTries.Find(fitted, staff, 0);
+    const SFlaggedTry flagged = kept != nullptr ? *kept : TestFlaggedRests(fitted);
+    if (kept == nullptr)
+        m_FlaggedTries.Keep(fitted, staff, 0, flagged);
+    if (flagged.restClass != 0) {
+        restClass = flagged.restClass;
+        score = flagged.score;
+        rect = flagged.rect;
+        return 1;
+    }
+    LRect trial = fitted;
+    int trialScore = 0;
+    if (!TestQuarterRest(trial, trialScore))
+        return 0;
+    restClass = kRestQuarter;
+    score = trialScore;
+    rect = trial;
+    return 1;
+}
+
+void CRestRecognizer::FinishFit(LRect& fitted) const
+{
+    FitRestToInk(fitted);
+    TrimLineRows(fitted);
+    if (CutAtUnjoinedLine(fitted)) {
+        FitRestToInk(fitted);
+        TrimLineRows(fitted);
+    }
+}
+
+CRestRecognizer::SFlaggedTry CRestRecognizer::TestFlaggedRests(const LRect& fitted)
+{
     struct Test {
         bool (CRestRecognizer::*run)(LRect&, int&);
         int restClass;
@@ -126,21 +165,16 @@ int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& 
         {&CRestRecognizer::Test16thRest, kRest16th},
         {&CRestRecognizer::Test64thRest, kRest64th},
         {&CRestRecognizer::Test32ndRest, kRest32nd},
-        {&CRestRecognizer::TestQuarterRest, kRestQuarter},
     };
     for (const Test& test : kTests) {
-        if (test.restClass == kRest64th && m_nHeight < k64thMinHeight * sp)
+        if (test.restClass == kRest64th && m_nHeight < k64thMinHeight * m_nSpacing)
             continue;
         LRect trial = fitted;
         int trialScore = 0;
-        if ((this->*test.run)(trial, trialScore)) {
-            restClass = test.restClass;
-            score = trialScore;
-            rect = trial;
-            return 1;
-        }
+        if ((this->*test.run)(trial, trialScore))
+            return {trial, test.restClass, trialScore};
     }
-    return 0;
+    return {fitted, 0, 0};
 }
 
 int CRestRecognizer::RowCount(int y, int from, int to) const

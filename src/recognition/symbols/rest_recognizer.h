@@ -11,6 +11,7 @@
 
 #include "platform/rect.h"
 #include "recognition/pages/page/staff_table.h"
+#include "recognition/symbols/box_memo.h"
 #include "recognition/symbols/run_reads.h"
 
 #include <cstdint>
@@ -183,4 +184,23 @@ private:
 
     bool m_bBelowLine = false;
     bool m_bAboveLine = false;
+
+    // The flagged rests tried on a fitted box, in their order: the first
+    // class found (0 for none), its box and score. The flagged tests must
+    // stay functions of the fitted box and the staff alone (not of the
+    // given box, as the quarter test's second chance is): their findings
+    // are kept in m_FlaggedTries under those.
+    struct SFlaggedTry {
+        LRect rect;
+        int restClass;
+        int score;
+    };
+    SFlaggedTry TestFlaggedRests(const LRect& fitted);
+    CBoxMemo<SFlaggedTry> m_FlaggedTries;
+    // The fit after its first pass to the ink: fitted to the ink again,
+    // line rows trimmed, cut at an unjoined line and fitted again. The
+    // fitting must stay a function of the box and the staff alone: what it
+    // made of a box is kept in m_FinishedFits under those.
+    void FinishFit(LRect& fitted) const;
+    CBoxMemo<LRect> m_FinishedFits;
 };

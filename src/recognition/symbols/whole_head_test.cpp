@@ -211,9 +211,8 @@ int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
     return most;
 }
 
-bool CLedgerNoteRecognizer::TestWholeHead(const LRect& box, int& code)
+bool CLedgerNoteRecognizer::MeasureHead(const LRect& box)
 {
-    const double sp = m_nSpacing;
     FindLineThroughHead(box);
 
     if (box.Height() <= 2 || static_cast<std::size_t>(box.Height()) > m_work.size())
@@ -226,7 +225,13 @@ bool CLedgerNoteRecognizer::TestWholeHead(const LRect& box, int& code)
     if (std::find(m_work.begin(), m_work.begin() + inner.Height(), std::int16_t{0}) != m_work.begin() + inner.Height())
         return false;
 
-    if (!MeasureHeadHole(box) || !RimsBalanced(box))
+    return MeasureHeadHole(box) && RimsBalanced(box);
+}
+
+bool CLedgerNoteRecognizer::TestWholeHead(const LRect& box, int& code)
+{
+    const double sp = m_nSpacing;
+    if (!MeasureHeadOnce(box))
         return false;
 
     code = GetHeadPositionCode(box, m_bLine);

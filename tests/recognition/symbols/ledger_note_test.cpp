@@ -861,3 +861,48 @@ TEST(LedgerNoteRecognizer, LeftPiecesOfHeadsOnLedgerLines)
         }
     }
 }
+
+// A recogniser keeps what it fitted and measured for each box of a pass: a
+// candidate offered again is answered from what it kept, and must find the
+// heads it found the first time, on and between ledger lines alike (three
+// heads a third apart on chords_16-1's ledger lines, the head on the third
+// ledger line below piano-1's last staff).
+TEST(LedgerNoteRecognizer, ACandidateOfferedAgainFindsTheSameHeads)
+{
+    struct Case {
+        const char* page;
+        int staff;
+        LRect candidate;
+        int heads;
+    };
+    const Case cases[] = {
+        {"chords_16-1", 7, {859, 2472, 897, 2532}, 3},
+        {"piano-1", 15, {1765, 3313, 1800, 3332}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        CEngravedStaves staves(c.page);
+        std::vector<std::int16_t> work(static_cast<std::size_t>(std::max(staves.Page().Width(), staves.Page().Height())));
+        CLedgerNoteRecognizer recognizer(staves.Page(), *staves.Page().StaffTable(), work);
+        auto stave = staves.MakeStave(c.staff);
+        std::vector<WholeHead> first;
+        for (int offer = 0; offer < 2; ++offer) {
+            int restClass = -1;
+            EXPECT_TRUE(recognizer.RecognizeOutsideStaffNote(c.candidate, c.staff, restClass, stave->m_Params));
+            ASSERT_EQ(recognizer.GetHeadCount(), c.heads) << "offer " << offer;
+            for (int i = 0; i < recognizer.GetHeadCount(); ++i) {
+                const WholeHead& head = recognizer.GetHead(i);
+                if (offer == 0) {
+                    first.push_back(head);
+                    continue;
+                }
+                const WholeHead& before = first[static_cast<std::size_t>(i)];
+                EXPECT_EQ(head.code, before.code) << "head " << i;
+                EXPECT_EQ(head.box.left, before.box.left) << "head " << i;
+                EXPECT_EQ(head.box.top, before.box.top) << "head " << i;
+                EXPECT_EQ(head.box.right, before.box.right) << "head " << i;
+                EXPECT_EQ(head.box.bottom, before.box.bottom) << "head " << i;
+            }
+        }
+    }
+}

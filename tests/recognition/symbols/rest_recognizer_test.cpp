@@ -770,3 +770,34 @@ TEST(RestRecognizer, EngravedThirtySecondAndSixtyFourthRests)
         }
     }
 }
+
+// A recogniser keeps what its flagged rests' tests found for each fitted
+// box of a pass: a rest offered again, alone or with a margin of white
+// that fits to the same box, is answered from what it kept and must be
+// the rest it was the first time, class, box and score (and a quarter
+// rest, tested anew after the flagged tests kept nothing, a quarter).
+TEST(RestRecognizer, ARestOfferedAgainIsTheSameRest)
+{
+    for (const DrawnRest& drawn : kDrawnRests) {
+        if (drawn.restClass < kRestQuarter)
+            continue;
+        CRestStaff staff(48);
+        const LRect box = staff.Glyph(drawn.glyph, 300, drawn.position);
+        ASSERT_FALSE(box.IsEmpty());
+        CRestRecognizer& recognizer = staff.Recognizer();
+        const Recognized first = Recognize(recognizer, box);
+        SCOPED_TRACE(testing::Message() << "class " << drawn.restClass);
+        ASSERT_EQ(first.restClass, drawn.restClass);
+        const int margin = staff.Spacing() / 4;
+        for (const LRect& again : {box, LRect{box.left - margin, box.top, box.right + margin, box.bottom}, box}) {
+            const Recognized r = Recognize(recognizer, again);
+            EXPECT_EQ(r.accepted, first.accepted);
+            EXPECT_EQ(r.restClass, first.restClass);
+            EXPECT_EQ(r.score, first.score);
+            EXPECT_EQ(r.rect.left, first.rect.left);
+            EXPECT_EQ(r.rect.top, first.rect.top);
+            EXPECT_EQ(r.rect.right, first.rect.right);
+            EXPECT_EQ(r.rect.bottom, first.rect.bottom);
+        }
+    }
+}

@@ -37,6 +37,20 @@ void CRunSet::Free()
     m_nUsed = 0;
 }
 
+bool CRunSet::CopyFrom(const CRunSet& other)
+{
+    const std::size_t bytes = static_cast<std::size_t>(other.m_nUsed) * sizeof(std::int16_t);
+    if (m_pWords == nullptr || m_nCapacity < bytes) {
+        if (!Allocate(other.m_nCapacity))
+            return false;
+    }
+    if (bytes > 0)
+        std::memcpy(m_pWords.get(), other.m_pWords.get(), bytes);
+    m_nUsed = other.m_nUsed;
+    m_Offsets = other.m_Offsets;
+    return true;
+}
+
 void CRunSet::IndexRecords(int lines)
 {
     m_Offsets.clear();

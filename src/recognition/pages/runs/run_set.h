@@ -54,6 +54,10 @@ public:
     // the new part; false, and the buffer as it was, when memory runs out.
     bool Grow(std::size_t bytes);
     void Free();
+    // The words `other` used and its record offsets, in this buffer (kept
+    // when large enough, else allocated anew): the set reads as `other`
+    // reads. False, with no buffer, when memory runs out.
+    bool CopyFrom(const CRunSet& other);
 
     // Notes where each of the first `lines` records begins (0: forgets),
     // walking from the index as a lookup does: a build that finished calls
