@@ -153,6 +153,23 @@ void reduceBlocks(const ImageRecord* source, ImageRecord* grey, int width, int h
     }
 }
 
+// Eight grey pixels read as one little-endian word (the first pixel in the
+// lowest byte), those below the threshold as the bits of a byte, the first
+// pixel highest. `add` holds 256 - threshold in every byte (threshold
+// 1..255): a pixel is below it exactly when adding that does not carry out
+// of its byte. The low seven bits of every byte are added apart, so no carry
+// crosses into the next byte.
+std::uint8_t packBelow(std::uint64_t pixels, std::uint64_t add)
+{
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t low = (pixels & ~kHigh) + (add & ~kHigh);
+    const std::uint64_t carry = ((pixels & add) | ((pixels | add) & low)) & kHigh;
+    const std::uint64_t below = ~carry & kHigh;
+    // Bit 8k + 7 of `below` moves to bit 63 - k once shifted to 8k and
+    // multiplied: every product lands on a bit of its own, so none carries.
+    return static_cast<std::uint8_t>(((below >> 7) * 0x8040201008040201ULL) >> 56);
+}
+
 } // namespace
 
 int ImageThreshold(ImageRecord* destination, const ImageRecord* source, int threshold)
@@ -169,6 +186,18 @@ int ImageThreshold(ImageRecord* destination, const ImageRecord* source, int thre
         const std::uint8_t* in = ImageGetRow(source, i);
         std::uint8_t* out = ImageGetRow(&binary, i);
         int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight pixels a step, in one word, for thresholds that leave
+            // some pixels on either side.
+            if (threshold >= 1 && threshold <= 255) {
+                const std::uint64_t add = 0x0101010101010101ULL * static_cast<std::uint64_t>(256 - threshold);
+                for (; x + 8 <= width; x += 8) {
+                    std::uint64_t pixels = 0;
+                    std::memcpy(&pixels, in + x, sizeof pixels);
+                    out[x >> 3] = packBelow(pixels, add);
+                }
+            }
+        }
         for (; x + 8 <= width; x += 8) {
             unsigned byte = 0;
             for (int k = 0; k < 8; ++k)

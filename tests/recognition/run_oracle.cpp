@@ -209,5 +209,21 @@ void ExpectProjectionsMatchPixels(const CTestPage& page, CBuiltPage& built, std:
         EXPECT_EQ(mx, emx);
         EXPECT_EQ(mean, (sum + (r - l) / 2) / (r - l));
         EXPECT_EQ(range, emx - emn);
+
+        // The same rows counted up to several edges at once (repeated
+        // edges among them): each pair of edges gives the row's count
+        // between them.
+        std::array<int, 5> edges{l, xs(random), xs(random), xs(random), r};
+        edges[2] = edges[1];
+        std::sort(edges.begin(), edges.end());
+        std::vector<int> upTo(edges.size() * static_cast<std::size_t>(b - t), -1);
+        ASSERT_TRUE(ProjectRowsUpToEdges(recognised, t, b, edges, upTo, PageRowRuns(recognised)));
+        for (int y = t; y < b; ++y)
+            for (std::size_t i = 0; i < edges.size(); ++i)
+                for (std::size_t j = i; j < edges.size(); ++j) {
+                    const int* row = upTo.data() + static_cast<std::size_t>(y - t) * edges.size();
+                    ASSERT_EQ(row[j] - row[i], BlackInRow(page, y, edges[i], edges[j]))
+                        << "row " << y << " from " << edges[i] << " to " << edges[j];
+                }
     }
 }

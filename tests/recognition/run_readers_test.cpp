@@ -151,6 +151,21 @@ TEST(Projections, ARectangleNotInsideThePageLeavesTheCountsAlone)
         EXPECT_EQ(mean, 0);
         EXPECT_EQ(counts, std::vector<std::int16_t>(8, 77));
     }
+    // Rows counted up to edges: rows not inside the page, none, or no run
+    // set.
+    const int edges[] = {0, 5, 20};
+    const struct {
+        int top;
+        int bottom;
+        bool base;
+    } rows[] = {{0, 5, true}, {2, 5, true}, {-1, 1, true}, {1, 1, true}, {0, 2, false}};
+    for (const auto& r : rows) {
+        std::vector<int> upTo(9, 77);
+        EXPECT_FALSE(ProjectRowsUpToEdges(built.Page(), r.top, r.bottom, edges, upTo,
+                                          r.base ? PageRowRuns(built.Page()) : nullptr))
+            << "rows " << r.top << " to " << r.bottom;
+        EXPECT_EQ(upTo, std::vector<int>(9, 77));
+    }
 }
 
 // One row at 300 dpi: RecDpi/8 = 37, RecDpi/16 = 18, RecDpi/32 = 9.

@@ -9,6 +9,7 @@
 #include "recognition/pages/runs/projections.h"
 #include "recognition/pages/runs/run_lookup.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -89,6 +90,7 @@ void CCandidateScanner::ScanBand(const LRect& band, int window)
     if (w <= 0 || band.bottom <= band.top)
         return;
     std::int16_t* d = Reserve(m_ColumnProfile, w);
+    m_Strips.clear();
     int mn = 0;
     int mx = 0;
     int mean = 0;
@@ -113,19 +115,55 @@ void CCandidateScanner::ScanBand(const LRect& band, int window)
             }
         }
         if (e - b > 1)
-            SplitStripRows({band.left + b, band.top, band.left + e, band.bottom});
+            m_Strips.push_back({band.left + b, band.left + e});
         b = (b + e) / 2 + kStripSkip;
     }
+    if (m_Strips.empty())
+        return;
+    // Every strip's rows take the band's height.
+    Reserve(m_StripRows, band.bottom - band.top);
+    // The strips overlap by half: their rows are counted once up to every
+    // strip edge, a strip's count being the difference at its two edges.
+    // A strip off the page counts no black rows.
+    const auto onPage = [this](const std::pair<int, int>& strip) {
+        return strip.first >= 0 && strip.second <= m_page.Width();
+    };
+    m_StripEdges.clear();
+    for (const auto& strip : m_Strips)
+        if (onPage(strip)) {
+            m_StripEdges.push_back(strip.first);
+            m_StripEdges.push_back(strip.second);
+        }
+    if (m_StripEdges.empty())
+        return;
+    std::sort(m_StripEdges.begin(), m_StripEdges.end());
+    m_StripEdges.erase(std::unique(m_StripEdges.begin(), m_StripEdges.end()), m_StripEdges.end());
+    const std::size_t edges = m_StripEdges.size();
+    m_StripUpTo.resize(edges * static_cast<std::size_t>(band.bottom - band.top));
+    if (!ProjectRowsUpToEdges(m_page, band.top, band.bottom, m_StripEdges, m_StripUpTo, PageRowRuns(m_page)))
+        return;
+    const auto at = [this](int x) {
+        return static_cast<std::size_t>(std::lower_bound(m_StripEdges.begin(), m_StripEdges.end(), x) -
+                                        m_StripEdges.begin());
+    };
+    for (const auto& strip : m_Strips)
+        if (onPage(strip))
+            SplitStripRows({strip.first, band.top, strip.second, band.bottom}, at(strip.first), at(strip.second),
+                           edges);
 }
 
-void CCandidateScanner::SplitStripRows(const LRect& strip)
+void CCandidateScanner::SplitStripRows(const LRect& strip, std::size_t leftEdge, std::size_t rightEdge,
+                                       std::size_t edges)
 {
     const int n = strip.bottom - strip.top;
     std::int16_t* rows = Reserve(m_StripRows, n);
-    int mn = 0;
     int mx = 0;
-    int mean = 0;
-    if (ProjectRectRows(m_page, ToSRect(strip), mn, mx, mean, rows, PageRowRuns(m_page)) == 0 && mx == 0)
+    for (int i = 0; i < n; ++i) {
+        const int* upTo = m_StripUpTo.data() + static_cast<std::size_t>(i) * edges;
+        rows[i] = static_cast<std::int16_t>(upTo[rightEdge] - upTo[leftEdge]);
+        mx = std::max<int>(mx, rows[i]);
+    }
+    if (mx == 0)
         return;
     ForEachRun(rows, n, kRowRunThreshold, [&](int start, int end) {
         SplitColumns({strip.left, strip.top + start, strip.right, strip.top + end});

@@ -21,6 +21,11 @@ bool CornerOfIn(const SRect& a, const SRect& b)
 // the other.
 bool CornersTouch(const SRect& a, const SRect& b)
 {
+    // A corner inside the other box needs the two boxes, borders
+    // included, to share columns and rows: most candidates a new one is
+    // held against lie apart, told so by the first of these tests.
+    if (a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top)
+        return false;
     return CornerOfIn(a, b) || CornerOfIn(b, a);
 }
 

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class CDynamicsRecognizer;
@@ -130,7 +131,9 @@ private:
     // CLocLostLocalizerAllocateError when it cannot.
     std::int16_t* Reserve(WorkArray& work, int values);
 
-    void SplitStripRows(const LRect& strip);
+    // Cuts `strip` (one of m_Strips) by its rows, read from m_StripUpTo
+    // between its edges' indices in m_StripEdges (of `edges` entries).
+    void SplitStripRows(const LRect& strip, std::size_t leftEdge, std::size_t rightEdge, std::size_t edges);
     void SplitColumns(const LRect& rect);
     void SplitRows(const LRect& rect);
 
@@ -167,6 +170,11 @@ private:
     WorkArray m_ColumnRuns;
     WorkArray m_RowRuns;
     std::size_t m_nPeakValues = 0;
+    // A band's strips (left, right), their edges ascending, and each band
+    // row's black pixels from the first edge up to every edge.
+    std::vector<std::pair<int, int>> m_Strips;
+    std::vector<int> m_StripEdges;
+    std::vector<int> m_StripUpTo;
 
     std::vector<SRect> m_Candidates;
     LRect m_rcPage{};

@@ -152,6 +152,8 @@ TEST(CandidateScanner, TouchingCandidatesBecomeTheirUnion)
     const Case cases[] = {
         {"two overlapping letters", {{10, 10, 20, 20}, {15, 15, 30, 30}}, {{10, 10, 30, 30}}},
         {"a corner on the other's border", {{10, 10, 20, 20}, {20, 20, 25, 25}}, {{10, 10, 25, 25}}},
+        {"the later one's border under a corner", {{20, 20, 25, 25}, {10, 10, 20, 20}}, {{10, 10, 25, 25}}},
+        {"a column apart", {{10, 10, 20, 20}, {21, 12, 25, 18}}, {{10, 10, 20, 20}, {21, 12, 25, 18}}},
         {"a bridge merges in cascade", {{0, 0, 5, 5}, {10, 0, 15, 5}, {4, 1, 11, 4}}, {{0, 0, 15, 5}}},
         {"apart", {{0, 0, 5, 5}, {7, 0, 12, 5}}, {{0, 0, 5, 5}, {7, 0, 12, 5}}},
         {"a cross: no corner inside the other", {{0, 10, 30, 14}, {12, 0, 16, 30}}, {{0, 10, 30, 14}, {12, 0, 16, 30}}},

@@ -62,3 +62,25 @@ int ProjectRect(const CRecognitionPage& page, const SRect& rect, int& min, int& 
     return ProjectRecords(record, rect.right - rect.left, rect.top, rect.bottom, min, max, mean,
                           counts);
 }
+
+bool ProjectRowsUpToEdges(const CRecognitionPage& page, int top, int bottom, std::span<const int> edges,
+                          std::span<int> upTo, const std::int16_t* base)
+{
+    const std::size_t n = edges.size();
+    if (top < 0 || bottom > page.Height() || top >= bottom || n == 0 ||
+        upTo.size() < n * static_cast<std::size_t>(bottom - top))
+        return false;
+    const std::int16_t* record = RowRecord(page, top, base);
+    if (record == nullptr)
+        return false;
+    for (int y = top; y < bottom; ++y) {
+        int* row = upTo.data() + static_cast<std::size_t>(y - top) * n;
+        // The spans' counts land one place on, then add up from the left.
+        row[0] = 0;
+        CountBlackInSpans(edges, {row + 1, n - 1}, record);
+        for (std::size_t k = 1; k < n; ++k)
+            row[k] += row[k - 1];
+        record = NextRunRecord(record);
+    }
+    return true;
+}
