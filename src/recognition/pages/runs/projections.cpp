@@ -23,7 +23,9 @@ int ProjectRecords(const std::int16_t* record, int lines, int from, int to, int&
     int most = 0;
     int hint = -1;
     for (int i = 0; i < lines; ++i) {
-        const int count = CountBlackInRecordNear(from, to, record, hint);
+        // InsidePage makes from < to: no empty span to tell apart.
+        const int count =
+            run_lookup::CountBlackFrom(run_lookup::PairEndingAfterNear(record, from, hint), from, to, record);
         counts[i] = static_cast<std::int16_t>(count);
         sum += count;
         least = std::min(least, count);

@@ -75,7 +75,9 @@ template <class Word> Word* NextRunRecord(Word* record)
 // The number of boundary pairs of a record, and its boundaries.
 inline int RunPairs(const std::int16_t* record)
 {
-    return (record[0] - 8) / 2;
+    // A shift: the length is never below the header's 8 words, and a
+    // division would test the sign at every read.
+    return (record[0] - 8) >> 1;
 }
 inline const std::int16_t* RunBoundaries(const std::int16_t* record)
 {
