@@ -16,20 +16,26 @@ namespace
 int ProjectRecords(const std::int16_t* record, int lines, int from, int to, int& min, int& max,
                    int& mean, std::int16_t* counts)
 {
+    // Counted in locals: the caller's min and max might be one variable, so
+    // the compiler would store both at every line.
     long long sum = 0;
-    min = 0x7FFF;
-    max = 0;
+    int least = 0x7FFF;
+    int most = 0;
     int hint = -1;
     for (int i = 0; i < lines; ++i) {
-        const int count = CountBlackInRecordNear(from, to, record, hint);
+        // InsidePage makes from < to: no empty span to tell apart.
+        const int count =
+            run_lookup::CountBlackFrom(run_lookup::PairEndingAfterNear(record, from, hint), from, to, record);
         counts[i] = static_cast<std::int16_t>(count);
         sum += count;
-        min = std::min(min, count);
-        max = std::max(max, count);
+        least = std::min(least, count);
+        most = std::max(most, count);
         record = NextRunRecord(record);
     }
+    min = least;
+    max = most;
     mean = static_cast<int>((sum + lines / 2) / lines);
-    return max - min;
+    return most - least;
 }
 
 bool InsidePage(const CRecognitionPage& page, const SRect& rect)

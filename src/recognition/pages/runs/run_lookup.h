@@ -75,7 +75,9 @@ template <class Word> Word* NextRunRecord(Word* record)
 // The number of boundary pairs of a record, and its boundaries.
 inline int RunPairs(const std::int16_t* record)
 {
-    return (record[0] - 8) / 2;
+    // A shift: the length is never below the header's 8 words, and a
+    // division would test the sign at every read.
+    return (record[0] - 8) >> 1;
 }
 inline const std::int16_t* RunBoundaries(const std::int16_t* record)
 {
@@ -88,13 +90,10 @@ namespace run_lookup
 // A read this many pairs from the last steps there rather than searching.
 inline constexpr int kNearPairs = 4;
 
-// The first pair of `record` whose end lies after `pos`, or the pair count
-// when there is none: a binary search over the pairs' ends.
-inline int FirstPairEndingAfter(const std::int16_t* record, int pos)
+// The first pair in [low, high) of the boundaries `b` whose end lies after
+// `pos`, or `high` when there is none: a binary search over those ends.
+inline int FirstPairEndingAfterIn(const std::int16_t* b, int low, int high, int pos)
 {
-    const std::int16_t* b = RunBoundaries(record);
-    int low = 0;
-    int high = RunPairs(record);
     while (low < high) {
         const int mid = (low + high) / 2;
         if (b[2 * mid + 1] > pos)
@@ -103,6 +102,13 @@ inline int FirstPairEndingAfter(const std::int16_t* record, int pos)
             low = mid + 1;
     }
     return low;
+}
+
+// The first pair of `record` whose end lies after `pos`, or the pair count
+// when there is none: a binary search over the pairs' ends.
+inline int FirstPairEndingAfter(const std::int16_t* record, int pos)
+{
+    return FirstPairEndingAfterIn(RunBoundaries(record), 0, RunPairs(record), pos);
 }
 
 // FirstPairEndingAfter, stepped to from `hint` (a pair index of an
@@ -121,29 +127,34 @@ inline int PairEndingAfterNear(const std::int16_t* record, int pos, int& hint)
         do {
             ++k;
         } while (k < pairs && b[2 * k + 1] <= pos && ++steps < kNearPairs);
+        // Still short: the pair lies past the last one stepped over.
         if (k < pairs && b[2 * k + 1] <= pos)
-            k = FirstPairEndingAfter(record, pos);
+            k = FirstPairEndingAfterIn(b, k + 1, pairs, pos);
     } else if (k > 0 && b[2 * k - 1] > pos) {
         // Backward: an earlier pair already ends after pos.
         int steps = 0;
         do {
             --k;
         } while (k > 0 && b[2 * k - 1] > pos && ++steps < kNearPairs);
+        // Still past it: the pair lies before the last one stepped to.
         if (k > 0 && b[2 * k - 1] > pos)
-            k = FirstPairEndingAfter(record, pos);
+            k = FirstPairEndingAfterIn(b, 0, k - 1, pos);
     }
     hint = k;
     return k;
 }
 
-// Black pixels of the record's pairs from pair k on, in [from, to).
+// Black pixels of the record's pairs from pair k on, in [from, to), k the
+// first pair ending after `from`: only that pair can start before `from`.
 inline int CountBlackFrom(int k, int from, int to, const std::int16_t* record)
 {
     const std::int16_t* b = RunBoundaries(record);
     const int pairs = RunPairs(record);
-    int count = 0;
-    for (; k < pairs && b[2 * k] < to; ++k)
-        count += std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
+    if (k >= pairs || b[2 * k] >= to)
+        return 0;
+    int count = std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
+    for (++k; k < pairs && b[2 * k] < to; ++k)
+        count += std::min<int>(b[2 * k + 1], to) - b[2 * k];
     return count;
 }
 
