@@ -61,6 +61,27 @@ bool entryHasStemLine(int value)
     return EffectiveNoteCode(value) >= kEntryLongestStemmedValue;
 }
 
+// Calls visit(group, size) for each stem group of the chord at `chord`
+// (`group` its stem record, `size` the group's bytes) until visit returns
+// false. False when the chord cannot be read or a group is cut off.
+template <typename Visit> bool forEachChordStem(const SelectedStave& s, int chord, Visit visit)
+{
+    const std::uint8_t* record = s.RecordAt(chord);
+    if (record == nullptr)
+        return false;
+    const int available = s.Available(chord);
+    const int end = GetChordSize(record, available);
+    for (int at = ChordStemsStart(record, available); at > 0 && at < end;) {
+        const int size = StemGroupSize(record + at, available - at);
+        if (size <= 0)
+            return false;
+        if (!visit(record + at, size))
+            return true;
+        at += size;
+    }
+    return true;
+}
+
 // Whether a stem of note value `value` with direction bits `flags` (0x04
 // down, 0x08 up) goes the other way than every stem of the chord at
 // `chord`: another voice there. A whole note is no voice a stem goes the
@@ -70,21 +91,16 @@ bool entryIsOtherVoice(const SelectedStave& s, int chord, int value, std::uint8_
     const std::uint8_t direction = flags & (kStemDown | kStemUp);
     if (!entryHasStemLine(value) || (direction != kStemDown && direction != kStemUp))
         return false;
-    const std::uint8_t* record = s.RecordAt(chord);
-    if (record == nullptr)
+    if (s.RecordAt(chord) == nullptr)
         return false;
-    const int available = s.Available(chord);
-    const int end = GetChordSize(record, available);
-    for (int at = ChordStemsStart(record, available); at > 0 && at < end;) {
-        const int size = StemGroupSize(record + at, available - at);
-        if (size <= 0)
-            break;
-        const StemRecord& stem = StemView(record + at);
-        if ((stem.m_bShape & direction) != 0 || !entryHasStemLine(stem.m_bValue))
-            return false;
-        at += size;
-    }
-    return true;
+    // A stem group cut off ends the walk with the stems before it.
+    bool other = true;
+    forEachChordStem(s, chord, [&](const std::uint8_t* group, int) {
+        const StemRecord& stem = StemView(group);
+        other = (stem.m_bShape & direction) == 0 && entryHasStemLine(stem.m_bValue);
+        return other;
+    });
+    return other;
 }
 
 // The heads of the chord at `chord` whose stems all draw a line going one
@@ -100,23 +116,18 @@ struct EntryHeadsOneWay {
 EntryHeadsOneWay entryHeadsOneWay(const SelectedStave& s, int chord)
 {
     EntryHeadsOneWay heads;
-    const std::uint8_t* record = s.RecordAt(chord);
-    if (record == nullptr)
-        return {};
-    const int available = s.Available(chord);
-    const int end = GetChordSize(record, available);
-    for (int at = ChordStemsStart(record, available); at > 0 && at < end;) {
-        const int size = StemGroupSize(record + at, available - at);
-        if (size <= 0)
-            return {};
-        const StemRecord& stem = StemView(record + at);
+    bool oneWay = true;
+    const bool whole = forEachChordStem(s, chord, [&](const std::uint8_t* group, int size) {
+        const StemRecord& stem = StemView(group);
         const std::uint8_t way = stem.m_bShape & (kStemDown | kStemUp);
         if (!entryHasStemLine(stem.m_bValue) || (way != kStemDown && way != kStemUp) ||
-            (heads.m_bDirection != 0 && way != heads.m_bDirection))
-            return {};
+            (heads.m_bDirection != 0 && way != heads.m_bDirection)) {
+            oneWay = false;
+            return false;
+        }
         heads.m_bDirection = way;
-        for (int n = RecordSizeOf(record + at); n > 0 && n < size; n += RecordSizeOf(record + at + n)) {
-            const std::uint8_t* note = record + at + n;
+        for (int n = RecordSizeOf(group); n > 0 && n < size; n += RecordSizeOf(group + n)) {
+            const std::uint8_t* note = group + n;
             if (GetObjectType(note) != OT_NOTE ||
                 (NoteView(note).m_bPlacement & (kEntryCrossBelow | kEntryCrossAbove)) != 0)
                 continue;
@@ -124,9 +135,9 @@ EntryHeadsOneWay entryHeadsOneWay(const SelectedStave& s, int chord)
             heads.m_nHighest = heads.m_nHighest < 0 ? p : std::max(heads.m_nHighest, p);
             heads.m_nLowest = heads.m_nLowest < 0 ? p : std::min(heads.m_nLowest, p);
         }
-        at += size;
-    }
-    if (heads.m_nHighest < 0)
+        return true;
+    });
+    if (!whole || !oneWay || heads.m_nHighest < 0)
         return {};
     return heads;
 }
@@ -152,26 +163,21 @@ bool entryRestIsOtherVoice(const SelectedStave& s, int chord, int position)
 // box is another reading of that rest.
 bool entryRestBesideRests(const SelectedStave& s, int chord, SPoint point)
 {
-    const std::uint8_t* record = s.RecordAt(chord);
-    if (record == nullptr)
-        return false;
-    const int available = s.Available(chord);
-    const int end = GetChordSize(record, available);
     int rests = 0;
-    for (int at = ChordStemsStart(record, available); at > 0 && at < end;) {
-        const int size = StemGroupSize(record + at, available - at);
-        if (size <= 0)
-            return false;
-        for (int n = RecordSizeOf(record + at); n > 0 && n < size; n += RecordSizeOf(record + at + n))
-            if (GetObjectType(record + at + n) == OT_NOTE)
-                return false;
-        const SRect& box = StemView(record + at).m_Header.m_rcBox;
+    bool beside = true;
+    const bool whole = forEachChordStem(s, chord, [&](const std::uint8_t* group, int size) {
+        for (int n = RecordSizeOf(group); n > 0 && n < size; n += RecordSizeOf(group + n))
+            if (GetObjectType(group + n) == OT_NOTE)
+                beside = false;
+        const SRect& box = StemView(group).m_Header.m_rcBox;
         if (point.y >= box.top && point.y < box.bottom)
+            beside = false;
+        if (!beside)
             return false;
         ++rests;
-        at += size;
-    }
-    return rests > 0;
+        return true;
+    });
+    return whole && beside && rests > 0;
 }
 
 // Whether a rest at `point` (staff position `position`) stands right after

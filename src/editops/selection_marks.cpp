@@ -89,7 +89,7 @@ bool isFrameRecord(const std::uint8_t* record)
 bool staveHasStem(const std::uint8_t* block, bool systemMarked)
 {
     bool found = false;
-    ForEachStreamRecord(const_cast<std::uint8_t*>(block), 0, [&](int, const std::uint8_t* record) {
+    ForEachStreamRecord(block, 0, [&](int, const std::uint8_t* record) {
         const int type = GetObjectType(record);
         if (type < 0 || type == OT_SEND)
             return false;
@@ -177,7 +177,7 @@ void MarkStaveObjects(std::uint8_t* staveBlock, bool on)
 int FirstSelectedObject(const std::uint8_t* staveBlock)
 {
     int first = -1;
-    ForEachStreamRecord(const_cast<std::uint8_t*>(staveBlock), 0,
+    ForEachStreamRecord(staveBlock, 0,
                         [&first](int offset, const std::uint8_t* record) {
                             if (IsRecordMarked(record) && !isFrameRecord(record))
                                 first = offset;

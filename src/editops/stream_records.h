@@ -41,6 +41,14 @@ void ForEachStreamRecord(std::uint8_t* staveBlock, int from, Visit visit)
     }
 }
 
+// The same over a block only read: visit(offset, record) gets const records.
+template <typename Visit>
+void ForEachStreamRecord(const std::uint8_t* staveBlock, int from, Visit visit)
+{
+    ForEachStreamRecord(const_cast<std::uint8_t*>(staveBlock), from,
+                        [&](int offset, const std::uint8_t* record) { return visit(offset, record); });
+}
+
 inline bool IsRecordMarked(const std::uint8_t* record)
 {
     return (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0;
