@@ -2,15 +2,48 @@
 
 #include "run_oracle.h"
 
+#include "platform/whole_mappings.h"
 #include "recognition/pages/runs/kept_runs.h"
 #include "recognition/pages/runs/run_builders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory_resource>
 
 namespace
 {
+
+// The blocks taken from the whole mappings and not yet given back, counted
+// on their way.
+class CCountedMappings final : public std::pmr::memory_resource
+{
+public:
+    std::size_t LiveBlocks() const { return m_nLiveBlocks; }
+    std::size_t LiveBytes() const { return m_nLiveBytes; }
+    std::size_t Allocations() const { return m_nAllocations; }
+
+private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        void* block = platform::WholeMappings().allocate(bytes, alignment);
+        ++m_nAllocations;
+        ++m_nLiveBlocks;
+        m_nLiveBytes += bytes;
+        return block;
+    }
+    void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override
+    {
+        platform::WholeMappings().deallocate(block, bytes, alignment);
+        --m_nLiveBlocks;
+        m_nLiveBytes -= bytes;
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::size_t m_nLiveBlocks = 0;
+    std::size_t m_nLiveBytes = 0;
+    std::size_t m_nAllocations = 0;
+};
 
 struct RandomPageCase {
     const char* name;
@@ -170,6 +203,47 @@ TEST(RunSets, KeptRunsReadAsThePixelsOfEachImageInTurn)
     kept.Clear();
     ASSERT_EQ(kept.Rebuild(built.Page(), copy.Bits()), 1);
     ExpectEncodedAsAlone(copy);
+}
+
+// The kept copies (each image's bits and both its sets) live in the memory
+// they were given, not in the heap among the page's own blocks; copying
+// back takes nothing new, and every block goes back when the page is done,
+// and when the keeper goes.
+TEST(RunSets, KeptRunsLiveInTheirOwnMemoryUntilCleared)
+{
+    std::mt19937 random(29);
+    CTestPage masked(333, 120, 0);
+    masked.Randomise(random, true);
+    CTestPage copy(333, 120, 0);
+    copy.Randomise(random, true);
+    CBuiltPage built(masked);
+    const std::size_t imageBytes = static_cast<std::size_t>(masked.BytesPerRow()) * masked.Height();
+    // The words of the page's two sets now, in bytes.
+    const auto setBytes = [&] {
+        return static_cast<std::size_t>(built.Page().RowRuns().Used() + built.Page().ColumnRuns().Used()) *
+               sizeof(std::int16_t);
+    };
+    CCountedMappings memory;
+    {
+        CKeptPageRuns kept(memory);
+        ASSERT_EQ(kept.Rebuild(built.Page(), masked.Bits()), 1);
+        const std::size_t maskedBytes = setBytes();
+        ASSERT_EQ(kept.Rebuild(built.Page(), copy.Bits()), 1);
+        EXPECT_GE(memory.LiveBytes(), 2 * imageBytes + maskedBytes + setBytes());
+        const std::size_t allocations = memory.Allocations();
+        for (const CTestPage* image : {&masked, &copy}) {
+            ASSERT_EQ(kept.Rebuild(built.Page(), image->Bits()), 1);
+            ExpectReadersMatchPixels(*image, built, random, 200);
+        }
+        EXPECT_EQ(memory.Allocations(), allocations) << "copied back, nothing new taken";
+        kept.Clear();
+        EXPECT_EQ(memory.LiveBlocks(), 0u);
+        EXPECT_EQ(memory.LiveBytes(), 0u);
+        ASSERT_EQ(kept.Rebuild(built.Page(), copy.Bits()), 1);
+        ExpectReadersMatchPixels(copy, built, random, 200);
+        EXPECT_GE(memory.LiveBytes(), imageBytes + setBytes()) << "kept again after clearing";
+    }
+    EXPECT_EQ(memory.LiveBlocks(), 0u);
 }
 
 } // namespace

@@ -5,12 +5,17 @@
 // page and its unmasked copy, and encodes each again at every exchange
 // (five or six encodings a page, of only two images); a copy is a fraction
 // of an encoding.
+//
+// The copies live in the memory resource given (by default each block a
+// mapping of its own): they last the page's whole sign recognition, and
+// from the heap their freed blocks left holes that kept the heap resident
+// from page to page.
 
 #include "recognition/pages/page/page_descriptor.h"
 #include "recognition/pages/runs/run_set.h"
 
-#include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 class CRecognitionPage;
@@ -18,7 +23,8 @@ class CRecognitionPage;
 class CKeptPageRuns
 {
 public:
-    CKeptPageRuns() = default;
+    explicit CKeptPageRuns(std::pmr::memory_resource& memory);
+    CKeptPageRuns();
     CKeptPageRuns(const CKeptPageRuns&) = delete;
     CKeptPageRuns& operator=(const CKeptPageRuns&) = delete;
 
@@ -30,23 +36,39 @@ public:
     // Keeps `page`'s sets as they are as the encoding of `bits`: the caller
     // knows they were encoded from an image bit for bit `bits`.
     void Keep(const CRecognitionPage& page, const std::uint8_t* bits);
-    // Forgets the kept images and frees their memory.
+    // Forgets the kept images and gives their memory back.
     void Clear();
 
 private:
     // Two images: the masked page and its unmasked copy.
     static constexpr std::size_t kKeptImages = 2;
 
+    // A run set as its build left it: the words used, the buffer's size and
+    // the records it indexed.
+    struct SKeptSet {
+        explicit SKeptSet(std::pmr::memory_resource& memory) : words(&memory) {}
+        std::pmr::vector<std::int16_t> words;
+        std::size_t capacity = 0;
+        int lines = 0;
+    };
     struct SKept {
+        explicit SKept(std::pmr::memory_resource& memory) : bits(&memory), rows(memory), columns(memory) {}
         PageDescriptor descriptor{};
-        std::vector<std::uint8_t> bits; // empty: nothing kept
-        CRunSet rows;
-        CRunSet columns;
+        std::pmr::vector<std::uint8_t> bits; // empty: nothing kept
+        SKeptSet rows;
+        SKeptSet columns;
         std::uint64_t lastUse = 0;
     };
 
     static bool Holds(const SKept& kept, const PageDescriptor& descriptor, const std::uint8_t* bits);
+    // `set` as it is, into `kept`; throws std::bad_alloc when memory runs out.
+    static void KeepSet(SKeptSet& kept, const CRunSet& set);
+    // `kept` into `set`, which then reads as the set kept did; false when
+    // memory runs out.
+    static bool RestoreSet(CRunSet& set, const SKeptSet& kept);
+    // Frees what `kept` holds.
+    static void Forget(SKept& kept);
 
-    std::array<SKept, kKeptImages> m_Kept;
+    std::vector<SKept> m_Kept;
     std::uint64_t m_nUses = 0;
 };
