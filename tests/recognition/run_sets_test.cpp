@@ -2,6 +2,7 @@
 
 #include "run_oracle.h"
 
+#include "images/image_memory.h"
 #include "platform/whole_mappings.h"
 #include "recognition/pages/runs/kept_runs.h"
 #include "recognition/pages/runs/run_builders.h"
@@ -43,6 +44,30 @@ private:
     std::size_t m_nLiveBlocks = 0;
     std::size_t m_nLiveBytes = 0;
     std::size_t m_nAllocations = 0;
+};
+
+// Both sets of `built` word for word, and each record's offset, as the
+// image's own first encoding gives them, and the readers as its pixels.
+void ExpectEncodedAsAlone(CBuiltPage& built, const CTestPage& image, std::mt19937& random)
+{
+    CBuiltPage alone(image);
+    const auto expectSame = [](const CRunSet& set, const CRunSet& own, int lines) {
+        ASSERT_EQ(set.Used(), own.Used());
+        EXPECT_TRUE(std::equal(set.Base(), set.Base() + set.Used(), own.Base()));
+        for (int line = 0; line < lines; ++line)
+            EXPECT_EQ(set.RecordOffset(line), own.RecordOffset(line)) << line;
+    };
+    expectSame(built.Page().RowRuns(), alone.Page().RowRuns(), image.Height());
+    expectSame(built.Page().ColumnRuns(), alone.Page().ColumnRuns(), image.BytesPerRow() * 8);
+    ExpectReadersMatchPixels(image, built, random, 500);
+}
+
+// While it lives, every image allocation fails.
+struct CFailingImageMemory {
+    CFailingImageMemory() { ImageSetAllocFailure([](std::size_t) { return true; }); }
+    ~CFailingImageMemory() { ImageSetAllocFailure({}); }
+    CFailingImageMemory(const CFailingImageMemory&) = delete;
+    CFailingImageMemory& operator=(const CFailingImageMemory&) = delete;
 };
 
 struct RandomPageCase {
@@ -170,20 +195,6 @@ TEST(RunSets, KeptRunsReadAsThePixelsOfEachImageInTurn)
     third.Randomise(random, false);
     CBuiltPage built(masked);
     CKeptPageRuns kept;
-    // Both sets word for word, and each record's offset, as the image's
-    // own first encoding gives them, and the readers as its pixels.
-    const auto ExpectEncodedAsAlone = [&](const CTestPage& image) {
-        CBuiltPage alone(image);
-        const auto expectSame = [](const CRunSet& set, const CRunSet& own, int lines) {
-            ASSERT_EQ(set.Used(), own.Used());
-            EXPECT_TRUE(std::equal(set.Base(), set.Base() + set.Used(), own.Base()));
-            for (int line = 0; line < lines; ++line)
-                EXPECT_EQ(set.RecordOffset(line), own.RecordOffset(line)) << line;
-        };
-        expectSame(built.Page().RowRuns(), alone.Page().RowRuns(), image.Height());
-        expectSame(built.Page().ColumnRuns(), alone.Page().ColumnRuns(), image.BytesPerRow() * 8);
-        ExpectReadersMatchPixels(image, built, random, 500);
-    };
     struct Step {
         const char* name;
         CTestPage* image;
@@ -198,14 +209,14 @@ TEST(RunSets, KeptRunsReadAsThePixelsOfEachImageInTurn)
         if (step.changeFirst)
             step.image->SetBlack(150, 60, !step.image->Black(150, 60));
         ASSERT_EQ(kept.Rebuild(built.Page(), step.image->Bits()), 1);
-        ExpectEncodedAsAlone(*step.image);
+        ExpectEncodedAsAlone(built, *step.image, random);
     }
     kept.Clear();
     ASSERT_EQ(kept.Rebuild(built.Page(), copy.Bits()), 1);
-    ExpectEncodedAsAlone(copy);
+    ExpectEncodedAsAlone(built, copy, random);
 }
 
-// The kept copies (each image's bits and both its sets) live in the memory
+// The kept copies (both sets of each image) live in the memory
 // they were given, not in the heap among the page's own blocks; copying
 // back takes nothing new, and every block goes back when the page is done,
 // and when the keeper goes.
@@ -229,21 +240,78 @@ TEST(RunSets, KeptRunsLiveInTheirOwnMemoryUntilCleared)
         ASSERT_EQ(kept.Rebuild(built.Page(), masked.Bits()), 1);
         const std::size_t maskedBytes = setBytes();
         ASSERT_EQ(kept.Rebuild(built.Page(), copy.Bits()), 1);
-        EXPECT_GE(memory.LiveBytes(), 2 * imageBytes + maskedBytes + setBytes());
+        EXPECT_GE(memory.LiveBytes(), maskedBytes + setBytes());
+        EXPECT_LT(memory.LiveBytes(), imageBytes + maskedBytes + setBytes()) << "no copy of an image kept";
+        // Copied back, nothing new is taken: neither kept memory nor image
+        // memory, where an encoding needs its work block.
         const std::size_t allocations = memory.Allocations();
         for (const CTestPage* image : {&masked, &copy}) {
-            ASSERT_EQ(kept.Rebuild(built.Page(), image->Bits()), 1);
+            {
+                const CFailingImageMemory failing;
+                ASSERT_EQ(kept.Rebuild(built.Page(), image->Bits()), 1);
+            }
             ExpectReadersMatchPixels(*image, built, random, 200);
         }
-        EXPECT_EQ(memory.Allocations(), allocations) << "copied back, nothing new taken";
+        EXPECT_EQ(memory.Allocations(), allocations);
         kept.Clear();
         EXPECT_EQ(memory.LiveBlocks(), 0u);
         EXPECT_EQ(memory.LiveBytes(), 0u);
         ASSERT_EQ(kept.Rebuild(built.Page(), copy.Bits()), 1);
         ExpectReadersMatchPixels(copy, built, random, 200);
-        EXPECT_GE(memory.LiveBytes(), imageBytes + setBytes()) << "kept again after clearing";
+        EXPECT_GE(memory.LiveBytes(), setBytes()) << "kept again after clearing";
     }
     EXPECT_EQ(memory.LiveBlocks(), 0u);
+}
+
+// The kept sets come back only for an image the same in every bit: one
+// pixel turned anywhere, a bit of a row's padding included, on pages of
+// either bit sense, and the image is encoded anew.
+TEST(RunSets, KeptRunsComeBackOnlyForTheSameBits)
+{
+    enum class Turned { None, TopLeft, BottomRight, LastOfTopRow, Padding, Middle };
+    struct Case {
+        const char* name;
+        int whiteIsOne;
+        Turned turned;
+    };
+    const Case cases[] = {
+        {"unchanged", 0, Turned::None},
+        {"unchanged, white is one", 1, Turned::None},
+        {"top left pixel", 0, Turned::TopLeft},
+        {"bottom right pixel, white is one", 1, Turned::BottomRight},
+        {"last bit of the top row's padding", 0, Turned::LastOfTopRow},
+        {"first bit of a row's padding, white is one", 1, Turned::Padding},
+        {"a pixel inside", 1, Turned::Middle},
+    };
+    std::mt19937 random(31);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestPage image(333, 120, c.whiteIsOne);
+        image.Randomise(random, true);
+        CTestPage other(333, 120, c.whiteIsOne);
+        other.Randomise(random, true);
+        CBuiltPage built(image);
+        CKeptPageRuns kept;
+        // As the mask keeps the analysis's sets, then the other image.
+        kept.Keep(built.Page(), image.Bits());
+        ASSERT_EQ(kept.Rebuild(built.Page(), other.Bits()), 1);
+        const int padding = image.BytesPerRow() * 8;
+        ASSERT_GT(padding, image.Width());
+        int x = -1;
+        int y = -1;
+        switch (c.turned) {
+        case Turned::None: break;
+        case Turned::TopLeft: x = 0, y = 0; break;
+        case Turned::BottomRight: x = image.Width() - 1, y = image.Height() - 1; break;
+        case Turned::LastOfTopRow: x = padding - 1, y = 0; break;
+        case Turned::Padding: x = image.Width(), y = image.Height() / 2; break;
+        case Turned::Middle: x = image.Width() / 2, y = image.Height() / 3; break;
+        }
+        if (x >= 0)
+            image.SetBlack(x, y, !image.Black(x, y));
+        ASSERT_EQ(kept.Rebuild(built.Page(), image.Bits()), 1);
+        ExpectEncodedAsAlone(built, image, random);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/whole_mappings.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/runs/run_lookup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,49 @@ bool SameLayout(const PageDescriptor& a, const PageDescriptor& b)
 {
     return a.m_nWidth == b.m_nWidth && a.m_nHeight == b.m_nHeight && a.m_nBytesPerRow == b.m_nBytesPerRow &&
            a.m_nWhiteIsOne == b.m_nWhiteIsOne;
+}
+
+// Turns the pixels [start, end) of `row` (the most significant bit of a
+// byte the leftmost pixel) to their other colour.
+void InvertPixels(std::uint8_t* row, int start, int end)
+{
+    if (end <= start)
+        return;
+    const int first = start >> 3;
+    const int last = (end - 1) >> 3;
+    const auto from = static_cast<std::uint8_t>(0xFFu >> (start & 7));
+    const auto upTo = static_cast<std::uint8_t>(0xFFu << (7 - ((end - 1) & 7)));
+    if (first == last) {
+        row[first] ^= static_cast<std::uint8_t>(from & upTo);
+        return;
+    }
+    row[first] ^= from;
+    for (int i = first + 1; i < last; ++i)
+        row[i] ^= 0xFFu;
+    row[last] ^= upTo;
+}
+
+// Whether `bits`, laid out as `descriptor` says, hold exactly the pixels of
+// the row records from `record` on, one a row from the top: each row is
+// drawn from its black runs on white and compared, up to the first that
+// differs. The records encode every bit of a padded row, so the answer is
+// that of comparing the image bytes themselves.
+bool RowsDrawnAre(const PageDescriptor& descriptor, const std::uint8_t* bits, const std::int16_t* record)
+{
+    const int rowBytes = descriptor.m_nBytesPerRow;
+    const int length = rowBytes * 8;
+    const std::uint8_t white = descriptor.m_nWhiteIsOne != 0 ? 0xFF : 0x00;
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(rowBytes));
+    for (int y = 0; y < descriptor.m_nHeight; ++y, record = NextRunRecord(record)) {
+        std::fill(drawn.begin(), drawn.end(), white);
+        const std::int16_t* boundaries = RunBoundaries(record);
+        for (int pair = 0, pairs = RunPairs(record); pair < pairs; ++pair)
+            InvertPixels(drawn.data(), boundaries[2 * pair], std::min<int>(boundaries[2 * pair + 1], length));
+        const std::uint8_t* row = bits + static_cast<std::ptrdiff_t>(descriptor.m_nHeight - 1 - y) * rowBytes;
+        if (std::memcmp(drawn.data(), row, drawn.size()) != 0)
+            return false;
+    }
+    return true;
 }
 
 // The records `set` indexed: its lines from the first up to the first
@@ -52,11 +96,13 @@ CKeptPageRuns::CKeptPageRuns(std::pmr::memory_resource& memory)
 
 CKeptPageRuns::CKeptPageRuns() : CKeptPageRuns(platform::WholeMappings()) {}
 
-bool CKeptPageRuns::Holds(const SKept& kept, const PageDescriptor& descriptor, const std::uint8_t* bits)
+bool CKeptPageRuns::Holds(const SKept& kept, const CRecognitionPage& page, const std::uint8_t* bits)
 {
-    const std::size_t bytes = ImageBytes(descriptor);
-    return bytes > 0 && kept.bits.size() == bytes && SameLayout(kept.descriptor, descriptor) &&
-           std::memcmp(kept.bits.data(), bits, bytes) == 0;
+    const PageDescriptor& descriptor = page.Descriptor();
+    if (!kept.held || ImageBytes(descriptor) == 0 || !SameLayout(kept.descriptor, descriptor))
+        return false;
+    const std::int16_t* first = RowRecord(page, 0, kept.rows.words.data());
+    return first != nullptr && RowsDrawnAre(descriptor, bits, first);
 }
 
 void CKeptPageRuns::KeepSet(SKeptSet& kept, const CRunSet& set)
@@ -85,7 +131,7 @@ bool CKeptPageRuns::RestoreSet(CRunSet& set, const SKeptSet& kept)
 
 void CKeptPageRuns::Forget(SKept& kept)
 {
-    Release(kept.bits);
+    kept.held = false;
     Release(kept.rows.words);
     Release(kept.columns.words);
     kept.lastUse = 0;
@@ -93,9 +139,8 @@ void CKeptPageRuns::Forget(SKept& kept)
 
 int CKeptPageRuns::Rebuild(CRecognitionPage& page, const std::uint8_t* bits)
 {
-    const PageDescriptor& descriptor = page.Descriptor();
     for (SKept& kept : m_Kept) {
-        if (bits == nullptr || !Holds(kept, descriptor, bits))
+        if (bits == nullptr || !Holds(kept, page, bits))
             continue;
         if (!RestoreSet(page.RowRuns(), kept.rows) || !RestoreSet(page.ColumnRuns(), kept.columns))
             break; // out of memory: encoded below instead
@@ -111,17 +156,16 @@ int CKeptPageRuns::Rebuild(CRecognitionPage& page, const std::uint8_t* bits)
 void CKeptPageRuns::Keep(const CRecognitionPage& page, const std::uint8_t* bits)
 {
     const PageDescriptor& descriptor = page.Descriptor();
-    const std::size_t bytes = ImageBytes(descriptor);
-    if (bits == nullptr || bytes == 0)
+    if (bits == nullptr || ImageBytes(descriptor) == 0)
         return;
     SKept& oldest = *std::min_element(m_Kept.begin(), m_Kept.end(),
                                       [](const SKept& a, const SKept& b) { return a.lastUse < b.lastUse; });
     try {
-        oldest.bits.assign(bits, bits + bytes);
         oldest.descriptor = descriptor;
         oldest.lastUse = ++m_nUses;
         KeepSet(oldest.rows, page.RowRuns());
         KeepSet(oldest.columns, page.ColumnRuns());
+        oldest.held = true;
     } catch (const std::bad_alloc&) {
         Forget(oldest); // not kept; the page's own sets are whole
     }

@@ -1,10 +1,13 @@
 #pragma once
-// The run sets of the last page images encoded, kept with a copy of each
-// image, so that encoding an image again that is bit for bit one of them
-// copies its sets back instead. The sign recognition exchanges the masked
-// page and its unmasked copy, and encodes each again at every exchange
-// (five or six encodings a page, of only two images); a copy is a fraction
-// of an encoding.
+// The run sets of the last page images encoded, kept so that encoding an
+// image again that is bit for bit one of them copies its sets back instead.
+// The sign recognition exchanges the masked page and its unmasked copy, and
+// encodes each again at every exchange (five or six encodings a page, of
+// only two images); a copy is a fraction of an encoding.
+//
+// An image is known again by its pixels drawn from the kept row set, which
+// encodes every bit of every padded row: no copy of the image is kept (two
+// images of 1.1 MB at 300 dpi, 4.4 MB at 600, for the whole page).
 //
 // The copies live in the memory resource given (by default each block a
 // mapping of its own): they last the page's whole sign recognition, and
@@ -52,15 +55,16 @@ private:
         int lines = 0;
     };
     struct SKept {
-        explicit SKept(std::pmr::memory_resource& memory) : bits(&memory), rows(memory), columns(memory) {}
+        explicit SKept(std::pmr::memory_resource& memory) : rows(memory), columns(memory) {}
+        bool held = false; // false: nothing kept
         PageDescriptor descriptor{};
-        std::pmr::vector<std::uint8_t> bits; // empty: nothing kept
         SKeptSet rows;
         SKeptSet columns;
         std::uint64_t lastUse = 0;
     };
 
-    static bool Holds(const SKept& kept, const PageDescriptor& descriptor, const std::uint8_t* bits);
+    // Whether `kept` is the encoding of `bits` as `page` lays them out.
+    static bool Holds(const SKept& kept, const CRecognitionPage& page, const std::uint8_t* bits);
     // `set` as it is, into `kept`; throws std::bad_alloc when memory runs out.
     static void KeepSet(SKeptSet& kept, const CRunSet& set);
     // `kept` into `set`, which then reads as the set kept did; false when
