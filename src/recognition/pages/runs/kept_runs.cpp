@@ -99,7 +99,9 @@ CKeptPageRuns::CKeptPageRuns() : CKeptPageRuns(platform::WholeMappings()) {}
 bool CKeptPageRuns::Holds(const SKept& kept, const CRecognitionPage& page, const std::uint8_t* bits)
 {
     const PageDescriptor& descriptor = page.Descriptor();
-    if (!kept.held || ImageBytes(descriptor) == 0 || !SameLayout(kept.descriptor, descriptor))
+    // A row set whose build did not finish holds fewer rows than are drawn.
+    if (!kept.held || ImageBytes(descriptor) == 0 || !SameLayout(kept.descriptor, descriptor) ||
+        kept.rows.lines != descriptor.m_nHeight)
         return false;
     const std::int16_t* first = RowRecord(page, 0, kept.rows.words.data());
     return first != nullptr && RowsDrawnAre(descriptor, bits, first);
