@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class CColumnRunCache;
 class CRecognitionPage;
 
 // Columns x0..x1 (inclusive) of row y: the length of each column's black
@@ -20,8 +21,9 @@ class CRecognitionPage;
 // none is above 0); +1: the last (zero lengths included); 0: from the
 // middle outward, left first, up to (x1 - x0) / 2 - 1 columns away, the
 // first of the greatest length above 0 (x0 when none, or x1 - x0 < 2).
-int ColumnOfLongestRunBelow(const CRecognitionPage& page, int x0, int x1, int y, int mode, int limit);
-int ColumnOfLongestRunAbove(const CRecognitionPage& page, int x0, int x1, int y, int mode, int limit);
+// The columns are read through `columns`, the walk's own.
+int ColumnOfLongestRunBelow(CColumnRunCache& columns, int x0, int x1, int y, int mode, int limit);
+int ColumnOfLongestRunAbove(CColumnRunCache& columns, int x0, int x1, int y, int mode, int limit);
 
 // One traced stroke: its row runs from the point's row toward the opening.
 struct StrokeRow {
