@@ -5,7 +5,7 @@
 #include "recognition/symbols/wedge_trace.h"
 
 #include "recognition/pages/runs/run_lookup.h"
-#include "recognition/symbols/column_run_cache.h"
+#include "recognition/symbols/line_run_cache.h"
 
 #include <algorithm>
 

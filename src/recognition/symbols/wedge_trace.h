@@ -6,13 +6,13 @@
 // Direction 0: the point at the top, the strokes spreading downward;
 // direction 1: the point at the bottom, the strokes spreading upward.
 
+#include "recognition/symbols/line_run_cache.h"
 #include "store/srect.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-class CColumnRunCache;
 class CRecognitionPage;
 
 // Columns x0..x1 (inclusive) of row y: the length of each column's black
