@@ -11,8 +11,10 @@
 #include "recognition/symbols/run_walk.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <vector>
+#include <span>
+#include <utility>
 
 namespace
 {
@@ -89,10 +91,30 @@ LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRo
             return true;
         if (firstRow.At(x).black)
             return false;
-        const RecordRuns column(ColumnRecord(m_page, x, PageColumnRuns(m_page)), m_page.Height(), columnHint);
+        const RecordRuns column(m_runs.ColumnRecordAt(x), m_page.Height(), columnHint);
         const PageRun run = column.At(fromRow);
         columnHint = column.Hint();
         return !run.black && run.end >= toRow;
+    };
+    // The first white column from x on, stepping by `step` (1 or -1)
+    // while short of `limit`; `limit` when none is (x when it starts
+    // there or past it). The columns under a black run of the first row
+    // are none and are stepped over whole: a walk along a slur or a beam
+    // read its columns one by one.
+    const auto firstWhite = [&](int x, int limit, int step) {
+        while (step > 0 ? x < limit : x > limit) {
+            if (x < 0 || x >= m_page.Width())
+                return x;
+            const PageRun run = firstRow.At(x);
+            if (run.black) {
+                x = step > 0 ? std::min(run.end, limit) : std::max(run.start - 1, limit);
+                continue;
+            }
+            if (white(x))
+                return x;
+            x += step;
+        }
+        return x;
     };
     // Walked out from the middle column, so that a candidate with white
     // margins is fitted as one that meets its ink; where the band is white
@@ -123,12 +145,8 @@ LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRo
     LRect band{middle, fromRow, middle, toRow};
     if (fromRow >= toRow || white(middle))
         return band;
-    const int rightLimit = rect.left + m_nStaffHeight;
-    while (band.right < rightLimit && !white(band.right))
-        ++band.right;
-    const int leftLimit = band.right - m_nStaffHeight;
-    while (band.left > leftLimit && !white(band.left))
-        --band.left;
+    band.right = firstWhite(band.right, rect.left + m_nStaffHeight, 1);
+    band.left = firstWhite(band.left, band.right - m_nStaffHeight, -1);
     return band;
 }
 
@@ -139,18 +157,20 @@ void CRestRecognizer::FitRestToInk(LRect& rect) const
     const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
     const int topLine = lines.y[0];
     const int bottomLine = lines.y[kStaffLineCount - 1];
-    std::vector<std::pair<int, int>> bands;
+    // Above the staff, between each two lines, below it.
+    std::array<std::pair<int, int>, kStaffLineCount + 1> bands{};
+    std::size_t count = 0;
     if (rect.bottom > topLine - c && rect.top < bottomLine + c) {
-        bands.emplace_back(rect.top, std::min(rect.bottom, topLine - c));
+        bands[count++] = {rect.top, std::min(rect.bottom, topLine - c)};
         for (int i = 0; i + 1 < kStaffLineCount; ++i)
-            bands.emplace_back(std::max(rect.top, lines.y[i] + c), std::min(rect.bottom, lines.y[i + 1] - c));
-        bands.emplace_back(std::max(rect.top, bottomLine + c), rect.bottom);
+            bands[count++] = {std::max(rect.top, lines.y[i] + c), std::min(rect.bottom, lines.y[i + 1] - c)};
+        bands[count++] = {std::max(rect.top, bottomLine + c), rect.bottom};
     } else {
-        bands.emplace_back(rect.top, rect.bottom);
+        bands[count++] = {rect.top, rect.bottom};
     }
     int left = rect.right;
     int right = rect.left;
-    for (const auto& [from, to] : bands) {
+    for (const auto& [from, to] : std::span(bands).first(count)) {
         const LRect band = ExtendAcrossBand(rect, from, to);
         if (band.left < band.right) {
             left = std::min(left, band.left);
@@ -168,19 +188,22 @@ bool CRestRecognizer::IsBandCovered(int x, const LRect& rect) const
 {
     const StaffBreakpoint lines = LinesAt(x);
     const int l = static_cast<int>(kTrimLineReach * m_nSpacing);
-    std::vector<std::pair<int, int>> parts;
+    // Above each line and below the last.
+    std::array<std::pair<int, int>, kStaffLineCount + 1> kept{};
+    std::size_t count = 0;
     int from = rect.top;
     if (rect.bottom > lines.y[0] - l && rect.top < lines.y[kStaffLineCount - 1] + l) {
         for (const int line : lines.y) {
             if (line - l > from)
-                parts.emplace_back(from, std::min(rect.bottom, line - l));
+                kept[count++] = {from, std::min(rect.bottom, line - l)};
             from = std::max(from, line + l + 1);
         }
     }
     if (from < rect.bottom)
-        parts.emplace_back(from, rect.bottom);
-    if (parts.empty())
+        kept[count++] = {from, rect.bottom};
+    if (count == 0)
         return false;
+    const std::span parts = std::span(kept).first(count);
     return std::all_of(parts.begin(), parts.end(), [&](const auto& part) {
         if (part.first >= part.second)
             return true;

@@ -178,12 +178,13 @@ public:
     {
         return y < 0 || y >= m_nHeight ? nullptr : m_Rows[static_cast<std::size_t>(y)];
     }
-    PageRun Row(int x, int y) const { return RecordRuns(RowRecordAt(y), m_nWidth).At(x); }
-    PageRun Column(int x, int y) const
+    // The record of column x; null outside the page.
+    const std::int16_t* ColumnRecordAt(int x) const
     {
-        const std::int16_t* record = x < 0 || x >= m_nWidth ? nullptr : m_Columns[static_cast<std::size_t>(x)];
-        return RecordRuns(record, m_nHeight).At(y);
+        return x < 0 || x >= m_nWidth ? nullptr : m_Columns[static_cast<std::size_t>(x)];
     }
+    PageRun Row(int x, int y) const { return RecordRuns(RowRecordAt(y), m_nWidth).At(x); }
+    PageRun Column(int x, int y) const { return RecordRuns(ColumnRecordAt(x), m_nHeight).At(y); }
 
 private:
     static std::vector<const std::int16_t*> Records(const CRecognitionPage& page, int count,

@@ -7,14 +7,14 @@
 namespace
 {
 
-template <class Extent>
-int FindRowOfWidestExtent(const CRecognitionPage& page, int x, int fromRow, int toRow, int latest,
-                          int maxWidth, Extent extent)
+// `read(row)` is the run of that row through x.
+template <class Read, class Extent>
+int FindRowOfWidestExtent(Read read, int fromRow, int toRow, int latest, int maxWidth, Extent extent)
 {
     int bestRow = fromRow;
     int best = -1;
     for (int row = fromRow; row <= toRow; ++row) {
-        const PageRun run = RowRunAt(page, x, row);
+        const PageRun run = read(row);
         const int reach = run.black && run.Width() < maxWidth ? extent(run) : 0;
         if (reach > best || (latest != 0 && reach == best)) {
             best = reach;
@@ -24,18 +24,40 @@ int FindRowOfWidestExtent(const CRecognitionPage& page, int x, int fromRow, int 
     return bestRow;
 }
 
+// The reach of a run left (right) of x.
+auto LeftOf(int x)
+{
+    return [x](const PageRun& run) { return std::min(run.end, x) - run.start; };
+}
+auto RightOf(int x)
+{
+    return [x](const PageRun& run) { return run.end - std::max(run.start, x); };
+}
+
 } // namespace
 
 int FindRowOfWidestLeftExtent(const CRecognitionPage& page, int x, int fromRow, int toRow, int latest,
                               int maxWidth)
 {
-    return FindRowOfWidestExtent(page, x, fromRow, toRow, latest, maxWidth,
-                                 [x](const PageRun& run) { return std::min(run.end, x) - run.start; });
+    return FindRowOfWidestExtent([&](int row) { return RowRunAt(page, x, row); }, fromRow, toRow, latest, maxWidth,
+                                 LeftOf(x));
 }
 
 int FindRowOfWidestRightExtent(const CRecognitionPage& page, int x, int fromRow, int toRow, int latest,
                                int maxWidth)
 {
-    return FindRowOfWidestExtent(page, x, fromRow, toRow, latest, maxWidth,
-                                 [x](const PageRun& run) { return run.end - std::max(run.start, x); });
+    return FindRowOfWidestExtent([&](int row) { return RowRunAt(page, x, row); }, fromRow, toRow, latest, maxWidth,
+                                 RightOf(x));
+}
+
+int FindRowOfWidestLeftExtent(CRowRunCache& rows, int x, int fromRow, int toRow, int latest, int maxWidth)
+{
+    return FindRowOfWidestExtent([&](int row) { return rows.At(x, row); }, fromRow, toRow, latest, maxWidth,
+                                 LeftOf(x));
+}
+
+int FindRowOfWidestRightExtent(CRowRunCache& rows, int x, int fromRow, int toRow, int latest, int maxWidth)
+{
+    return FindRowOfWidestExtent([&](int row) { return rows.At(x, row); }, fromRow, toRow, latest, maxWidth,
+                                 RightOf(x));
 }

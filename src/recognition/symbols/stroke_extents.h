@@ -5,9 +5,14 @@
 // On a tie the later row wins when `latest` is nonzero, else the earlier;
 // an empty range gives fromRow.
 
+#include "recognition/symbols/line_run_cache.h"
+
 class CRecognitionPage;
 
 int FindRowOfWidestLeftExtent(const CRecognitionPage& page, int x, int fromRow, int toRow, int latest,
                               int maxWidth);
 int FindRowOfWidestRightExtent(const CRecognitionPage& page, int x, int fromRow, int toRow, int latest,
                                int maxWidth);
+// The same, reading the rows through `rows` (a walk's kept rows).
+int FindRowOfWidestLeftExtent(CRowRunCache& rows, int x, int fromRow, int toRow, int latest, int maxWidth);
+int FindRowOfWidestRightExtent(CRowRunCache& rows, int x, int fromRow, int toRow, int latest, int maxWidth);

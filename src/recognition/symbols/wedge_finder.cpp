@@ -31,7 +31,8 @@ public:
     CWedgeSearch(const CRecognitionPage& page, const SRect& rect, int length, std::int16_t* upper,
                  std::int16_t* lower)
         : m_page(page), m_rect(rect), m_nLength(length), m_upper(upper), m_lower(lower),
-          m_nWidth(rect.right - rect.left), m_nHeight(rect.bottom - rect.top)
+          m_nWidth(rect.right - rect.left), m_nHeight(rect.bottom - rect.top),
+          m_rows(page, rect.top - m_nHeight, rect.bottom + m_nHeight)
     {
     }
 
@@ -41,7 +42,7 @@ public:
 private:
     // One stroke traced leftwards from the point into `out`;
     // the count of columns, or -1 when it runs longer than 2 Wd.
-    int TraceStroke(int xr, int p0, bool lowerStroke, std::int16_t* out) const;
+    int TraceStroke(int xr, int p0, bool lowerStroke, std::int16_t* out);
     RowSpan Upper(int k) const { return {m_upper[2 * k], m_upper[2 * k + 1]}; }
     RowSpan Lower(int k) const { return {m_lower[2 * k], m_lower[2 * k + 1]}; }
 
@@ -52,9 +53,13 @@ private:
     std::int16_t* m_lower;
     int m_nWidth;
     int m_nHeight;
+    // The point's walk reads each column's rows twice, and a stroke's trace
+    // the rows of the column before: the rows of the rectangle and a
+    // rectangle's height above and below it are kept.
+    CRowRunCache m_rows;
 };
 
-int CWedgeSearch::TraceStroke(int xr, int p0, bool lowerStroke, std::int16_t* out) const
+int CWedgeSearch::TraceStroke(int xr, int p0, bool lowerStroke, std::int16_t* out)
 {
     int r0 = p0;
     int r1 = p0;
@@ -62,8 +67,8 @@ int CWedgeSearch::TraceStroke(int xr, int p0, bool lowerStroke, std::int16_t* ou
     for (int k = 0;; ++k) {
         const int x = xr - k;
         const int middle = (r0 + r1) / 2;
-        const int row = lowerStroke ? FindRowOfWidestLeftExtent(m_page, x, middle, r1, 1, 2 * m_nHeight)
-                                    : FindRowOfWidestLeftExtent(m_page, x, r0, middle, 0, 2 * m_nHeight);
+        const int row = lowerStroke ? FindRowOfWidestLeftExtent(m_rows, x, middle, r1, 1, 2 * m_nHeight)
+                                    : FindRowOfWidestLeftExtent(m_rows, x, r0, middle, 0, 2 * m_nHeight);
         const PageRun run = ColumnRunAt(m_page, x, row);
         if (!run.black || run.Width() >= (m_nHeight >> 1))
             return k;
@@ -84,12 +89,12 @@ bool CWedgeSearch::Test(int start, int end, SRect& found)
     int w = g;
     int xr = x0 - 1;
     for (int x = x0;; ++x) {
-        const PageRun row = RowRunAt(m_page, x, g);
+        const PageRun row = m_rows.At(x, g);
         if (!row.black || row.Width() == 0 || row.Width() > 2 * m_nWidth)
             break;
         const PageRun column = ColumnRunAt(m_page, x, g);
-        const int o = FindRowOfWidestRightExtent(m_page, x, column.start, column.end, 0, 2 * m_nHeight);
-        const int t = FindRowOfWidestRightExtent(m_page, x, column.start, column.end, 1, 2 * m_nHeight);
+        const int o = FindRowOfWidestRightExtent(m_rows, x, column.start, column.end, 0, 2 * m_nHeight);
+        const int t = FindRowOfWidestRightExtent(m_rows, x, column.start, column.end, 1, 2 * m_nHeight);
         w = (column.start + column.end) / 2;
         g = std::abs(t - w) < std::abs(o - w) ? t : o;
         xr = x;

@@ -5,6 +5,7 @@
 #include "recognition/symbols/wedge_trace.h"
 
 #include "recognition/pages/runs/run_lookup.h"
+#include "recognition/symbols/line_run_cache.h"
 
 #include <algorithm>
 
@@ -31,18 +32,15 @@ bool RowRun(const CRecognitionPage& page, int x, int y, StrokeRow& run)
 }
 
 // The length of column x's black run through y, measured below (or above) y.
-int RunFrom(const CRecognitionPage& page, int x, int y, bool below, int limit)
+int RunFrom(CColumnRunCache& columns, int x, int y, bool below, int limit)
 {
-    std::int16_t start = static_cast<std::int16_t>(y);
-    std::int16_t end = 0;
-    if (GetRunAt(page, x, start, end) != 0)
+    const PageRun run = columns.At(x, y);
+    if (!run.black || run.end - run.start >= limit)
         return 0;
-    if (end - start >= limit)
-        return 0;
-    return below ? end - y : y - start + 1;
+    return below ? run.end - y : y - run.start + 1;
 }
 
-int ColumnOfLongestRun(const CRecognitionPage& page, int x0, int x1, int y, int mode, int limit, bool below)
+int ColumnOfLongestRun(CColumnRunCache& columns, int x0, int x1, int y, int mode, int limit, bool below)
 {
     if (mode == 0) {
         if (x1 - x0 < 2)
@@ -54,7 +52,7 @@ int ColumnOfLongestRun(const CRecognitionPage& page, int x0, int x1, int y, int 
         // The middle, then 1, 2, ... columns to its left and right in turn.
         for (int d = 0; d <= reach; ++d)
             for (const int x : {middle - d, middle + d}) {
-                const int length = RunFrom(page, x, y, below, limit);
+                const int length = RunFrom(columns, x, y, below, limit);
                 if (length > bestLength) {
                     best = x;
                     bestLength = length;
@@ -67,7 +65,7 @@ int ColumnOfLongestRun(const CRecognitionPage& page, int x0, int x1, int y, int 
     int best = mode < 0 ? x0 : x1;
     int bestLength = 0;
     for (int x = x0; x <= x1; ++x) {
-        const int length = RunFrom(page, x, y, below, limit);
+        const int length = RunFrom(columns, x, y, below, limit);
         if (mode < 0 ? length > bestLength : length >= bestLength) {
             best = x;
             bestLength = length;
@@ -78,8 +76,8 @@ int ColumnOfLongestRun(const CRecognitionPage& page, int x0, int x1, int y, int 
 
 // Traces one stroke from the point's row toward the opening (`step` rows
 // at a time); false when it runs longer than the window is high.
-bool TraceStroke(const CRecognitionPage& page, int x, int row, int step, int side, int w, int most,
-                 std::vector<StrokeRow>& rows)
+bool TraceStroke(const CRecognitionPage& page, CColumnRunCache& columns, int x, int row, int step, int side, int w,
+                 int most, std::vector<StrokeRow>& rows)
 {
     rows.clear();
     for (int y = row;; y += step) {
@@ -97,21 +95,21 @@ bool TraceStroke(const CRecognitionPage& page, int x, int row, int step, int sid
         const int third = (run.end - run.start) / kThird;
         const int x0 = side < 0 ? run.start : run.end - 1 - third;
         const int x1 = side < 0 ? run.start + third : run.end - 1;
-        x = step > 0 ? ColumnOfLongestRunBelow(page, x0, x1, y, side, kWideRun * w)
-                     : ColumnOfLongestRunAbove(page, x0, x1, y, side, kWideRun * w);
+        x = step > 0 ? ColumnOfLongestRunBelow(columns, x0, x1, y, side, kWideRun * w)
+                     : ColumnOfLongestRunAbove(columns, x0, x1, y, side, kWideRun * w);
     }
 }
 
 } // namespace
 
-int ColumnOfLongestRunBelow(const CRecognitionPage& page, int x0, int x1, int y, int mode, int limit)
+int ColumnOfLongestRunBelow(CColumnRunCache& columns, int x0, int x1, int y, int mode, int limit)
 {
-    return ColumnOfLongestRun(page, x0, x1, y, mode, limit, true);
+    return ColumnOfLongestRun(columns, x0, x1, y, mode, limit, true);
 }
 
-int ColumnOfLongestRunAbove(const CRecognitionPage& page, int x0, int x1, int y, int mode, int limit)
+int ColumnOfLongestRunAbove(CColumnRunCache& columns, int x0, int x1, int y, int mode, int limit)
 {
-    return ColumnOfLongestRun(page, x0, x1, y, mode, limit, false);
+    return ColumnOfLongestRun(columns, x0, x1, y, mode, limit, false);
 }
 
 bool WalkWedges(const CRecognitionPage& page, const SRect& window, int w, int widestPoint, int direction,
@@ -120,18 +118,22 @@ bool WalkWedges(const CRecognitionPage& page, const SRect& window, int w, int wi
     const int cx = (window.left + window.right) / 2;
     const int toOpening = direction == 0 ? 1 : -1;
     const int height = window.bottom - window.top;
+    // The point's walk and the strokes' traces read the same columns row
+    // after row, and every candidate's walk the columns of the one before:
+    // those of the window and a window's width beside it are kept.
+    const int width = window.right - window.left;
+    CColumnRunCache columns(page, window.left - width, window.right + width);
     for (int y = window.top; y < window.bottom;) {
-        std::int16_t start = static_cast<std::int16_t>(y);
-        std::int16_t end = 0;
-        const int white = GetRunAt(page, cx, start, end);
-        const int next = std::max<int>(end, y + 1);
-        if (white != 0) {
+        const PageRun centre = columns.At(cx, y);
+        const int next = std::max(centre.end, y + 1);
+        if (!centre.black) {
             y = next;
             continue;
         }
         y = next;
         // The start row, moved into the run past rows as wide as 3w.
-        int row = direction == 0 ? std::max<int>(start, window.top) : std::min<int>(end, window.bottom) - 1;
+        int row = direction == 0 ? std::max<int>(centre.start, window.top)
+                                 : std::min<int>(centre.end, window.bottom) - 1;
         StrokeRow run{};
         bool lost = false;
         while (!lost && RowRun(page, cx, row, run) && run.end - run.start >= kWideRun * w)
@@ -145,8 +147,8 @@ bool WalkWedges(const CRecognitionPage& page, const SRect& window, int w, int wi
         int x = cx;
         for (;;) {
             RowRun(page, x, row, run);
-            x = direction == 0 ? ColumnOfLongestRunAbove(page, run.start, run.end - 1, row, 0, kNoLimit)
-                               : ColumnOfLongestRunBelow(page, run.start, run.end - 1, row, 0, kNoLimit);
+            x = direction == 0 ? ColumnOfLongestRunAbove(columns, run.start, run.end - 1, row, 0, kNoLimit)
+                               : ColumnOfLongestRunBelow(columns, run.start, run.end - 1, row, 0, kNoLimit);
             StrokeRow beyond{};
             if (!RowRun(page, x, row - toOpening, beyond) || beyond.end - beyond.start > kWideRun * w)
                 break;
@@ -157,8 +159,8 @@ bool WalkWedges(const CRecognitionPage& page, const SRect& window, int w, int wi
         c.pointRow = row;
         if (run.end - run.start > widestPoint || c.pointX < window.left || c.pointX >= window.right)
             continue;
-        if (!TraceStroke(page, x, row, toOpening, -1, w, height, c.left) ||
-            !TraceStroke(page, x, row, toOpening, 1, w, height, c.right))
+        if (!TraceStroke(page, columns, x, row, toOpening, -1, w, height, c.left) ||
+            !TraceStroke(page, columns, x, row, toOpening, 1, w, height, c.right))
             continue;
         if (test(c)) {
             found = std::move(c);

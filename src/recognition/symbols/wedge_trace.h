@@ -6,6 +6,7 @@
 // Direction 0: the point at the top, the strokes spreading downward;
 // direction 1: the point at the bottom, the strokes spreading upward.
 
+#include "recognition/symbols/line_run_cache.h"
 #include "store/srect.h"
 
 #include <cstdint>
@@ -20,8 +21,9 @@ class CRecognitionPage;
 // none is above 0); +1: the last (zero lengths included); 0: from the
 // middle outward, left first, up to (x1 - x0) / 2 - 1 columns away, the
 // first of the greatest length above 0 (x0 when none, or x1 - x0 < 2).
-int ColumnOfLongestRunBelow(const CRecognitionPage& page, int x0, int x1, int y, int mode, int limit);
-int ColumnOfLongestRunAbove(const CRecognitionPage& page, int x0, int x1, int y, int mode, int limit);
+// The columns are read through `columns`, the walk's own.
+int ColumnOfLongestRunBelow(CColumnRunCache& columns, int x0, int x1, int y, int mode, int limit);
+int ColumnOfLongestRunAbove(CColumnRunCache& columns, int x0, int x1, int y, int mode, int limit);
 
 // One traced stroke: its row runs from the point's row toward the opening.
 struct StrokeRow {

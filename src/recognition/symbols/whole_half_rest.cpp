@@ -38,6 +38,8 @@ constexpr RestFeature kBlockWidth{0.923, 1.96, 1.5};
 constexpr RestFeature kBlockFill{0.89, 1.01, 1.0};
 // The mean rating must exceed this.
 constexpr double kBlockAccept = 0.85;
+// The highest rating a feature gives (RateRestFeature: 1 at its typical value).
+constexpr double kBestRating = 1.0;
 
 } // namespace
 
@@ -47,6 +49,12 @@ bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
     m_bAboveLine = false;
     const double sp = m_nSpacing;
     if (m_nHeight > kBlockMaxHeight * sp)
+        return false;
+    // The height's rating with the width's and the fill's best cannot pass:
+    // nothing below (the right edge's walk, the ledger search) can lift the
+    // mean, and most candidates of a dense page are refused here unread.
+    const double heightRating = RateRestFeature(rect.Height() / sp, kBlockHeight);
+    if ((heightRating + kBestRating + kBestRating) / 3.0 <= kBlockAccept)
         return false;
     const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
     const int c = (rect.top + rect.bottom) / 2;
@@ -87,8 +95,8 @@ bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
     // size's ratings over the threshold, the block is refused unprojected.
     if (!m_bBelowLine && !m_bAboveLine)
         return false;
-    const double size = RateRestFeature(rect.Height() / sp, kBlockHeight) + RateRestFeature(rect.Width() / sp, kBlockWidth);
-    if ((size + 1.0) / 3.0 <= kBlockAccept || !ProjectRows(rect))
+    const double size = heightRating + RateRestFeature(rect.Width() / sp, kBlockWidth);
+    if ((size + kBestRating) / 3.0 <= kBlockAccept || !ProjectRows(rect))
         return false;
     long black = 0;
     for (int i = 0; i < rect.Height(); ++i)

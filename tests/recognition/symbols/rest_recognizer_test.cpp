@@ -160,7 +160,9 @@ TEST(RestRecognizer, DrawnRestsAreTheirClassOrNone)
 // on a line (a beam on either side of it, as the beams of a group are left
 // between their stems once the chords are blanked) lies on neither side
 // and is no rest: the line rule's few rows of slack took it for a half
-// rest on the middle line and a whole rest on the second.
+// rest on the middle line and a whole rest on the second. Blocks near the
+// ends of the heights a block may have are still rests; one taller is
+// none, whatever its width and fill.
 TEST(RestRecognizer, BlocksAtLinesAreWholeAndHalfRests)
 {
     struct Case {
@@ -169,6 +171,7 @@ TEST(RestRecognizer, BlocksAtLinesAreWholeAndHalfRests)
         int ledgers; // 0 none, 2 a ledger line at the top and at the bottom edge
         int restClass;
         bool centred = false; // the block's middle on the line `top`
+        int tenths = 6;       // the block's height in tenths of a spacing
     };
     const Case cases[] = {
         {"hanging from the second line", 1, 0, kRestWhole},
@@ -176,12 +179,18 @@ TEST(RestRecognizer, BlocksAtLinesAreWholeAndHalfRests)
         {"between two ledger lines", -3, 2, 0},
         {"centred on the middle line", 2, 0, 0, true},
         {"centred on the second line", 1, 0, 0, true},
+        {"half a spacing high, hanging", 1, 0, kRestWhole, false, 5},
+        {"half a spacing high, lying", 2, 0, kRestHalf, false, 5},
+        {"0.85 spacings high, hanging", 1, 0, kRestWhole, false, 9},
+        {"0.85 spacings high, lying", 2, 0, kRestHalf, false, 9},
+        {"a spacing high, hanging", 1, 0, 0, false, 11},
+        {"a spacing high, lying", 2, 0, 0, false, 11},
     };
     for (const Case& c : cases) {
         CRestStaff staff(48);
         const int sp = staff.Spacing();
         const int lineTop = staff.Y(136);
-        const int height = sp * 6 / 10;
+        const int height = sp * c.tenths / 10;
         const int top = c.centred                ? lineTop + c.top * sp - height / 2
                         : c.restClass == kRestHalf ? lineTop + 2 * sp - height
                                                    : lineTop + c.top * sp;

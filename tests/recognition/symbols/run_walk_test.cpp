@@ -1,14 +1,16 @@
-// The walk along a run record against the plain read, on rows and columns
-// of engraved pages, stepping both ways and jumping, off the page's edges
-// too.
+// The walk along a run record and the runs kept per column and per row
+// against the plain read, on rows and columns of engraved pages, stepping
+// both ways and jumping, off the page's edges too.
 
 #include "engraved_staves.h"
 
 #include "recognition/pages/runs/run_lookup.h"
+#include "recognition/symbols/line_run_cache.h"
 #include "recognition/symbols/run_walk.h"
 
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -72,6 +74,66 @@ TEST(RecordRunWalk, AMissingRecordIsWhiteAndEmpty)
         EXPECT_EQ(run.start, 0) << pos;
         EXPECT_EQ(run.end, 0) << pos;
     }
+}
+
+// Runs kept per line through a CLineRunCache of rows (Rows) or columns,
+// each read held against the plain read of the same pixel.
+template <bool Rows> void ExpectKeptRunsReadAsPlain(const CRecognitionPage& page)
+{
+    const int lines = Rows ? page.Height() : page.Width();
+    const int limit = Rows ? page.Width() : page.Height();
+    const auto expectRead = [&](CLineRunCache<Rows>& cache, int line, int pos) {
+        const int x = Rows ? pos : line;
+        const int y = Rows ? line : pos;
+        ExpectSameRun(cache.At(x, y), Rows ? RowRunAt(page, x, y) : ColumnRunAt(page, x, y), line, pos);
+    };
+    // Every line of a 600-dpi page read twice would take the sanitised
+    // build long; the patches below read neighbouring lines.
+    constexpr int kSweepStride = 4 * kLineStride;
+    // A walk's patch: this many lines, stepped over this many positions.
+    constexpr int kPatchLines = 9;
+    constexpr int kPatchSteps = 80;
+    const std::pair<int, int> kept[] = {{-50, lines + 50}, {lines / 4, 3 * lines / 4}};
+    for (const auto& [first, last] : kept) {
+        SCOPED_TRACE(testing::Message() << (Rows ? "rows" : "columns") << " kept " << first << ".." << last);
+        CLineRunCache<Rows> cache(page, first, last);
+        for (int line = -2; line < lines + 2; line += kSweepStride) {
+            for (int pos = -2; pos < limit + 2; ++pos)
+                expectRead(cache, line, pos);
+            for (int pos = limit + 1; pos >= -2; --pos)
+                expectRead(cache, line, pos);
+        }
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> anyLine(-3, lines + 3);
+        std::uniform_int_distribution<int> anyPos(-3, limit + 3);
+        for (int patch = 0; patch < 200; ++patch) {
+            const int line0 = anyLine(random);
+            const int pos0 = anyPos(random);
+            const int step = patch % 2 == 0 ? 1 : -1;
+            for (int i = 0; i < kPatchSteps; ++i) {
+                for (int d = 0; d < kPatchLines; ++d) {
+                    // The middle line, then its neighbours in turn, as a
+                    // walk from the middle outward reads them.
+                    expectRead(cache, line0 + (d % 2 == 0 ? d / 2 : -(d + 1) / 2), pos0 + step * i);
+                }
+            }
+        }
+        for (int i = 0; i < 20000; ++i)
+            expectRead(cache, anyLine(random), anyPos(random));
+    }
+}
+
+// Runs kept per column and per row (all the page's lines and some off it,
+// or the middle half of them), read along every kSweepStride-th line both
+// ways, then as the wedge walks read them (positions stepped one at a time
+// across a few neighbouring lines in turn), then at random, off the page
+// too: each read is what the plain read gives, whatever the runs kept from
+// the reads before, for lines kept and not kept.
+TEST(LineRunCache, ReadsWhatThePlainReadGivesInTheOrdersWalksMake)
+{
+    CEngravedStaves staves("chords_26_600-1");
+    ExpectKeptRunsReadAsPlain<false>(staves.Page());
+    ExpectKeptRunsReadAsPlain<true>(staves.Page());
 }
 
 } // namespace
