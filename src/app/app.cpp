@@ -94,7 +94,7 @@ CApp* GetApp()
     return theApp();
 }
 
-CApp::CApp(int& argc, char** argv) : QApplication(argc, argv), m_dwStartTick(GetTickCount32())
+CApp::CApp(int& argc, char** argv) : QApplication(argc, argv), m_dwUncountedTick(GetTickCount32())
 {
     theApp() = this;
     registerCommands();
@@ -389,7 +389,7 @@ int CApp::ExitInstance()
     // leaves the settings of the copy that runs alone.
     if (m_pMainFrame != nullptr) {
         g_ImageViewBlock.SetByte(1, static_cast<std::uint8_t>(LastZoomIndex()));
-        SaveSettings(m_dwStartTick, GetTickCount32());
+        SaveSettings(m_dwUncountedTick, GetTickCount32());
         m_RecentFiles.Save();
         platform::FlushSettings();
     }

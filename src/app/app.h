@@ -107,7 +107,9 @@ public:
 
     // --- State ---------------------------------------------------------------
     std::uint32_t m_dwModeFlags = 0;   // app_mode_flags.h
-    std::uint32_t m_dwStartTick = 0;   // when the application object was made
+    // From when this run's time is not yet in the Application block's running
+    // seconds: the application object's making, moved on by each save.
+    std::uint32_t m_dwUncountedTick = 0;
     std::string m_strScanFile;         // the scan the next recognising score reads
     std::string m_strNiffImportPath;   // the NIFF file the next new score imports
     bool m_bManualPresent = false;     // the manual file lies beside the program

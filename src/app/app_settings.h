@@ -40,13 +40,15 @@ extern std::string g_strProgramFolder;     // the folder of the program file
 // the program goes on with the defaults. Called once at start.
 void LoadSettings();
 
-// Adds the seconds since `startTick` to the running time and writes every
-// block and path back, with "INIVersion" 93, in one write of the settings
-// file. Ticks are milliseconds of GetTickCount32; the difference is taken in
-// unsigned arithmetic, so a tick counter that wrapped during the run still
-// counts right. False when the file could not be written. Called once at
-// exit.
-bool SaveSettings(std::uint32_t startTick, std::uint32_t nowTick);
+// Adds the whole seconds from `countedTick` to `nowTick` to the running time
+// and moves `countedTick` on by as many seconds, then writes every block and
+// path back, with "INIVersion" 93, in one write of the settings file. A run
+// saved more than once (after its first paint, at exit) so counts each
+// second once; the part of a second left counts at the next save. Ticks are
+// milliseconds of GetTickCount32; the difference is taken in unsigned
+// arithmetic, so a tick counter that wrapped during the run still counts
+// right. False when the file could not be written.
+bool SaveSettings(std::uint32_t& countedTick, std::uint32_t nowTick);
 
 // Milliseconds of a monotonic clock, cut to 32 bits.
 std::uint32_t GetTickCount32();
