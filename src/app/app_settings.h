@@ -1,10 +1,12 @@
 #pragma once
 // The program's persistent options in memory: the byte blocks and the paths
-// read from the settings store once at start and written back once at exit.
+// read from the settings store once at start and written back once the start
+// has painted its window (so that a killed program still counts its start)
+// and again at exit.
 //
 // The blocks and strings are global; the parts of the program that own a
 // field read and change it directly, on the UI thread, and a change is stored
-// only at exit.
+// at the next of those writes.
 
 #include "app/settings_blocks.h"
 #include "platform/service_slot.h"
