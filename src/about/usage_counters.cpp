@@ -65,7 +65,7 @@ UsageCounters CurrentUsageCounters()
     counters.nRunCount = g_AppBlock.m_wRunCount;
     std::uint32_t thisRun = 0;
     if (const CApp* app = GetApp())
-        thisRun = (GetTickCount32() - app->m_dwStartTick) / kMillisecondsPerSecond;
+        thisRun = (GetTickCount32() - app->m_dwUncountedTick) / kMillisecondsPerSecond;
     counters.dwRunningSeconds = g_AppBlock.m_dwRunSeconds + thisRun;
     counters.nRecognitions = g_VovDocBlock.RecognitionCount();
     counters.nMidiConversions = g_VovDocBlock.ConversionCount();

@@ -94,7 +94,7 @@ CApp* GetApp()
     return theApp();
 }
 
-CApp::CApp(int& argc, char** argv) : QApplication(argc, argv), m_dwStartTick(GetTickCount32())
+CApp::CApp(int& argc, char** argv) : QApplication(argc, argv), m_dwUncountedTick(GetTickCount32())
 {
     theApp() = this;
     registerCommands();
@@ -192,6 +192,11 @@ bool CApp::InitInstance()
     m_pAfterFirstPaint = std::make_unique<CAfterFirstPaint>(*m_pMainFrame, [this] {
         registerFileType();
         MidiStartup().StartBackgroundLoads();
+        // From here on a program that is killed or crashes has counted its
+        // start (the first one's About box does not come again) and keeps
+        // the files its user opens.
+        storeSettings();
+        m_RecentFiles.SaveEachChange();
     });
     m_pMainFrame->show();
     runCounter();
@@ -377,6 +382,15 @@ void CApp::runCounter()
     }
 }
 
+void CApp::storeSettings()
+{
+    platform::CSettingsBatch batch;
+    g_ImageViewBlock.SetByte(1, static_cast<std::uint8_t>(LastZoomIndex()));
+    SaveSettings(m_dwUncountedTick, GetTickCount32());
+    m_RecentFiles.Save();
+    batch.Commit();
+}
+
 int CApp::ExitInstance()
 {
     // A later start from here on opens its files itself: this copy would
@@ -387,12 +401,8 @@ int CApp::ExitInstance()
     m_bCursorLibraryLoaded = false;
     // A start that ended before its main frame (a second copy, above all)
     // leaves the settings of the copy that runs alone.
-    if (m_pMainFrame != nullptr) {
-        g_ImageViewBlock.SetByte(1, static_cast<std::uint8_t>(LastZoomIndex()));
-        SaveSettings(m_dwStartTick, GetTickCount32());
-        m_RecentFiles.Save();
-        platform::FlushSettings();
-    }
+    if (m_pMainFrame != nullptr)
+        storeSettings();
     // The documents go while the timer library, the text styles and the
     // MIDI inputs they use are there: a playing song stops its clock.
     for (const auto& docTemplate : m_aTemplates)

@@ -97,7 +97,8 @@ public:
     // line could be opened.
     bool InitInstance();
     // The shut-down; the settings are written only by a start that made its
-    // main frame. Returns 0.
+    // main frame (which wrote them once already after its first paint).
+    // Returns 0.
     int ExitInstance();
     // Every event passes here: an exception from its handling is caught, the
     // subsystems that may have been left in disorder are stopped and the
@@ -107,7 +108,9 @@ public:
 
     // --- State ---------------------------------------------------------------
     std::uint32_t m_dwModeFlags = 0;   // app_mode_flags.h
-    std::uint32_t m_dwStartTick = 0;   // when the application object was made
+    // From when this run's time is not yet in the Application block's running
+    // seconds: the application object's making, moved on by each save.
+    std::uint32_t m_dwUncountedTick = 0;
     std::string m_strScanFile;         // the scan the next recognising score reads
     std::string m_strNiffImportPath;   // the NIFF file the next new score imports
     bool m_bManualPresent = false;     // the manual file lies beside the program
@@ -189,6 +192,9 @@ private:
     void createTemplates();
     bool createMainFrame();
     void runCounter();
+    // Writes the settings and the recent files in one write of the settings
+    // file: once the start has painted its window, and at the exit.
+    void storeSettings();
     // Starts the registration of the score file type unless it has begun.
     void registerFileType();
     // A termination signal's end: the main frame closes, at once unless a

@@ -45,6 +45,8 @@ constexpr int IDS_SETTINGS_APPLICATION = 12; // "Orvanta 3.4 Vireo"
 constexpr int IDS_APP_CAPTION = 57344;       // "Orvanta 3.4 Vireo"
 // "The settings file %1 could not be read: %2. ..."
 constexpr int IDS_SETTINGS_NOT_READ = 46100;
+// The ticks of GetTickCount32 are milliseconds.
+constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 
 // The block's default, then as much of the stored block as fits; a shorter
 // stored block leaves the default's tail.
@@ -276,9 +278,11 @@ void LoadSettings()
     }
 }
 
-bool SaveSettings(std::uint32_t startTick, std::uint32_t nowTick)
+bool SaveSettings(std::uint32_t& countedTick, std::uint32_t nowTick)
 {
-    g_AppBlock.m_dwRunSeconds += (nowTick - startTick) / 1000u;
+    const std::uint32_t seconds = (nowTick - countedTick) / kMillisecondsPerSecond;
+    g_AppBlock.m_dwRunSeconds += seconds;
+    countedTick += seconds * kMillisecondsPerSecond;
 
     platform::CSettingsBatch batch;
 

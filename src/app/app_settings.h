@@ -1,10 +1,12 @@
 #pragma once
 // The program's persistent options in memory: the byte blocks and the paths
-// read from the settings store once at start and written back once at exit.
+// read from the settings store once at start and written back once the start
+// has painted its window (so that a killed program still counts its start)
+// and again at exit.
 //
 // The blocks and strings are global; the parts of the program that own a
 // field read and change it directly, on the UI thread, and a change is stored
-// only at exit.
+// at the next of those writes.
 
 #include "app/settings_blocks.h"
 #include "platform/service_slot.h"
@@ -40,13 +42,15 @@ extern std::string g_strProgramFolder;     // the folder of the program file
 // the program goes on with the defaults. Called once at start.
 void LoadSettings();
 
-// Adds the seconds since `startTick` to the running time and writes every
-// block and path back, with "INIVersion" 93, in one write of the settings
-// file. Ticks are milliseconds of GetTickCount32; the difference is taken in
-// unsigned arithmetic, so a tick counter that wrapped during the run still
-// counts right. False when the file could not be written. Called once at
-// exit.
-bool SaveSettings(std::uint32_t startTick, std::uint32_t nowTick);
+// Adds the whole seconds from `countedTick` to `nowTick` to the running time
+// and moves `countedTick` on by as many seconds, then writes every block and
+// path back, with "INIVersion" 93, in one write of the settings file. A run
+// saved more than once (after its first paint, at exit) so counts each
+// second once; the part of a second left counts at the next save. Ticks are
+// milliseconds of GetTickCount32; the difference is taken in unsigned
+// arithmetic, so a tick counter that wrapped during the run still counts
+// right. False when the file could not be written.
+bool SaveSettings(std::uint32_t& countedTick, std::uint32_t nowTick);
 
 // Milliseconds of a monotonic clock, cut to 32 bits.
 std::uint32_t GetTickCount32();

@@ -1,7 +1,9 @@
 #pragma once
 // The recent-file list of the File menu: the four files opened or saved
 // last, newest first, kept in the settings under "Recent File List" as
-// File1 .. File4. Read at start, written at exit.
+// File1 .. File4. Read at start; once the program has come on the screen,
+// each change is stored as it happens, so that a program that is killed or
+// crashes keeps the files its user opened.
 
 #include <string>
 #include <vector>
@@ -13,8 +15,13 @@ class CRecentFileList
 public:
     // Reads the stored entries; empty and repeated ones are skipped.
     void Load();
-    // Writes the entries, and clears the keys of entries no longer there.
-    void Save() const;
+    // Writes the entries, and clears the keys of entries no longer there,
+    // in one write of the settings file. False when it cannot be written.
+    bool Save() const;
+    // From now on every change is saved at once; a call that changes
+    // nothing (the newest file opened again) writes nothing. Until then the
+    // start, which keeps its writes for after its first paint, saves them.
+    void SaveEachChange() { m_bSaveEachChange = true; }
 
     // Puts `path` first; an entry of the same path moves up, and the oldest
     // entry drops out of a full list. Nothing for an empty path.
@@ -24,5 +31,9 @@ public:
     const std::vector<std::string>& Files() const { return m_aFiles; }
 
 private:
+    // Saves the list when changes are saved as they happen.
+    void changed() const;
+
     std::vector<std::string> m_aFiles;
+    bool m_bSaveEachChange = false;
 };

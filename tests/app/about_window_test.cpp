@@ -1,17 +1,25 @@
 // Help > About in the running program, by its keys: the box stands over the
 // main window with its title picture (a stave and the program's name on
 // cream paper), and Escape takes it away. At a first start the box comes by
-// itself. The chime goes into a file of the test's (ALSA's file plugin).
+// itself, and only then: also when that start was killed. The chime goes
+// into a file of the test's (ALSA's file plugin).
 
 #include "folder_watch.h"
 #include "program_window.h"
 
+#include "app/settings_blocks.h"
+#include "platform/settings_store.h"
+
 #include <QColor>
 #include <QImage>
+#include <array>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace about_window
 {
@@ -36,6 +44,21 @@ int creamPixels(const std::string& shot, const ShotRect& box)
 
 // The title picture is 360 x 90 pixels: most of it is paper.
 constexpr int kTitlePaper = 360 * 90 / 2;
+
+// The run counter stored in the settings file `file`; -1 while none is.
+int storedRunCount(const std::string& file)
+{
+    std::array<std::uint8_t, ApplicationBlock::kSize> bytes{};
+    platform::SetSettingsFile(file);
+    const bool stored =
+        platform::GetSettingBinary(IDS_SETTING_APPLICATION, bytes.data(), bytes.size());
+    platform::SetSettingsFile({});
+    if (!stored)
+        return -1;
+    ApplicationBlock application;
+    application.Decode(bytes);
+    return application.m_wRunCount;
+}
 
 class AboutWindow : public ProgramTest
 {
@@ -125,6 +148,61 @@ TEST_F(AboutWindow, TheFirstStartShowsTheBoxByItself)
     ASSERT_TRUE(KeyClosingAWindow("Escape"));
     ASSERT_FALSE(WaitForMainWindow().empty());
     Quit(*running);
+}
+
+// A start counts, and the files it opens are kept, from the first paint on:
+// a program killed then (kill -9, a crash, a session ended under it) does
+// not greet its user with the box again, and File lists the files it had.
+TEST_F(AboutWindow, AKilledFirstStartIsNotFirstAgainAndKeepsItsRecentFile)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    ChimeIntoAFile();
+    UseFreshHome();
+    // A new user: no settings at all.
+    std::filesystem::remove(SettingsFile());
+    const std::string score = Score("Minuet.vov");
+    const std::string settingsFolder =
+        std::filesystem::path(SettingsFile()).parent_path().string();
+
+    const auto first = Run({score});
+    ASSERT_TRUE(first->WaitForLine("first-paint Minuet.vov", kProgramStartTimeout));
+    const std::string about = WaitForWindow("^About Orvanta$");
+    ASSERT_FALSE(about.empty()) << "no About box at the first start";
+    const ShotRect box = placeOf(about);
+    const auto titleShown = [&](const std::string& taken) {
+        return creamPixels(taken, box) > kTitlePaper;
+    };
+    ScreenshotShowing("killed_first_start.png", titleShown);
+    const auto firstStored = [&] {
+        return storedRunCount(SettingsFile()) == 1 &&
+               RecentFiles() == std::vector<std::string>{score};
+    };
+    EXPECT_TRUE(WaitForFolderToFill(settingsFolder, kProgramStartTimeout, firstStored))
+        << "the start and its file are not stored while it runs";
+    first->Signal(SIGKILL);
+    ASSERT_EQ(first->WaitForExit(kProgramExitTimeout), std::optional<int>(-SIGKILL));
+
+    const auto second = Run({});
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    // The second start is stored after its first paint; the box, had it
+    // come, would have come before.
+    EXPECT_TRUE(WaitForFolderToFill(settingsFolder, kProgramStartTimeout,
+                                    [&] { return storedRunCount(SettingsFile()) == 2; }));
+    EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^About Orvanta$'"), "")
+        << "the About box came again:\n" << VisibleWindows();
+
+    // File's recent file, two steps up from its top (Exit, then the file),
+    // opens the score.
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
+    Screenshot("killed_then_file_menu.png");
+    Shell("xdotool key Up Up Return");
+    EXPECT_TRUE(second->WaitForLine("first-paint Minuet.vov", kProgramStartTimeout))
+        << "File's recent list did not open the score";
+    Quit(*second);
 }
 
 } // namespace about_window

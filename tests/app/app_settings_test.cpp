@@ -374,7 +374,8 @@ TEST_F(AppSettings, SavingAddsTheRunTimeAndMarksTheVersion)
     LoadSettings();
     g_AppBlock.m_dwRunSeconds = 100;
     // The tick counter wrapped during the run: 7.096 seconds.
-    SaveSettings(0xFFFFF000u, 0x00000BB8u);
+    std::uint32_t uncounted = 0xFFFFF000u;
+    SaveSettings(uncounted, 0x00000BB8u);
     EXPECT_EQ(g_AppBlock.m_dwRunSeconds, 107u);
     EXPECT_EQ(platform::GetSettingInt(IDS_SETTING_INIVERSION), 93);
     std::array<std::uint8_t, 28> stored{};
@@ -382,6 +383,43 @@ TEST_F(AppSettings, SavingAddsTheRunTimeAndMarksTheVersion)
     EXPECT_EQ(stored[8], 107);
     EXPECT_EQ(stored[0], 0xB7);
     EXPECT_EQ(stored[3], 0x06);
+}
+
+// The settings are saved after the first paint and again at the exit (and
+// perhaps in between): each second of the run counts once over all of them,
+// however the saves cut it.
+TEST_F(AppSettings, EverySecondOfARunCountsOnceOverItsSaves)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::uint32_t> savedAfterMs; // the saves, from the start
+        std::uint32_t seconds;                   // counted in the end
+    };
+    const Row rows[] = {
+        {"the exit's save alone", {7096}, 7},
+        {"an early save, then the exit's", {2500, 7096}, 7},
+        {"an early save within the first second", {999, 7096}, 7},
+        {"early saves whose parts of a second add up", {1600, 3200, 4800}, 4},
+        {"a save at the very tick of the last", {3000, 3000, 3000}, 3},
+    };
+    for (const Row& row : rows) {
+        LoadSettings();
+        g_AppBlock.m_dwRunSeconds = 100;
+        // A run across the wrap of the tick counter.
+        constexpr std::uint32_t kStart = 0xFFFFF000u;
+        std::uint32_t uncounted = kStart;
+        for (const std::uint32_t after : row.savedAfterMs)
+            ASSERT_TRUE(SaveSettings(uncounted, kStart + after)) << row.name;
+        EXPECT_EQ(g_AppBlock.m_dwRunSeconds, 100u + row.seconds) << row.name;
+        // What is not counted yet is the part of a second since the last
+        // whole one (the About box adds it to what it shows).
+        EXPECT_EQ(kStart + row.savedAfterMs.back() - uncounted, row.savedAfterMs.back() % 1000)
+            << row.name;
+        std::array<std::uint8_t, ApplicationBlock::kSize> stored{};
+        ASSERT_TRUE(
+            platform::GetSettingBinary(IDS_SETTING_APPLICATION, stored.data(), stored.size()));
+        EXPECT_EQ(stored[8], 100u + row.seconds) << row.name << ": the stored running time";
+    }
 }
 
 TEST_F(AppSettings, PathsComeBackByteForByteAtEveryStart)
@@ -399,7 +437,8 @@ TEST_F(AppSettings, PathsComeBackByteForByteAtEveryStart)
         EXPECT_EQ(g_strDirSaveMIDI, latin1) << "start " << run;
         EXPECT_EQ(g_strDirSaveImage, utf8) << "start " << run;
         EXPECT_EQ(g_strDirRecog, "/scores/\xff\xfe") << "start " << run;
-        ASSERT_TRUE(SaveSettings(0, 0));
+        std::uint32_t uncounted = 0;
+        ASSERT_TRUE(SaveSettings(uncounted, 0));
         // The next start reads the file afresh.
         platform::SetSettingsFile(m_file.Path());
         LoadSettings();
@@ -419,7 +458,8 @@ TEST_F(AppSettings, OneSaveWritesTheFileOnce)
     g_strDirRecog = "/scores/recognised";
     FileReplacementCounter writes(m_file.Path());
     ASSERT_TRUE(writes.IsWatching());
-    SaveSettings(0, 1000);
+    std::uint32_t uncounted = 0;
+    SaveSettings(uncounted, 1000);
     EXPECT_EQ(writes.Count(), 1);
 
     // The one write holds every value.
@@ -464,7 +504,8 @@ TEST(AppSettingsFile, ASettingsFileThatCannotBeReadGivesTheDefaultsAndSaysSo)
                                       ".\nThe program starts with its default settings and "
                                       "leaves that file as it is.")
             << row.name;
-        EXPECT_FALSE(SaveSettings(0, 1000)) << row.name;
+        std::uint32_t uncounted = 0;
+        EXPECT_FALSE(SaveSettings(uncounted, 1000)) << row.name;
         EXPECT_EQ(std::filesystem::symlink_status(file.Path()).type(), row.type)
             << row.name << ": left as it is";
     }

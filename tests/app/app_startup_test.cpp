@@ -212,7 +212,8 @@ TEST_P(RunCounter, GreetsTheFirstAndEveryThousandthStart)
 {
     LoadSettings();
     g_AppBlock.m_wRunCount = static_cast<std::uint16_t>(GetParam().storedCount);
-    ASSERT_TRUE(SaveSettings(0, 0));
+    std::uint32_t uncounted = 0;
+    ASSERT_TRUE(SaveSettings(uncounted, 0));
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(g_AppBlock.m_wRunCount, GetParam().storedCount + 1);

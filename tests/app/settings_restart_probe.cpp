@@ -46,7 +46,8 @@ int main(int argc, char** argv)
         transpose.m_nStrategy = kKeepLineOrSpace;
         transpose.ApplyToGlobals();
         // A run of 61.5 seconds.
-        SaveSettings(1000, 62500);
+        std::uint32_t uncounted = 1000;
+        SaveSettings(uncounted, 62500);
         return 0;
     }
     if (std::strcmp(argv[1], "read") == 0) {
