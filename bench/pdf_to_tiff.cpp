@@ -24,6 +24,7 @@
 #include "images/pdf_to_tiff.h"
 #include "platform/ghostscript_library.h"
 #include "platform/ghostscript_process.h"
+#include "platform/heap_pages.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -266,4 +267,15 @@ BENCHMARK(BM_TheGsCommand)->Arg(300)->Arg(350)->Unit(benchmark::kMillisecond)->U
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The heap grown at start as the program's main grows it, so that the runs
+// in process have the program's heap, as the worker forked from it has.
+int main(int argc, char** argv)
+{
+    platform::ReserveHeapInHugePages();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "platform/ghostscript_library.h"
 #include "platform/ghostscript_worker.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -114,16 +115,27 @@ bool CGhostscriptProcess::startWorker(const GhostscriptWarmUp* warmUp)
     return true;
 }
 
-bool CGhostscriptProcess::Warm(const GhostscriptWarmUp& warmUp)
+bool CGhostscriptProcess::Warm(const GhostscriptWarmUp& warmUp,
+                               std::chrono::milliseconds timeLimit)
 {
-    return m_nWorker >= 0 || startWorker(&warmUp);
+    if (m_nWorker >= 0)
+        return true;
+    m_warmUpDeadline = std::chrono::steady_clock::now() + timeLimit;
+    return startWorker(&warmUp);
 }
 
 bool CGhostscriptProcess::AwaitWarmUp(IGhostscriptWatch& watch)
 {
     while (m_bWarming) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            m_warmUpDeadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            endWorker(); // stuck: the run starts a fresh one
+            break;
+        }
         pollfd ready{m_nChannel, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(kGsWatchInterval.count()));
+        const int polled =
+            ::poll(&ready, 1, static_cast<int>(std::min(left, kGsWatchInterval).count()));
         if (polled < 0 && errno != EINTR) {
             endWorker();
             break;

@@ -24,6 +24,7 @@
 
 #include "platform/ghostscript.h"
 
+#include <chrono>
 #include <string>
 
 namespace platform
@@ -34,6 +35,11 @@ class CGhostscriptProcess : public IGhostscriptRunner
 public:
     // The output kept for Output(): its last part, as the library keeps it.
     static constexpr std::size_t kOutputLimit = 16 * 1024;
+    // How long after its start a warm-up may still be going before it is
+    // taken for stuck: it takes a tenth of a second, but a worker forked
+    // while another thread held a lock that the library then needs (as the
+    // sanitizers' allocator may be) waits for ever.
+    static constexpr std::chrono::milliseconds kWarmUpTimeLimit{3'000};
 
     CGhostscriptProcess() = default;
     ~CGhostscriptProcess() override;
@@ -46,10 +52,12 @@ public:
 
     // Starts a worker now, unless one waits for runs already, and has it
     // make `warmUp`'s runs (their output thrown away). Returns at once: the
-    // next Run waits, watched, for the warm-up to end. A warm-up that fails
-    // ends its worker and costs the next Run nothing but a fresh one. False
-    // when no worker could be started.
-    bool Warm(const GhostscriptWarmUp& warmUp);
+    // next Run waits, watched, for the warm-up to end. A warm-up that fails,
+    // or is still going `timeLimit` after this call, ends its worker and
+    // costs the next Run nothing but a fresh one. False when no worker could
+    // be started.
+    bool Warm(const GhostscriptWarmUp& warmUp,
+              std::chrono::milliseconds timeLimit = kWarmUpTimeLimit);
     // Waits until the warm-up of a worker started by Warm has ended, asking
     // the watch as a run does; false when the watch stopped the wait, which
     // ends the worker. True at once when no warm-up is going on.
@@ -78,8 +86,9 @@ private:
     int m_nWorker = -1;
     int m_nChannel = -1;
     int m_nOutput = -1;
-    // The worker owes the answer to its warm-up runs.
+    // The worker owes the answer to its warm-up runs, until the deadline.
     bool m_bWarming = false;
+    std::chrono::steady_clock::time_point m_warmUpDeadline;
 };
 
 } // namespace platform

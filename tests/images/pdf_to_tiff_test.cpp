@@ -721,10 +721,14 @@ TEST(PdfToTiffAhead, AWarmUpThatGoesWrongLeavesTheConversionWhole)
         const char* what;
         platform::GhostscriptWarmUp warmUp;
         bool killed; // the worker killed from outside while warming
+        std::chrono::milliseconds timeLimit;
     };
+    constexpr auto kAmple = platform::CGhostscriptProcess::kWarmUpTimeLimit;
     const Case cases[] = {
-        {"a warm-up run that fails", failing, false},
-        {"a worker killed while warming", endlessWarmUp(), true},
+        {"a warm-up run that fails", failing, false, kAmple},
+        {"a worker killed while warming", endlessWarmUp(), true, kAmple},
+        {"a warm-up still going at its time limit", endlessWarmUp(), false,
+         std::chrono::milliseconds{300}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -733,7 +737,7 @@ TEST(PdfToTiffAhead, AWarmUpThatGoesWrongLeavesTheConversionWhole)
         EventLog log;
         ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
         platform::CGhostscriptProcess ghostscript;
-        ASSERT_TRUE(ghostscript.Warm(c.warmUp));
+        ASSERT_TRUE(ghostscript.Warm(c.warmUp, c.timeLimit));
         const int warmed = ghostscript.Worker();
         if (c.killed) {
             ASSERT_EQ(::kill(warmed, SIGKILL), 0);
