@@ -830,14 +830,14 @@ TEST(PdfToTiffAhead, AWorkerEndsWithItsKilledParent)
     }
     ::close(pids[1]);
     int worker = -1;
-    ASSERT_EQ(::read(pids[0], &worker, sizeof worker), static_cast<ssize_t>(sizeof worker));
+    const bool told = ::read(pids[0], &worker, sizeof worker) == sizeof worker;
     ::close(pids[0]);
-    ASSERT_GT(worker, 0);
-    const int watch = static_cast<int>(::syscall(SYS_pidfd_open, worker, 0));
-    ASSERT_GE(watch, 0) << "the worker runs";
-    ASSERT_EQ(::kill(parent, SIGKILL), 0);
+    const int watch = told && worker > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, worker, 0))
+                                         : -1;
+    ::kill(parent, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+    ASSERT_GE(watch, 0) << "the worker ran";
     // The worker's end is the event waited for; the bound only keeps a
     // failure from hanging the test.
     constexpr int kFailureBoundMs = 30'000;
