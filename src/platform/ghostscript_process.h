@@ -16,11 +16,12 @@
 // a conversion's rendering follows its page listing so. A worker may also
 // be started ahead of the runs and warmed by runs of its own (Warm), while
 // the user is still choosing what to run: the first run it serves is then
-// as quick as a later one. The worker is
-// forked, not a new program: it needs nothing but the library already
-// linked in, and calls nothing else before it ends with _exit, so the
-// parent's other threads and their locks do not concern it. It ends with
-// the object.
+// as quick as a later one. The worker is forked, not a new program: it
+// needs nothing but the library already linked in, and calls nothing else
+// before it ends with _exit, so the parent's other threads and their locks
+// do not concern it, but for the allocator the library calls: the C
+// library's is safe across a fork, a sanitizer's is not (kWarmUpTimeLimit).
+// It ends with the object.
 
 #include "platform/ghostscript.h"
 
@@ -62,8 +63,6 @@ public:
     // the watch as a run does; false when the watch stopped the wait, which
     // ends the worker. True at once when no warm-up is going on.
     bool AwaitWarmUp(IGhostscriptWatch& watch);
-    // Kills and reaps the worker, if there is one.
-    void End() { endWorker(); }
 
     // The worker's process id while one waits for runs, else -1 (for
     // tests).
