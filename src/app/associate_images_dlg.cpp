@@ -103,11 +103,12 @@ CAssociateImagesDlg::CAssociateImagesDlg(std::vector<PageImageItem> pages, int s
                                          bool preview, QWidget* parent)
     : QDialog(parent), m_aPages(std::move(pages)), m_abChanged(m_aPages.size(), false),
       m_nScoreParts(scoreParts), m_pPages(new QTreeWidget(this)), m_pImages(new QListWidget(this)),
-      m_pPreview(new QCheckBox(tr("&Preview"), this)), m_pThumbnail(new CThumbnailCtrl(this))
+      m_pPreview(new QCheckBox(tr("&Preview"), this)), m_pThumbnail(new CThumbnailCtrl(this)),
+      m_pConversions(std::make_unique<CPdfConversions>())
 {
     setWindowTitle(tr("Associate Image Files"));
-    m_convertPdf = [](const std::string& pdf, const std::string& tiff) {
-        return ConvertPdfToTiff(pdf, tiff);
+    m_convertPdf = [this](const std::string& pdf, const std::string& tiff) {
+        return m_pConversions->Convert(pdf, tiff);
     };
     m_pPages->setColumnCount(2);
     m_pPages->setHeaderLabels({UiText(kIdsVov), UiText(kIdsAssociatedImage)});
@@ -157,6 +158,8 @@ void CAssociateImagesDlg::fillPageRow(int row)
 
 void CAssociateImagesDlg::loadImageFiles()
 {
+    // Warmed while the user chooses, in case a PDF file is chosen.
+    m_pConversions->Warm();
     const QStringList files =
         QFileDialog::getOpenFileNames(this, UiText(kIdsAddFiles), QString(),
                                       tr("Image Files (*.tif *.pdf *.bmp);;All files (*.*)"));

@@ -8,9 +8,11 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CPdfConversions;
 class CThumbnailCtrl;
 class QCheckBox;
 class QListWidget;
@@ -72,5 +74,7 @@ private:
     QListWidget* m_pImages;
     QCheckBox* m_pPreview;
     CThumbnailCtrl* m_pThumbnail;
+    // The PDF files loaded share a worker, warmed as the file picker opens.
+    std::unique_ptr<CPdfConversions> m_pConversions;
     QWidget* m_pAssociate;
 };

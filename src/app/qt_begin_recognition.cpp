@@ -12,6 +12,7 @@
 #include "images/recognition_options.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace
 {
@@ -61,10 +62,14 @@ std::pair<std::string, int> chooseFileToSave(CApp& app)
 bool CQtBeginRecognition::Run(CPageList& list)
 {
     QWidget* parent = QApplication::activeWindow();
+    // The PDF files added while the dialog is open are converted in one
+    // worker, started and warmed once the dialog is up, while the user
+    // chooses the files; it ends with the dialog.
+    CPdfConversions conversions;
     CBeginRecognitionDlg::Services services;
     services.askThreshold = [this](int proposedLevel) { return AskThreshold(proposedLevel); };
-    services.convertPdf = [](const std::string& pdfPath, const std::string& tiffPath) {
-        return ConvertPdfToTiff(pdfPath, tiffPath);
+    services.convertPdf = [&conversions](const std::string& pdfPath, const std::string& tiffPath) {
+        return conversions.Convert(pdfPath, tiffPath);
     };
     if (CApp* app = GetApp()) {
         services.chooseFiles = [app](bool chooseFolder) {
@@ -87,6 +92,7 @@ bool CQtBeginRecognition::Run(CPageList& list)
     // Either way the dialog ends, the options are stored.
     RecognitionOptions options = storedOptions();
     CBeginRecognitionDlg dialog(parent, list, options, std::move(services));
+    QTimer::singleShot(0, &dialog, [&conversions] { conversions.Warm(); });
     const bool begun = dialog.exec() == QDialog::Accepted;
     EncodeRecognitionOptions(options, g_VovDocBlock.m_abBytes);
     return begun;

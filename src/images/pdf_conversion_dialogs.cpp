@@ -108,3 +108,22 @@ bool ConvertPdfToTiff(const std::string& pdfPath, const std::string& tiffPath)
     platform::CGhostscriptProcess ghostscript;
     return ConvertPdfToTiff(pdfPath, tiffPath, dialogs, ghostscript);
 }
+
+CPdfConversions::CPdfConversions()
+    : m_pGhostscript(std::make_unique<platform::CGhostscriptProcess>())
+{
+}
+
+CPdfConversions::~CPdfConversions() = default;
+
+void CPdfConversions::Warm()
+{
+    // Without a worker warmed the conversion starts one, as ever.
+    m_pGhostscript->Warm(PdfConversionWarmUp());
+}
+
+bool CPdfConversions::Convert(const std::string& pdfPath, const std::string& tiffPath)
+{
+    CQtPdfConversionDialogs dialogs;
+    return ConvertPdfToTiff(pdfPath, tiffPath, dialogs, *m_pGhostscript);
+}

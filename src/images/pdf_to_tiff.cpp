@@ -223,7 +223,46 @@ std::optional<Outcome> render(const std::string& pdfPath, const std::string& tif
     return std::nullopt;
 }
 
+// A one-page PDF of a few lines, a filled shape and a word in a standard
+// font: what the library's first runs set up for a page of printed music.
+std::string warmUpPdf()
+{
+    const std::string content = "2 w 72 700 m 520 700 l S 72 690 m 520 690 l S\n"
+                                "100 650 m 120 660 l 110 640 l f\n"
+                                "BT /F1 12 Tf 72 600 Td (Allegro) Tj ET\n";
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::string table;
+    int number = 0;
+    for (const std::string& object : objects) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
+        table += entry;
+        pdf += std::to_string(++number) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const std::size_t tableAt = pdf.size();
+    pdf += "xref\n0 " + std::to_string(number + 1) + "\n0000000000 65535 f \n" + table;
+    pdf += "trailer\n<< /Size " + std::to_string(number + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(tableAt) + "\n%%EOF\n";
+    return pdf;
+}
+
 } // namespace
+
+platform::GhostscriptWarmUp PdfConversionWarmUp()
+{
+    return {warmUpPdf(), [](const std::string& pdfPath) {
+                return std::vector<std::vector<std::string>>{
+                    PdfInfoArguments(pdfPath), PdfToTiffArguments(pdfPath, "/dev/null")};
+            }};
+}
 
 std::string TiffPathForPdf(const std::string& pdfPath)
 {

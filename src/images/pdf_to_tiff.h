@@ -90,6 +90,12 @@ std::vector<std::string> PdfToTiffArguments(const std::string& pdfPath,
                                             const std::string& outputPath,
                                             int dpi = kPdfTiffDpi);
 
+// The runs that warm a Ghostscript worker started ahead of a conversion
+// (platform::CGhostscriptProcess::Warm): a conversion of a small page of
+// lines, a filled shape and a word, listed and rendered as a conversion
+// does, its TIFF output thrown away.
+platform::GhostscriptWarmUp PdfConversionWarmUp();
+
 // Converts the PDF file into the TIFF file. When the TIFF file exists the
 // user is asked first: Cancel gives false and keeps it, keeping it gives true
 // without a conversion. The pages are rendered under the progress display,

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,15 @@ public:
                     IGhostscriptWatch& watch) = 0;
     // What the library wrote during the latest run, for a failure's detail.
     virtual std::string Output() const = 0;
+};
+
+// The runs a worker process started ahead of its first run makes, to fault
+// in the memory the library will use (CGhostscriptProcess::Warm): their
+// arguments, given the path at which the worker reads `input` (a file of
+// the worker's own, gone with the runs).
+struct GhostscriptWarmUp {
+    std::string input;
+    std::function<std::vector<std::vector<std::string>>(const std::string& inputPath)> runs;
 };
 
 // A run in the program's own process, over any IGhostscript (tests stand

@@ -3,10 +3,12 @@
 #include "platform/ghostscript_library.h"
 #include "platform/ghostscript_worker.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +34,33 @@ void closeBoth(const int (&ends)[2])
     ::close(ends[1]);
 }
 
+void closeIfOpen(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// A file of the process's own, in memory, holding `bytes`; -1 when none
+// could be made.
+int memoryFileWith(const std::string& bytes)
+{
+    const int file = ::memfd_create("orvanta-warm-up", MFD_CLOEXEC);
+    if (file < 0)
+        return -1;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(file, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(file);
+            return -1;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return file;
+}
+
 } // namespace
 
 CGhostscriptProcess::~CGhostscriptProcess()
@@ -39,34 +68,91 @@ CGhostscriptProcess::~CGhostscriptProcess()
     endWorker();
 }
 
-bool CGhostscriptProcess::startWorker()
+bool CGhostscriptProcess::startWorker(const GhostscriptWarmUp* warmUp)
 {
     // Loaded here, once, so that each worker has it from its start: loading
     // it in every worker would count against the first step's time limit.
     LoadGhostscriptLibrary();
+    GhostscriptWorkerStart start;
+    start.parent = ::getpid();
+    if (warmUp != nullptr) {
+        start.warmUpInput = memoryFileWith(warmUp->input);
+        if (start.warmUpInput < 0)
+            return false;
+        // The worker keeps the descriptor's number; the path reopens it.
+        start.warmUpRuns = warmUp->runs("/proc/self/fd/" + std::to_string(start.warmUpInput));
+    }
     int channel[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
-        return false;
     int output[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) {
+        closeIfOpen(start.warmUpInput);
+        return false;
+    }
     if (::pipe2(output, O_CLOEXEC) != 0) {
         closeBoth(channel);
+        closeIfOpen(start.warmUpInput);
         return false;
     }
+    start.channel = channel[1];
+    start.output = output[1];
     const pid_t worker = ::fork();
-    if (worker < 0) {
-        closeBoth(channel);
-        closeBoth(output);
-        return false;
-    }
     if (worker == 0)
-        ServeGhostscriptRuns(channel[1], output[1]);
+        ServeGhostscriptRuns(start);
+    closeIfOpen(start.warmUpInput);
     ::close(channel[1]);
     ::close(output[1]);
+    if (worker < 0) {
+        ::close(channel[0]);
+        ::close(output[0]);
+        return false;
+    }
     // Read until empty once the worker has answered.
     ::fcntl(output[0], F_SETFL, ::fcntl(output[0], F_GETFL) | O_NONBLOCK);
     m_nWorker = worker;
     m_nChannel = channel[0];
     m_nOutput = output[0];
+    m_bWarming = warmUp != nullptr;
+    return true;
+}
+
+bool CGhostscriptProcess::Warm(const GhostscriptWarmUp& warmUp,
+                               std::chrono::milliseconds timeLimit)
+{
+    if (m_nWorker >= 0)
+        return true;
+    m_warmUpDeadline = std::chrono::steady_clock::now() + timeLimit;
+    return startWorker(&warmUp);
+}
+
+bool CGhostscriptProcess::AwaitWarmUp(IGhostscriptWatch& watch)
+{
+    while (m_bWarming) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            m_warmUpDeadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            endWorker(); // stuck: the run starts a fresh one
+            break;
+        }
+        pollfd ready{m_nChannel, POLLIN, 0};
+        const int polled =
+            ::poll(&ready, 1, static_cast<int>(std::min(left, kGsWatchInterval).count()));
+        if (polled < 0 && errno != EINTR) {
+            endWorker();
+            break;
+        }
+        if (polled > 0) {
+            // The warm-up runs write no output; a worker that failed them
+            // has ended, and the run starts a fresh one.
+            m_bWarming = false;
+            if (!ReceiveGhostscriptAnswer(m_nChannel))
+                endWorker();
+            break;
+        }
+        if (!watch.Going()) {
+            endWorker();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -81,6 +167,7 @@ int CGhostscriptProcess::endWorker()
     ::close(m_nChannel);
     ::close(m_nOutput);
     m_nWorker = m_nChannel = m_nOutput = -1;
+    m_bWarming = false;
     return status;
 }
 
@@ -112,11 +199,13 @@ int CGhostscriptProcess::Run(const std::vector<std::string>& arguments, std::uin
                              IGhostscriptWatch& watch)
 {
     m_strOutput.clear();
+    if (!AwaitWarmUp(watch))
+        return kGsStopped;
     // A worker gone between runs (killed from outside) is replaced.
     if (m_nWorker >= 0 && !SendGhostscriptRun(m_nChannel, arguments, fileLimit))
         endWorker();
     if (m_nWorker < 0 &&
-        (!startWorker() || !SendGhostscriptRun(m_nChannel, arguments, fileLimit))) {
+        (!startWorker(nullptr) || !SendGhostscriptRun(m_nChannel, arguments, fileLimit))) {
         endWorker();
         return kGsCrashed;
     }

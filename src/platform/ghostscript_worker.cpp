@@ -4,6 +4,7 @@
 #include "platform/heap_pages.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
@@ -21,6 +22,9 @@ namespace
 // exhaust the worker's memory.
 constexpr std::uint32_t kMostArgumentBytes = 1u << 20;
 constexpr std::uint32_t kMostArguments = 256;
+
+// The exit status of a worker whose parent ended before it started.
+constexpr int kWorkerOrphaned = 1;
 
 bool writeAll(int fd, const void* data, std::size_t length)
 {
@@ -90,15 +94,30 @@ void limitFileSize(std::uint64_t fileLimit)
     ::setrlimit(RLIMIT_FSIZE, &fileSize);
 }
 
-// Closes every descriptor above the standard three but the two kept.
-void closeAllBut(int first, int second)
+// Closes every descriptor above the standard three but those kept (-1 in
+// `kept` keeps nothing).
+void closeAllBut(std::array<int, 3> kept)
 {
-    const int low = std::min(first, second);
-    const int high = std::max(first, second);
-    ::close_range(3, static_cast<unsigned>(low) - 1, 0);
-    if (high > low + 1)
-        ::close_range(static_cast<unsigned>(low) + 1, static_cast<unsigned>(high) - 1, 0);
-    ::close_range(static_cast<unsigned>(high) + 1, ~0u, 0);
+    std::sort(kept.begin(), kept.end());
+    unsigned next = 3;
+    for (const int fd : kept) {
+        if (fd < static_cast<int>(next))
+            continue;
+        if (fd > static_cast<int>(next))
+            ::close_range(next, static_cast<unsigned>(fd) - 1, 0);
+        next = static_cast<unsigned>(fd) + 1;
+    }
+    ::close_range(next, ~0u, 0);
+}
+
+// One run of the library; a failed run may leave it in any state, so the
+// worker ends, its exit status carrying the library's (negative) code.
+void runOrEnd(const std::vector<std::string>& arguments, int output)
+{
+    CGhostscriptLibrary library(output);
+    const int result = RunGhostscript(library, arguments);
+    if (!GhostscriptSucceeded(result))
+        ::_exit(std::clamp(-result, 1, 255));
 }
 
 } // namespace
@@ -122,11 +141,16 @@ bool ReceiveGhostscriptAnswer(int channel)
     return readValue(channel, answer) && answer == 0;
 }
 
-void ServeGhostscriptRuns(int channel, int output)
+void ServeGhostscriptRuns(const GhostscriptWorkerStart& start)
 {
-    // Killed with its parent, however the parent ends.
+    // Killed with its parent, however the parent ends; a parent gone before
+    // this was asked is seen by the worker's new parent.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    closeAllBut(channel, output);
+    if (::getppid() != start.parent)
+        ::_exit(kWorkerOrphaned);
+    const int channel = start.channel;
+    const int output = start.output;
+    closeAllBut({channel, output, start.warmUpInput});
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     ::signal(SIGXFSZ, SIG_DFL);
@@ -134,16 +158,19 @@ void ServeGhostscriptRuns(int channel, int output)
     // The worker's memory is all new to it: every page Ghostscript touches
     // in its first run is a fault, a tenth of the run in small pages.
     ReserveHeapInHugePages();
+    if (!start.warmUpRuns.empty()) {
+        for (const std::vector<std::string>& run : start.warmUpRuns)
+            runOrEnd(run, -1);
+        if (start.warmUpInput >= 0)
+            ::close(start.warmUpInput);
+        if (!writeValue(channel, std::int32_t{0}))
+            ::_exit(0);
+    }
     std::vector<std::string> arguments;
     std::uint64_t fileLimit = 0;
     while (readRun(channel, arguments, fileLimit)) {
         limitFileSize(fileLimit);
-        CGhostscriptLibrary library(output);
-        const int result = RunGhostscript(library, arguments);
-        // A failed run may leave the library in any state: the worker ends,
-        // its exit status carrying the library's (negative) code.
-        if (!GhostscriptSucceeded(result))
-            ::_exit(std::clamp(-result, 1, 255));
+        runOrEnd(arguments, output);
         if (!writeValue(channel, std::int32_t{0}))
             break;
     }

@@ -441,3 +441,19 @@ TEST_F(RecognizeWindow, ARecognisedPageHasItsChordDiagrams)
     ASSERT_NO_FATAL_FAILURE(recogniseAndShowBelowTheScan(page, saved, "recognised_chord_diagrams.png"));
     EXPECT_EQ(RecognisedRecordCounts(saved).at("guch"), 8);
 }
+
+// A PDF file chosen in Begin Recognition is converted beside itself, in the
+// worker the dialog warmed as it opened, and its page is recognised: the
+// System Report comes, and the saved score has the pages' notes.
+TEST_F(RecognizeWindow, APdfChosenInBeginRecognitionIsConvertedAndRecognised)
+{
+    const std::string pdf = PathOf("two_pages.pdf");
+    std::filesystem::copy_file(std::string(ORVANTA_IMAGE_PAGES) + "/two_pages.pdf", pdf);
+    const std::string saved = PathOf("two_pages.vov");
+    ASSERT_NO_FATAL_FAILURE(recogniseAndSave(pdf, saved));
+    Quit(*m_pRunning);
+    EXPECT_TRUE(std::filesystem::exists(PathOf("two_pages.tif"))) << "the PDF's pages as TIFF";
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "the recognised score was not saved";
+    const std::map<std::string, int> counts = RecognisedRecordCounts(saved);
+    EXPECT_EQ(counts.at("not~"), 5) << "the first page's notes: c d e f g";
+}

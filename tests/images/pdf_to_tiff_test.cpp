@@ -15,11 +15,18 @@
 #include "support/scripted_message_box.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -629,6 +636,217 @@ TEST(PdfToTiff, AWorkerServesConversionsUntilARunFailsOrIsStopped)
     EXPECT_EQ(ghostscript.Worker(), -1);
     ASSERT_TRUE(converts({})) << ghostscript.Output();
     EXPECT_EQ(folder.Names().size(), 3u) << "the two PDF files and one TIFF file";
+}
+
+namespace
+{
+
+// A warm-up that never ends: the page whose drawing never ends, rendered.
+platform::GhostscriptWarmUp endlessWarmUp()
+{
+    return {pdfOfNestedForms(), [](const std::string& path) {
+                return std::vector<std::vector<std::string>>{PdfToTiffArguments(path, "/dev/null")};
+            }};
+}
+
+// Whether the process `pid` is gone: killed, and reaped by whoever is its
+// parent.
+bool gone(int pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The descriptors the process `pid` holds above the standard three.
+std::vector<std::string> descriptorsAboveThree(int pid)
+{
+    std::vector<std::string> held;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        if (std::stoi(entry.path().filename().string()) > 2)
+            held.push_back(std::filesystem::read_symlink(entry.path()).string());
+    }
+    return held;
+}
+
+// A watch that lets a run go on, or one that stops it at its first look.
+template <bool going> struct FixedWatch : platform::IGhostscriptWatch {
+    bool Line(std::string_view) override { return true; }
+    bool Going() override { return going; }
+};
+using PatientWatch = FixedWatch<true>;
+using StoppingWatch = FixedWatch<false>;
+
+} // namespace
+
+// A worker started and warmed ahead, while the user still chooses the file,
+// serves the conversion that follows and the next, holding nothing of the
+// warm-up but its channel and output.
+TEST(PdfToTiffAhead, AWarmedWorkerServesTheConversionsThatFollow)
+{
+    TempFolder folder;
+    const std::string pdf = copyInto(folder, PagePath("two_pages.pdf"), "score.pdf");
+    EventLog log;
+    ScriptedDialogs dialogs(log, ExistingTiffChoice::ConvertAgain);
+    platform::CGhostscriptProcess ghostscript;
+    ASSERT_TRUE(ghostscript.Warm(PdfConversionWarmUp()));
+    const int worker = ghostscript.Worker();
+    ASSERT_GT(worker, 0) << "started at once, before any conversion";
+    PatientWatch patient;
+    ASSERT_TRUE(ghostscript.AwaitWarmUp(patient));
+    ASSERT_EQ(ghostscript.Worker(), worker) << "the warm-up succeeded";
+    EXPECT_EQ(descriptorsAboveThree(worker).size(), 2u)
+        << "its channel and output; the warm-up's file is closed";
+
+    for (int conversion = 0; conversion < 2; ++conversion) {
+        ScriptedMessageBox box;
+        ASSERT_TRUE(ConvertPdfToTiff(pdf, TiffPathForPdf(pdf), dialogs, ghostscript))
+            << ghostscript.Output();
+        EXPECT_TRUE(box.Calls().empty());
+        int count = 0;
+        EXPECT_EQ(ImgGetPageCount(TiffPathForPdf(pdf).c_str(), &count), kImgOk);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(ghostscript.Worker(), worker) << "conversion " << conversion;
+    }
+}
+
+// A warm-up that goes wrong costs the conversion after it nothing but a
+// fresh worker.
+TEST(PdfToTiffAhead, AWarmUpThatGoesWrongLeavesTheConversionWhole)
+{
+    const platform::GhostscriptWarmUp failing{
+        "%!PS\n/nothing-of-this-name load\n", [](const std::string& path) {
+            return std::vector<std::vector<std::string>>{PdfInfoArguments(path)};
+        }};
+    struct Case {
+        const char* what;
+        platform::GhostscriptWarmUp warmUp;
+        bool killed; // the worker killed from outside while warming
+        std::chrono::milliseconds timeLimit;
+    };
+    constexpr auto kAmple = platform::CGhostscriptProcess::kWarmUpTimeLimit;
+    const Case cases[] = {
+        {"a warm-up run that fails", failing, false, kAmple},
+        {"a worker killed while warming", endlessWarmUp(), true, kAmple},
+        {"a warm-up still going at its time limit", endlessWarmUp(), false,
+         std::chrono::milliseconds{300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string pdf = copyInto(folder, PagePath("two_pages.pdf"), "score.pdf");
+        EventLog log;
+        ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
+        platform::CGhostscriptProcess ghostscript;
+        ASSERT_TRUE(ghostscript.Warm(c.warmUp, c.timeLimit));
+        const int warmed = ghostscript.Worker();
+        if (c.killed) {
+            ASSERT_EQ(::kill(warmed, SIGKILL), 0);
+        }
+        ScriptedMessageBox box;
+        ASSERT_TRUE(ConvertPdfToTiff(pdf, TiffPathForPdf(pdf), dialogs, ghostscript))
+            << ghostscript.Output();
+        EXPECT_TRUE(box.Calls().empty());
+        EXPECT_GT(ghostscript.Worker(), 0);
+        EXPECT_NE(ghostscript.Worker(), warmed);
+        EXPECT_TRUE(gone(warmed)) << "reaped";
+        EXPECT_EQ(folder.Names().size(), 2u);
+    }
+}
+
+// However a warmed worker's run or wait is stopped, and when its owner
+// ends, the worker is killed and reaped at once; the next conversion gets a
+// fresh worker.
+TEST(PdfToTiffAhead, AStoppedOrEndedWorkerIsGoneAndTheNextIsFresh)
+{
+    TempFolder folder;
+    const std::string pdf = copyInto(folder, PagePath("two_pages.pdf"), "score.pdf");
+    const std::string forms = folder.File("forms.pdf");
+    writeText(forms, pdfOfNestedForms());
+    using Owner = std::unique_ptr<platform::CGhostscriptProcess>;
+    struct Case {
+        const char* what;
+        platform::GhostscriptWarmUp warmUp;
+        // Stops or ends the warmed worker.
+        std::function<void(Owner&)> stop;
+    };
+    const Case cases[] = {
+        {"Cancel while the page is drawn", PdfConversionWarmUp(),
+         [&](Owner& ghostscript) {
+             EventLog log;
+             ScriptedDialogs dialogs(log, ExistingTiffChoice::ConvertAgain);
+             ScriptedMessageBox box;
+             CancellingWindow window(1);
+             EXPECT_FALSE(ConvertPdfToTiff(forms, TiffPathForPdf(forms), dialogs, *ghostscript));
+             EXPECT_TRUE(window.cancelled);
+             EXPECT_TRUE(box.Calls().empty()) << "the user's own Cancel is not told back";
+         }},
+        {"Cancel while the worker warms", endlessWarmUp(),
+         [](Owner& ghostscript) {
+             StoppingWatch cancel;
+             EXPECT_FALSE(ghostscript->AwaitWarmUp(cancel));
+         }},
+        {"the owner ends", endlessWarmUp(),
+         [](Owner& ghostscript) {
+             ghostscript = std::make_unique<platform::CGhostscriptProcess>();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Owner ghostscript = std::make_unique<platform::CGhostscriptProcess>();
+        ASSERT_TRUE(ghostscript->Warm(c.warmUp));
+        const int worker = ghostscript->Worker();
+        ASSERT_GT(worker, 0);
+        c.stop(ghostscript);
+        EXPECT_EQ(ghostscript->Worker(), -1);
+        EXPECT_TRUE(gone(worker)) << "killed and reaped before the stop returned";
+        EventLog log;
+        ScriptedDialogs dialogs(log, ExistingTiffChoice::ConvertAgain);
+        ScriptedMessageBox box;
+        EXPECT_TRUE(ConvertPdfToTiff(pdf, TiffPathForPdf(pdf), dialogs, *ghostscript))
+            << ghostscript->Output();
+        EXPECT_GT(ghostscript->Worker(), 0) << "a fresh worker";
+        EXPECT_EQ(folder.Names().size(), 3u) << "the two PDF files and one TIFF file";
+    }
+}
+
+// A worker does not outlive the program: killed however its parent ends,
+// even while it warms and nothing waits on it.
+TEST(PdfToTiffAhead, AWorkerEndsWithItsKilledParent)
+{
+    int pids[2];
+    ASSERT_EQ(::pipe(pids), 0);
+    const pid_t parent = ::fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        // The program: a worker warming without end, its id told, then
+        // nothing until the program is killed.
+        ::close(pids[0]);
+        platform::CGhostscriptProcess ghostscript;
+        const int worker = ghostscript.Warm(endlessWarmUp()) ? ghostscript.Worker() : -1;
+        if (::write(pids[1], &worker, sizeof worker) != sizeof worker)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(pids[1]);
+    int worker = -1;
+    const bool told = ::read(pids[0], &worker, sizeof worker) == sizeof worker;
+    ::close(pids[0]);
+    const int watch = told && worker > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, worker, 0))
+                                         : -1;
+    ::kill(parent, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+    ASSERT_GE(watch, 0) << "the worker ran";
+    // The worker's end is the event waited for; the bound only keeps a
+    // failure from hanging the test.
+    constexpr int kFailureBoundMs = 30'000;
+    pollfd ended{watch, POLLIN, 0};
+    const bool workerEnded = ::poll(&ended, 1, kFailureBoundMs) == 1;
+    ::close(watch);
+    if (!workerEnded)
+        ::kill(worker, SIGKILL);
+    EXPECT_TRUE(workerEnded) << "the worker outlived its parent";
 }
 
 TEST(PdfToTiff, TheHeaderOfAPdfFile)
