@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     platform::SetSettingsFile(file.string());
     LoadSettings();
-    SaveSettings(0, 0);
+    std::uint32_t countedTick = 0;
+    SaveSettings(countedTick, 0);
     LoadSettings();
     std::filesystem::remove(file);
     return 0;
