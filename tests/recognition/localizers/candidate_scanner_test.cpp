@@ -24,13 +24,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-// A scanner that records what it offers and takes what `accept` says.
+// A scanner that records what it offers and takes what `accept` says (which
+// may grow the rectangle, as a recogniser does).
 class CRecordingScanner : public CCandidateScanner
 {
 public:
@@ -41,7 +43,7 @@ public:
         return accept && accept(rect);
     }
     std::vector<LRect> offers;
-    std::function<bool(const LRect&)> accept;
+    std::function<bool(LRect&)> accept;
 };
 
 // One staff of 2-row lines 20 apart, top line at 150, x 50..550, on a page
@@ -255,6 +257,154 @@ TEST(CandidateScanner, ACandidateAtColumnZeroIsConsumedToo)
     const std::span<const SRect> left = scanner.Candidates();
     ASSERT_EQ(left.size(), 1u) << "the compaction keeps only the untaken neighbour";
     EXPECT_EQ(Wide(left[0]).left, 14);
+}
+
+// The pair pass as a walk over every later candidate: for each active
+// candidate in list order, the first later active one whose union, neither
+// box holding the other, fits the square and is taken. The order of offers
+// and what is consumed must stay this walk's, however the pass finds the
+// partners.
+struct PairWalk {
+    std::vector<LRect> offers;
+    std::vector<bool> active;
+};
+
+PairWalk WalkEveryPair(const std::vector<LRect>& boxes, int limit,
+                       const std::function<bool(LRect&)>& accept)
+{
+    const auto inside = [](const LRect& a, const LRect& b) {
+        return a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
+    };
+    PairWalk walk{{}, std::vector<bool>(boxes.size(), true)};
+    const auto consumeInside = [&](const LRect& r) {
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            if (walk.active[k] && inside(boxes[k], r))
+                walk.active[k] = false;
+    };
+    for (std::size_t d = 0; d + 1 < boxes.size(); ++d)
+        for (std::size_t i = d + 1; i < boxes.size() && walk.active[d]; ++i) {
+            const LRect& a = boxes[d];
+            const LRect& b = boxes[i];
+            if (!walk.active[i] || inside(a, b) || inside(b, a))
+                continue;
+            const LRect joined{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                               std::max(a.bottom, b.bottom)};
+            if (joined.Width() > limit || joined.Height() > limit || joined.Width() == 0 || joined.Height() == 0)
+                continue;
+            LRect accepted = joined;
+            walk.offers.push_back(accepted);
+            if (!accept(accepted))
+                continue;
+            walk.active[d] = walk.active[i] = false;
+            consumeInside(accepted);
+            consumeInside(joined);
+        }
+    return walk;
+}
+
+// The pair pass finds each candidate's partners among its neighbours only;
+// on crowded and sparse layouts, on the edges of the squares the neighbours
+// are sought in and with boxes drawn back to front, it offers what the walk
+// over every later candidate offers, in its order, and consumes the same.
+TEST(CandidateScanner, ThePairPassOffersAsAWalkOverEveryLaterCandidate)
+{
+    constexpr int kLimit = 4 * kSpacing; // the pass's square on the one-staff table
+    constexpr int kLargestSingle = 12;
+    struct Case {
+        const char* name;
+        int count;
+        int width; // the stretch the boxes' corners are spread over
+        int height;
+        int backToFront; // every this-many-th box drawn back to front (0: none)
+        bool atReach;    // pairs whose union fits the square with no pixel to spare
+    };
+    const Case cases[] = {
+        {"a crowded stretch", 400, 600, 300, 0, false},
+        {"a whole page", 600, 2400, 3200, 0, false},
+        {"boxes back to front among them", 300, 500, 500, 7, false},
+        {"pairs at the square's full reach", 640, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(20261218);
+        const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::vector<LRect> boxes;
+        for (int k = 0; k < c.count; ++k) {
+            // Some boxes have no width or no height: never offered alone,
+            // they still join a neighbour.
+            const int w = below(kLargestSingle + 1);
+            const int h = below(kLargestSingle + 1);
+            if (c.atReach && k % 2 == 1) {
+                // The partner of the box before: its left (or top) edge at
+                // that box's far edge less the square, or its near edge
+                // plus the square with no width (height), in turn; the two
+                // pairs' edges step through every pixel of the square.
+                const LRect a = boxes.back();
+                const int side = (k / 2) % 4;
+                LRect b{a.left, a.top, a.left + w, a.top + h};
+                if (side == 0)
+                    b = {a.right - kLimit, a.top, a.right - kLimit + w, a.top + h};
+                else if (side == 1)
+                    b = {a.left + kLimit, a.top, a.left + kLimit, a.top + h};
+                else if (side == 2)
+                    b = {a.left, a.bottom - kLimit, a.left + w, a.bottom - kLimit + h};
+                else
+                    b = {a.left, a.top + kLimit, a.left + w, a.top + kLimit};
+                boxes.push_back(b);
+                continue;
+            }
+            LRect box{};
+            if (c.atReach) {
+                // Pairs about three squares apart, each four a pixel further
+                // off the squares' grid, so that their edges meet every
+                // pixel of a square.
+                const int pair = k / 2;
+                const int x = 200 + 3 * kLimit * (pair % 20) + pair / 4;
+                const int y = 200 + 3 * kLimit * (pair / 20) + pair / 4;
+                box = {x, y, x + kLargestSingle / 2, y + kLargestSingle / 2};
+            } else {
+                const int x = 20 + below(c.width + 1);
+                const int y = 20 + below(c.height + 1);
+                box = {x, y, x + w, y + h};
+            }
+            if (c.backToFront != 0 && k % c.backToFront == 0)
+                std::swap(box.left, box.right);
+            boxes.push_back(box);
+        }
+        // No box alone is taken; a union is taken now and then, grown by
+        // two pixels so that it takes in more than its halves.
+        const std::function<bool(LRect&)> accept = [](LRect& r) {
+            if (r.Width() <= kLargestSingle || (r.left * 7 + r.top * 3) % 5 != 0)
+                return false;
+            r.right += 2;
+            return true;
+        };
+        BlankPageScanner<> blank;
+        CRecordingScanner& scanner = blank.scanner;
+        scanner.m_dwFlags = kScanPairPass;
+        scanner.accept = accept;
+        for (const LRect& b : boxes)
+            scanner.AddCandidate(S(b.left, b.top, b.right, b.bottom), false);
+        scanner.Classify();
+        const PairWalk walk = WalkEveryPair(boxes, kLimit, accept);
+        ASSERT_FALSE(walk.offers.empty()) << "the layout offers no pair";
+        // Each box with a width and a height is offered alone first.
+        const auto singles = static_cast<std::size_t>(std::count_if(
+            boxes.begin(), boxes.end(), [](const LRect& b) { return b.left != b.right && b.top != b.bottom; }));
+        ASSERT_EQ(scanner.offers.size(), singles + walk.offers.size());
+        for (std::size_t k = 0; k < walk.offers.size(); ++k) {
+            const LRect& got = scanner.offers[singles + k];
+            const LRect& want = walk.offers[k];
+            ASSERT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right &&
+                        got.bottom == want.bottom)
+                << "offer " << k << ": " << got.left << "," << got.top << " .. " << got.right << ","
+                << got.bottom << " where the walk offers " << want.left << "," << want.top << " .. "
+                << want.right << "," << want.bottom;
+        }
+        ASSERT_EQ(scanner.Candidates().size(), boxes.size());
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            EXPECT_EQ(CCandidateScanner::IsActive(scanner.Candidates()[k]), walk.active[k]) << "candidate " << k;
+    }
 }
 
 // The bar moves once per 100 candidates begun, by a step that brings it
