@@ -116,6 +116,8 @@ int CCandidateScanner::StaffAcrossGap(const LRect& rect, int staff) const
 
 void CCandidateScanner::Classify()
 {
+    // The single pass grows candidates and the compaction moves them.
+    m_bCellsHold = false;
     const int staves = std::clamp(m_table.Count, 0, kMaxPageStaves);
     // Without a staff nothing can be placed, and the mean spacing has no
     // staff to divide by.

@@ -188,6 +188,129 @@ SRect S(int l, int t, int r, int b)
             static_cast<std::int16_t>(b)};
 }
 
+// Merging as a walk over the whole list: a new box joins the last box in
+// the list that shares columns and rows with it and that a corner of
+// either lies in (borders included); the list's last box takes the joined
+// one's place, and the union goes on joining until it touches none; then
+// it is added at the end.
+std::vector<LRect> MergeOverTheWholeList(std::vector<LRect> list, const std::vector<LRect>& added)
+{
+    const auto holds = [](const LRect& r, int x, int y) {
+        return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+    };
+    const auto cornerIn = [&](const LRect& a, const LRect& b) {
+        return holds(b, a.left, a.top) || holds(b, a.right, a.top) || holds(b, a.left, a.bottom) ||
+               holds(b, a.right, a.bottom);
+    };
+    const auto touch = [&](const LRect& a, const LRect& b) {
+        const bool share = a.right >= b.left && b.right >= a.left && a.bottom >= b.top && b.bottom >= a.top;
+        return share && (cornerIn(a, b) || cornerIn(b, a));
+    };
+    for (LRect current : added) {
+        for (;;) {
+            int found = -1;
+            for (int i = static_cast<int>(list.size()) - 1; i >= 0 && found < 0; --i)
+                if (touch(list[static_cast<std::size_t>(i)], current))
+                    found = i;
+            if (found < 0)
+                break;
+            const LRect other = list[static_cast<std::size_t>(found)];
+            list[static_cast<std::size_t>(found)] = list.back();
+            list.pop_back();
+            current = {std::min(other.left, current.left), std::min(other.top, current.top),
+                       std::max(other.right, current.right), std::max(other.bottom, current.bottom)};
+        }
+        list.push_back(current);
+    }
+    return list;
+}
+
+// A new candidate is held only against those near it; on crowded and
+// sparse layouts, with long boxes across many cells, boxes reaching past
+// the page and boxes upside down, and once more after a classification
+// has grown and taken some, the list is the one a walk over the whole list
+// makes, box for box and in its order.
+TEST(CandidateScanner, MergingKeepsTheOrderOfAWalkOverTheWholeList)
+{
+    struct Case {
+        const char* name;
+        int count;
+        int largest;     // the largest width and height
+        int longEvery;   // every this-many-th box 400 long (0: none)
+        int offPage;     // corners up to this far past the page's right and bottom
+        int upsideDown;  // every this-many-th box drawn upside down (0: none)
+    };
+    const Case cases[] = {
+        {"a crowded stretch", 500, 12, 0, 0, 0},
+        {"large boxes", 300, 70, 0, 0, 0},
+        {"long boxes across many cells", 300, 12, 5, 0, 0},
+        {"boxes reaching past the page", 300, 30, 0, 60, 0},
+        {"boxes upside down among them", 600, 40, 0, 0, 3},
+    };
+    constexpr int kWidth = 1000;
+    constexpr int kHeight = 800;
+    const CTestPage drawn(kWidth, kHeight);
+    CBuiltPage built(drawn);
+    const PageStaffTable table = OneStaffTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(1218);
+        const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const auto batch = [&](int count) {
+            std::vector<LRect> boxes;
+            for (int k = 0; k < count; ++k) {
+                const int x = below(kWidth + c.offPage);
+                const int y = below(kHeight + c.offPage);
+                const bool isLong = c.longEvery != 0 && k % c.longEvery == 0;
+                LRect box{x, y, x + (isLong && k % 2 == 0 ? 400 : below(c.largest + 1)),
+                          y + (isLong && k % 2 == 1 ? 400 : below(c.largest + 1))};
+                if (c.upsideDown != 0 && k % c.upsideDown == 0)
+                    std::swap(box.top, box.bottom);
+                boxes.push_back(box);
+            }
+            return boxes;
+        };
+        const auto listed = [](const CCandidateScanner& scanner) {
+            std::vector<LRect> list;
+            for (const SRect& r : scanner.Candidates())
+                list.push_back(Wide(r));
+            return list;
+        };
+        const auto expectList = [](const std::vector<LRect>& got, const std::vector<LRect>& want) {
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(got[i].left == want[i].left && got[i].top == want[i].top &&
+                            got[i].right == want[i].right && got[i].bottom == want[i].bottom)
+                    << "candidate " << i << ": " << got[i].left << "," << got[i].top << " .. " << got[i].right
+                    << "," << got[i].bottom << " where the walk has " << want[i].left << "," << want[i].top
+                    << " .. " << want[i].right << "," << want[i].bottom;
+        };
+        CLocalizer localizer;
+        CRecordingScanner scanner(built.Page(), table, localizer, nullptr);
+        const std::vector<LRect> first = batch(c.count);
+        for (const LRect& b : first)
+            scanner.AddCandidate(S(b.left, b.top, b.right, b.bottom), true);
+        expectList(listed(scanner), MergeOverTheWholeList({}, first));
+        // A classification takes every third candidate offered, grown by
+        // 40 columns; those left are compacted. Candidates added then
+        // merge with what it left.
+        scanner.m_dwFlags = kScanPairPass;
+        int offered = 0;
+        scanner.accept = [&](LRect& r) {
+            if (offered++ % 3 != 0 || r.Width() > 100)
+                return false;
+            r.right += 40;
+            return true;
+        };
+        scanner.Classify();
+        const std::vector<LRect> classified = listed(scanner);
+        const std::vector<LRect> second = batch(c.count / 2);
+        for (const LRect& b : second)
+            scanner.AddCandidate(S(b.left, b.top, b.right, b.bottom), true);
+        expectList(listed(scanner), MergeOverTheWholeList(classified, second));
+    }
+}
+
 TEST(CandidateScanner, ACandidateOfZeroWidthOrHeightIsNeverOffered)
 {
     BlankPageScanner<> blank;
