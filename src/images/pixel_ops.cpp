@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -170,6 +174,39 @@ std::uint8_t packBelow(std::uint64_t pixels, std::uint64_t add)
     return static_cast<std::uint8_t>(((below >> 7) * 0x8040201008040201ULL) >> 56);
 }
 
+#if defined(__SSE2__)
+// Every byte with its bits in the other order: a compare mask holds the
+// first pixel lowest, a 1-bit row highest.
+constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
+    std::array<std::uint8_t, 256> reversed{};
+    for (unsigned v = 0; v < 256; ++v) {
+        unsigned r = 0;
+        for (int k = 0; k < 8; ++k)
+            r |= ((v >> k) & 1u) << (7 - k);
+        reversed[v] = static_cast<std::uint8_t>(r);
+    }
+    return reversed;
+}();
+
+// Sixteen grey pixels from `in` at a step, those below `threshold` (0..255)
+// as the bits of two bytes of `out`, for the first `width` / 16 * 16
+// pixels; returns how many pixels it did. Bytes compare signed, so pixels
+// and threshold are moved down by 128 first (flipping the top bit).
+int ThresholdSixteenAtATime(const std::uint8_t* in, std::uint8_t* out, int width, int threshold)
+{
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold ^ 0x80));
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i pixels = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), flip);
+        const unsigned below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(pixels, limit)));
+        out[x >> 3] = kReversedBytes[below & 0xFFu];
+        out[(x >> 3) + 1] = kReversedBytes[below >> 8];
+    }
+    return x;
+}
+#endif
+
 } // namespace
 
 int ImageThreshold(ImageRecord* destination, const ImageRecord* source, int threshold)
@@ -186,9 +223,13 @@ int ImageThreshold(ImageRecord* destination, const ImageRecord* source, int thre
         const std::uint8_t* in = ImageGetRow(source, i);
         std::uint8_t* out = ImageGetRow(&binary, i);
         int x = 0;
+#if defined(__SSE2__)
+        if (threshold >= 0 && threshold <= 255)
+            x = ThresholdSixteenAtATime(in, out, width, threshold);
+#endif
         if constexpr (std::endian::native == std::endian::little) {
-            // Eight pixels a step, in one word, for thresholds that leave
-            // some pixels on either side.
+            // Eight pixels a step, in one word (what sixteen at a time
+            // left), for thresholds that leave some pixels on either side.
             if (threshold >= 1 && threshold <= 255) {
                 const std::uint64_t add = 0x0101010101010101ULL * static_cast<std::uint64_t>(256 - threshold);
                 for (; x + 8 <= width; x += 8) {

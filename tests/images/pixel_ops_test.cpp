@@ -57,24 +57,29 @@ TEST(ImagePixels, ThresholdAtEveryLevelOfEveryGrey)
 {
     // Every grey 0..255 against every threshold, the greys shuffled so that
     // each group of eight pixels mixes levels; 259 columns, a partial last
-    // byte.
-    std::vector<unsigned> greys(259);
-    for (std::size_t i = 0; i < greys.size(); ++i)
-        greys[i] = static_cast<unsigned>(i % 256);
-    std::shuffle(greys.begin(), greys.end(), std::mt19937(3));
-    ImageRecordPtr grey = MakeImage(259, 2, kImageGrey, [&](int x, int y) {
-        return y == 0 ? greys[static_cast<std::size_t>(x)] : 255u - greys[static_cast<std::size_t>(x)];
-    });
-    for (const int threshold : {-3, 0, 1, 2, 100, 127, 128, 129, 200, 254, 255, 256, 300}) {
-        ImageRecord binary;
-        ASSERT_EQ(ImageThreshold(&binary, grey.get(), threshold), kImageOk);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 259; ++x) {
-                const unsigned g = y == 0 ? greys[static_cast<std::size_t>(x)] : 255u - greys[static_cast<std::size_t>(x)];
-                ASSERT_EQ(Pixel(&binary, x, y), static_cast<int>(g) < threshold ? 1u : 0u)
-                    << "threshold " << threshold << " at " << x << "," << y << " grey " << g;
-            }
-        ImageRelease(&binary);
+    // byte, and 267, eight more: a row is read sixteen pixels at a time,
+    // then eight, then one by one.
+    for (const int width : {259, 267}) {
+        std::vector<unsigned> greys(static_cast<std::size_t>(width));
+        for (std::size_t i = 0; i < greys.size(); ++i)
+            greys[i] = static_cast<unsigned>(i % 256);
+        std::shuffle(greys.begin(), greys.end(), std::mt19937(3));
+        ImageRecordPtr grey = MakeImage(width, 2, kImageGrey, [&](int x, int y) {
+            return y == 0 ? greys[static_cast<std::size_t>(x)] : 255u - greys[static_cast<std::size_t>(x)];
+        });
+        for (const int threshold : {-3, 0, 1, 2, 100, 127, 128, 129, 200, 254, 255, 256, 300}) {
+            ImageRecord binary;
+            ASSERT_EQ(ImageThreshold(&binary, grey.get(), threshold), kImageOk);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const unsigned g =
+                        y == 0 ? greys[static_cast<std::size_t>(x)] : 255u - greys[static_cast<std::size_t>(x)];
+                    ASSERT_EQ(Pixel(&binary, x, y), static_cast<int>(g) < threshold ? 1u : 0u)
+                        << "width " << width << ", threshold " << threshold << " at " << x << "," << y
+                        << " grey " << g;
+                }
+            ImageRelease(&binary);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "recognition/localizers/candidate_scanner.h"
 
 #include "platform/progress.h"
+#include "recognition/localizers/candidate_grid.h"
 #include "recognition/localizers/dynamics_recognizer.h"
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/ledger_note_recognizer.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -114,6 +116,8 @@ int CCandidateScanner::StaffAcrossGap(const LRect& rect, int staff) const
 
 void CCandidateScanner::Classify()
 {
+    // The single pass grows candidates and the compaction moves them.
+    m_bCellsHold = false;
     const int staves = std::clamp(m_table.Count, 0, kMaxPageStaves);
     // Without a staff nothing can be placed, and the mean spacing has no
     // staff to divide by.
@@ -175,14 +179,29 @@ void CCandidateScanner::MergePairs(int limit)
 {
     const int count = static_cast<int>(m_Candidates.size());
     SetPassStep(kPairProgressLow, kPairProgressHigh, BarMoves(count - 1));
+    // Consuming a candidate keeps its extent, so the grid holds for the
+    // whole pass; it names every partner that can fit the square, in the
+    // order of the candidates, so the pairs are offered as a walk over
+    // every later candidate offers them.
+    std::vector<LRect> extents;
+    extents.reserve(m_Candidates.size());
+    for (const SRect& c : m_Candidates)
+        extents.push_back(Extent(c));
+    const CCandidateGrid grid(extents, limit);
+    std::vector<int> near;
     for (int d = 0; d + 1 < count; ++d) {
         if (d % kCandidatesPerStep == 0)
             ProgressStepIt();
-        for (int i = d + 1; i < count && IsActive(m_Candidates[static_cast<std::size_t>(d)]); ++i) {
+        if (!IsActive(m_Candidates[static_cast<std::size_t>(d)]))
+            continue;
+        grid.Near(extents[static_cast<std::size_t>(d)], d, near);
+        for (const int i : near) {
+            if (!IsActive(m_Candidates[static_cast<std::size_t>(d)]))
+                break;
             if (!IsActive(m_Candidates[static_cast<std::size_t>(i)]))
                 continue;
-            const LRect a = Extent(m_Candidates[static_cast<std::size_t>(d)]);
-            const LRect b = Extent(m_Candidates[static_cast<std::size_t>(i)]);
+            const LRect& a = extents[static_cast<std::size_t>(d)];
+            const LRect& b = extents[static_cast<std::size_t>(i)];
             if (LiesInside(a, b) || LiesInside(b, a))
                 continue;
             const LRect joined{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),

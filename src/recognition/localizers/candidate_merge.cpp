@@ -33,17 +33,28 @@ bool CornersTouch(const SRect& a, const SRect& b)
 
 void CCandidateScanner::AddCandidate(const SRect& rect, bool merge)
 {
+    if (!m_bCellsHold) {
+        m_Cells.Reset(m_rcPage.right, m_rcPage.bottom);
+        for (std::size_t i = 0; i < m_Candidates.size(); ++i)
+            m_Cells.Add(static_cast<int>(i), Extent(m_Candidates[i]));
+        m_bCellsHold = true;
+    }
     SRect current = rect;
     while (merge) {
+        // The last candidate in the list that touches: only those sharing
+        // a cell with the new one can.
         int found = -1;
-        for (int i = static_cast<int>(m_Candidates.size()) - 1; i >= 0; --i)
-            if (CornersTouch(ToSRect(Extent(m_Candidates[static_cast<std::size_t>(i)])), current)) {
+        m_Cells.ForEachNear(LRect{current.left, current.top, current.right, current.bottom}, [&](int i) {
+            if (i > found && CornersTouch(ToSRect(Extent(m_Candidates[static_cast<std::size_t>(i)])), current))
                 found = i;
-                break;
-            }
+        });
         if (found < 0)
             break;
         const SRect other = ToSRect(Extent(m_Candidates[static_cast<std::size_t>(found)]));
+        const int last = static_cast<int>(m_Candidates.size()) - 1;
+        m_Cells.Remove(found, Extent(m_Candidates[static_cast<std::size_t>(found)]));
+        if (found != last)
+            m_Cells.Renumber(last, found, Extent(m_Candidates.back()));
         m_Candidates[static_cast<std::size_t>(found)] = m_Candidates.back();
         m_Candidates.pop_back();
         current = {std::min(other.left, current.left), std::min(other.top, current.top),
@@ -52,4 +63,5 @@ void CCandidateScanner::AddCandidate(const SRect& rect, bool merge)
     if (m_Candidates.size() == m_Candidates.capacity())
         m_Candidates.reserve(m_Candidates.capacity() + kCandidateGrowth);
     m_Candidates.push_back(current);
+    m_Cells.Add(static_cast<int>(m_Candidates.size()) - 1, Extent(current));
 }

@@ -20,6 +20,7 @@
 //                 recognisers deleted
 
 #include "platform/rect.h"
+#include "recognition/localizers/candidate_cells.h"
 #include "store/srect.h"
 
 #include <cstddef>
@@ -177,6 +178,10 @@ private:
     std::vector<int> m_StripUpTo;
 
     std::vector<SRect> m_Candidates;
+    // The candidates by the page cells they cover, for AddCandidate's
+    // merging; it holds until Classify grows and drops candidates.
+    CCandidateCells m_Cells;
+    bool m_bCellsHold = false;
     LRect m_rcPage{};
 
     std::unique_ptr<CRestRecognizer> m_pRests;

@@ -14,11 +14,6 @@ constexpr int kPianoSlot = 1;
 constexpr std::array<DynamicsClass, 3> kWiderClasses = {DynamicsClass::Pianissimo, DynamicsClass::Mezzopiano,
                                                         DynamicsClass::Fortepiano};
 
-bool Inside(const LRect& r, const LRect& outer)
-{
-    return r.left >= outer.left && r.right <= outer.right && r.top >= outer.top && r.bottom <= outer.bottom;
-}
-
 } // namespace
 
 int NearestSlot(std::span<const int> distances, int limit)
@@ -50,7 +45,8 @@ std::array<CLocRecognizerList*, kDynamicsSlots> DynamicsSlots(CLocalizer& locali
 
 CDynamicsRecognizer::CDynamicsRecognizer(CLocalizer& localizer, const CRecognitionPage& page,
                                          std::span<std::int16_t> profile)
-    : m_localizer(localizer), m_page(page), m_Profile(profile), m_Slots(DynamicsSlots(localizer))
+    : m_localizer(localizer), m_page(page), m_Profile(profile), m_Slots(DynamicsSlots(localizer)),
+      m_Examined(page.Width(), page.Height())
 {
     for (std::size_t slot = 0; slot < m_Slots.size(); ++slot) {
         m_aPreviousBindings[slot] = m_Slots[slot]->Bound();
@@ -67,10 +63,7 @@ CDynamicsRecognizer::~CDynamicsRecognizer()
 
 bool CDynamicsRecognizer::InsideExamined(const LRect& rect, int staff) const
 {
-    const auto examined = m_aExamined.find(staff);
-    return examined != m_aExamined.end() &&
-           std::any_of(examined->second.begin(), examined->second.end(),
-                       [&](const LRect& other) { return Inside(rect, other); });
+    return m_Examined.HoldsInside(rect, staff);
 }
 
 bool CDynamicsRecognizer::OverlapsAccepted(const LRect& rect) const
@@ -96,13 +89,13 @@ bool CDynamicsRecognizer::Recognize(const LRect& rect, int staff)
     examined->m_nStave = staff;
     examined->m_rc = t;
     if (!trimmed) {
-        m_aExamined[staff].push_back(t);
+        m_Examined.Add(t, staff);
         Append(std::move(examined));
         return false;
     }
     if (OverlapsAccepted(t))
         return false;
-    m_aExamined[staff].push_back(t);
+    m_Examined.Add(t, staff);
     Append(std::move(examined));
     ComputeFeatures(t);
 

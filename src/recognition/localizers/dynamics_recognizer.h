@@ -13,12 +13,12 @@
 // after a run; the recogniser of the outer try after the Piano retry's).
 
 #include "recognition/localizers/dynamics_lists.h"
+#include "recognition/localizers/examined_boxes.h"
 #include "recognition/localizers/recognizer_list.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 class CLocalizer;
@@ -77,11 +77,10 @@ private:
     ShapeFeatures m_Features;
     std::int32_t m_nLimit = kDynamicsAcceptLimit;
     // The rectangle of each examined candidate appended to the list, by
-    // stave: each candidate is held against all of its stave's (a dense
-    // page's pair pass examines thousands, and a scan of them all took a
-    // twentieth of the page), and the list's items lie each in its own
-    // allocation.
-    std::unordered_map<int, std::vector<LRect>> m_aExamined;
+    // stave and page cell: a dense page's pair pass examines thousands, a
+    // scan of them all took a twentieth of the page, and the list's items
+    // lie each in its own allocation.
+    CExaminedBoxes m_Examined;
 };
 
 // The recogniser's slots: the nine dynamics lists with a prototype, then the

@@ -19,10 +19,12 @@
 #include "recognition/pages/runs/run_lookup.h"
 #include "recognition/signs/clef_rows.h"
 #include "recognition/signs/clef_scores.h"
+#include "recognition/signs/fuzzy_ceiling.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -468,9 +470,27 @@ double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::i
     const int belowMiddle = RoundedMean(p, c, c + q + 1);
     f[6].value =
         belowMiddle == 0 ? kBassTable[6].low : double(RoundedMean(p, c - q, c + 1)) / belowMiddle;
-    f[7].value = ContourSweep(page, rect, raw, s, w);
-    f[9].value = CentroidDrift(page, rect, raw, s, w);
+    // The walks, cheapest first; Dots moves the rectangle's right edge and
+    // goes last. Each may be the one after which the score cannot pass.
+    const bool mayStop = mode == kClefCollecting && values == nullptr;
+    double ceiling = 0;
+    const auto cannotPass = [&](std::initializer_list<int> pending) {
+        if (!mayStop)
+            return false;
+        ceiling = FuzzyCeiling(f, pending);
+        return ceiling <= kClefCollectScore;
+    };
+    if (cannotPass({7, 8, 9, 10}))
+        return ceiling;
     f[10].value = Descent(page, rect, s, w, mode);
+    if (cannotPass({7, 8, 9}))
+        return ceiling;
+    f[7].value = ContourSweep(page, rect, raw, s, w);
+    if (cannotPass({8, 9}))
+        return ceiling;
+    f[9].value = CentroidDrift(page, rect, raw, s, w);
+    if (cannotPass({8}))
+        return ceiling;
     f[8].value = Dots(page, rect, scratch.subspan(static_cast<std::size_t>(2 * h)), s, h, w);
     const double score = FuzzyMembership(f.data(), kBassFeatures + 1);
     if (values != nullptr)

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -98,20 +100,23 @@ void FindBassClefs(const ClefFinderInput& in, int h, ClefBest* best)
     if (n < 2 || h < 4)
         return;
     const int mode = best != nullptr ? kClefBest : kClefCollecting;
-    Smooth(in.profile, n);
-    const int blank = *std::min_element(in.profile.begin(), in.profile.begin() + n);
+    // Smoothed apart: the caller's projection is the other finders' too.
+    std::vector<std::int16_t> smoothed(in.profile.begin(), in.profile.begin() + n);
+    Smooth(smoothed, n);
+    const std::span<const std::int16_t> profile(smoothed);
+    const int blank = *std::min_element(profile.begin(), profile.end());
     int start = 0;
     if (best != nullptr)
         while (start < std::min(n, hw / 3) &&
-               in.profile[static_cast<std::size_t>(start)] <= (h + 2) / 4)
+               profile[static_cast<std::size_t>(start)] <= (h + 2) / 4)
             ++start;
     CClefCollector collector(in);
     const auto tryRange = [&](int s, int e) {
         // A candidate's edge columns holding the staff lines alone are a
         // gap beside the symbol, not its ink.
-        while (s < e && in.profile[static_cast<std::size_t>(s)] <= blank + kBlankMargin)
+        while (s < e && profile[static_cast<std::size_t>(s)] <= blank + kBlankMargin)
             ++s;
-        while (e > s && in.profile[static_cast<std::size_t>(e)] <= blank + kBlankMargin)
+        while (e > s && profile[static_cast<std::size_t>(e)] <= blank + kBlankMargin)
             --e;
         if (e <= s)
             return;
@@ -128,9 +133,9 @@ void FindBassClefs(const ClefFinderInput& in, int h, ClefBest* best)
     int previousScanStart = -1;
     int segStart = start;
     while (segStart < n) {
-        int end = SegmentEnd(in.profile, segStart, n, blank);
+        int end = SegmentEnd(profile, segStart, n, blank);
         while (end - segStart < h / 8 && end < n)
-            end = SegmentEnd(in.profile, end, n, blank);
+            end = SegmentEnd(profile, end, n, blank);
         if (end <= segStart + 1 && end >= n - 1)
             break;
         const Segment seg{segStart, std::min(end, n) - 1};

@@ -7,6 +7,7 @@
 #include "recognition/signs/region_walk.h"
 
 #include <cstdlib>
+#include <vector>
 
 int CClefKind(const SRect& rect, int s, int e)
 {
@@ -26,9 +27,12 @@ void FindCClefs(const ClefFinderInput& in, int /*lineInk*/, ClefBest* best)
     const int t = (5 * hw + 8) / 16;
     const SRect middle{in.window.left, static_cast<std::int16_t>(in.window.top + (hw + 2) / 4),
                        in.window.right, static_cast<std::int16_t>(in.window.bottom - (hw + 2) / 4)};
-    ProjectColumns(in.page, middle, in.profile);
+    // The middle half's projection, made apart: the caller's projection is
+    // the other finders' too.
+    std::vector<std::int16_t> profile(in.profile.begin(), in.profile.begin() + n);
+    ProjectColumns(in.page, middle, profile);
     CClefCollector collector(in);
-    WalkRegions(in.profile, n, t, hw, 3, [&](int s, int e) {
+    WalkRegions(profile, n, t, hw, 3, [&](int s, int e) {
         if (e - s < hw / 4 || e - s > hw)
             return;
         SRect rect = CandidateRect(in, s, e, hw);

@@ -2,15 +2,13 @@
 // What the three clef finders share: a candidate's rectangle on a level or
 // sloped staff, and the one pending candidate of collecting mode.
 
+#include "recognition/signs/clef_scores.h"
 #include "recognition/signs/clef_search.h"
 
 // A candidate spanning window columns [s, e]: its rectangle, the top and
 // bottom following the staff when its top lines at the window's two ends
 // differ by more than `slopeHeight` / 8.
 SRect CandidateRect(const ClefFinderInput& in, int s, int e, int slopeHeight);
-
-// A candidate accepted in collecting mode above this score.
-inline constexpr double kClefCollectScore = 0.86;
 
 // Collecting mode's pending candidate.
 class CClefCollector

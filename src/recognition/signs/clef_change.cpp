@@ -55,11 +55,10 @@ int RecognizeClefChange(const CRecognitionPage& page, CLocalizer& localizer, con
                        lists.m_Projection,
                        &localizer,
                        staffClefs.Valid() ? &staffClefs : nullptr};
-    ProjectColumns(page, window, lists.m_Profile);
+    // The finders leave the projection as they find it: one serves the three.
+    const ProjectionStats stats = ProjectColumns(page, window, lists.m_Profile);
     FindBassClefs(in, h, nullptr);
-    ProjectionStats stats = ProjectColumns(page, window, lists.m_Profile);
     FindTrebleClefs(in, stats.min, nullptr);
-    stats = ProjectColumns(page, window, lists.m_Profile);
     FindCClefs(in, stats.min, nullptr);
     return 0;
 }

@@ -18,6 +18,9 @@ class CRecognitionPage;
 inline constexpr int kClefCollecting = 0;
 inline constexpr int kClefBest = 1;
 
+// A candidate accepted in collecting mode above this score.
+inline constexpr double kClefCollectScore = 0.86;
+
 inline constexpr int kBassFeatures = 11;
 inline constexpr int kTrebleFeatures = 9;
 inline constexpr int kCClefFeatures = 10;
@@ -27,12 +30,17 @@ struct ClefFeatureValues {
     double value[kBassFeatures] = {};
 };
 
+// In collecting mode, when `values` is null, a score that can no longer
+// pass kClefCollectScore stops before its remaining walks and returns the
+// most it could still have come to (never above kClefCollectScore): such a
+// candidate is dropped all the same, and its rectangle keeps its edges.
+//
 // On return the rectangle's right edge reaches over the dots found right of
 // it.
 double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch,
                      int mode, ClefFeatureValues* values = nullptr);
-// On return the rectangle holds the narrowed columns and the symbol's top
-// and bottom.
+// Stops as ScoreBassClef does. On return the rectangle holds the narrowed
+// columns and the symbol's top and bottom.
 double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch,
                        int mode, ClefFeatureValues* values = nullptr);
 // On return the rectangle's top and bottom are the symbol's.

@@ -33,7 +33,9 @@ struct ClefFinderInput {
     SRect start; // the staff at the window's start x
     SRect end;   // the staff at its end x
     SRect window;
-    std::span<std::int16_t> profile; // the window's column profile (list 5)
+    // The window's column projection (list 5), read only: each finder
+    // works on copies, so one projection serves the three.
+    std::span<const std::int16_t> profile;
     std::span<std::int16_t> scratch; // the shape scores' scratch (list 4)
     CLocalizer* localizer = nullptr; // collecting mode: the clef list's owner
     RectList* staffClefs = nullptr;  // collecting mode: the staff's block of list 8

@@ -98,10 +98,9 @@ int RecognizeStartClef(const CRecognitionPage& page, SRect& rect, const SignWork
     ClefBest bass;
     ClefBest treble;
     ClefBest cClef;
+    // The finders leave the projection as they find it: one serves the three.
     FindBassClefs(in, h, &bass);
-    stats = ProjectColumns(page, window, lists.m_Profile);
     FindTrebleClefs(in, stats.min, &treble);
-    stats = ProjectColumns(page, window, lists.m_Profile);
     FindCClefs(in, stats.min, &cClef);
     int code = DecideStartClef(treble.score, bass.score, cClef.score);
     const ClefBest* chosen = code == kClefTreble ? &treble : code == kClefBass ? &bass : &cClef;

@@ -15,11 +15,13 @@
 #include "recognition/pages/runs/run_lookup.h"
 #include "recognition/signs/clef_rows.h"
 #include "recognition/signs/clef_scores.h"
+#include "recognition/signs/fuzzy_ceiling.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace
 {
@@ -404,11 +406,26 @@ double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std:
                  width;
     f[4].value = (leftMeans[0] + rightMeans[0]) / width;
     f[5].value = (leftMeans[2] + rightMeans[2]) / width;
+    SetSRect(rect, s.left, y0 + s.top, s.right, y0 + s.bottom);
+    // The walks; each may be the one after which the score cannot pass.
+    const bool mayStop = mode == kClefCollecting && values == nullptr;
+    double ceiling = 0;
+    const auto cannotPass = [&](std::initializer_list<int> pending) {
+        if (!mayStop)
+            return false;
+        ceiling = FuzzyCeiling(f, pending);
+        return ceiling <= kClefCollectScore;
+    };
+    if (cannotPass({6, 7, 8}))
+        return ceiling;
     f[6].value = Channel(page, y0, l, s);
+    if (cannotPass({7, 8}))
+        return ceiling;
     f[7].value = Slant(page, y0, staffTop, h, l, s);
+    if (cannotPass({8}))
+        return ceiling;
     f[8].value = Roundness(page, y0, l, s, Unmeasured(kTrebleTable[8]));
     const double score = FuzzyMembership(f.data(), kTrebleFeatures + 1);
-    SetSRect(rect, s.left, y0 + s.top, s.right, y0 + s.bottom);
     if (values != nullptr)
         for (int i = 0; i < kTrebleFeatures; ++i)
             values->value[i] = f[static_cast<std::size_t>(i)].value;

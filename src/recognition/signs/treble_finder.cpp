@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -43,16 +45,21 @@ void FindTrebleClefs(const ClefFinderInput& in, int lineInk, ClefBest* best)
     std::array<SRect, kRememberedTrebles> remembered{};
     int kept = 0;
     int t = TrebleThreshold(hw, lineInk);
+    // The second pass walks the lowest three eighths' projection, made
+    // apart: the caller's projection is the other finders' too.
+    std::vector<std::int16_t> lowProfile(in.profile.begin(), in.profile.begin() + n);
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
             const SRect low{in.window.left,
                             static_cast<std::int16_t>(in.window.top + (5 * hw + 4) / 8),
                             in.window.right, in.window.bottom};
-            const ProjectionStats stats = ProjectColumns(in.page, low, in.profile);
+            const ProjectionStats stats = ProjectColumns(in.page, low, lowProfile);
             t = std::max({(t - 1) / 2 - 2, (hw + 5) / 10 + 1, stats.min + 1});
         }
+        const std::span<const std::int16_t> profile =
+            pass == 0 ? in.profile : std::span<const std::int16_t>(lowProfile);
         CClefCollector collector(in);
-        WalkRegions(in.profile, n, t, hw, 2, [&](int s, int e) {
+        WalkRegions(profile, n, t, hw, 2, [&](int s, int e) {
             if (e - s < hw / 4 || e - s > hw)
                 return;
             SRect rect = CandidateRect(in, s, e, hw);

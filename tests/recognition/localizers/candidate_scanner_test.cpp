@@ -24,13 +24,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-// A scanner that records what it offers and takes what `accept` says.
+// A scanner that records what it offers and takes what `accept` says (which
+// may grow the rectangle, as a recogniser does).
 class CRecordingScanner : public CCandidateScanner
 {
 public:
@@ -41,7 +43,7 @@ public:
         return accept && accept(rect);
     }
     std::vector<LRect> offers;
-    std::function<bool(const LRect&)> accept;
+    std::function<bool(LRect&)> accept;
 };
 
 // One staff of 2-row lines 20 apart, top line at 150, x 50..550, on a page
@@ -186,6 +188,129 @@ SRect S(int l, int t, int r, int b)
             static_cast<std::int16_t>(b)};
 }
 
+// Merging as a walk over the whole list: a new box joins the last box in
+// the list that shares columns and rows with it and that a corner of
+// either lies in (borders included); the list's last box takes the joined
+// one's place, and the union goes on joining until it touches none; then
+// it is added at the end.
+std::vector<LRect> MergeOverTheWholeList(std::vector<LRect> list, const std::vector<LRect>& added)
+{
+    const auto holds = [](const LRect& r, int x, int y) {
+        return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+    };
+    const auto cornerIn = [&](const LRect& a, const LRect& b) {
+        return holds(b, a.left, a.top) || holds(b, a.right, a.top) || holds(b, a.left, a.bottom) ||
+               holds(b, a.right, a.bottom);
+    };
+    const auto touch = [&](const LRect& a, const LRect& b) {
+        const bool share = a.right >= b.left && b.right >= a.left && a.bottom >= b.top && b.bottom >= a.top;
+        return share && (cornerIn(a, b) || cornerIn(b, a));
+    };
+    for (LRect current : added) {
+        for (;;) {
+            int found = -1;
+            for (int i = static_cast<int>(list.size()) - 1; i >= 0 && found < 0; --i)
+                if (touch(list[static_cast<std::size_t>(i)], current))
+                    found = i;
+            if (found < 0)
+                break;
+            const LRect other = list[static_cast<std::size_t>(found)];
+            list[static_cast<std::size_t>(found)] = list.back();
+            list.pop_back();
+            current = {std::min(other.left, current.left), std::min(other.top, current.top),
+                       std::max(other.right, current.right), std::max(other.bottom, current.bottom)};
+        }
+        list.push_back(current);
+    }
+    return list;
+}
+
+// A new candidate is held only against those near it; on crowded and
+// sparse layouts, with long boxes across many cells, boxes reaching past
+// the page and boxes upside down, and once more after a classification
+// has grown and taken some, the list is the one a walk over the whole list
+// makes, box for box and in its order.
+TEST(CandidateScanner, MergingKeepsTheOrderOfAWalkOverTheWholeList)
+{
+    struct Case {
+        const char* name;
+        int count;
+        int largest;     // the largest width and height
+        int longEvery;   // every this-many-th box 400 long (0: none)
+        int offPage;     // corners up to this far past the page's right and bottom
+        int upsideDown;  // every this-many-th box drawn upside down (0: none)
+    };
+    const Case cases[] = {
+        {"a crowded stretch", 500, 12, 0, 0, 0},
+        {"large boxes", 300, 70, 0, 0, 0},
+        {"long boxes across many cells", 300, 12, 5, 0, 0},
+        {"boxes reaching past the page", 300, 30, 0, 60, 0},
+        {"boxes upside down among them", 600, 40, 0, 0, 3},
+    };
+    constexpr int kWidth = 1000;
+    constexpr int kHeight = 800;
+    const CTestPage drawn(kWidth, kHeight);
+    CBuiltPage built(drawn);
+    const PageStaffTable table = OneStaffTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(1218);
+        const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const auto batch = [&](int count) {
+            std::vector<LRect> boxes;
+            for (int k = 0; k < count; ++k) {
+                const int x = below(kWidth + c.offPage);
+                const int y = below(kHeight + c.offPage);
+                const bool isLong = c.longEvery != 0 && k % c.longEvery == 0;
+                LRect box{x, y, x + (isLong && k % 2 == 0 ? 400 : below(c.largest + 1)),
+                          y + (isLong && k % 2 == 1 ? 400 : below(c.largest + 1))};
+                if (c.upsideDown != 0 && k % c.upsideDown == 0)
+                    std::swap(box.top, box.bottom);
+                boxes.push_back(box);
+            }
+            return boxes;
+        };
+        const auto listed = [](const CCandidateScanner& scanner) {
+            std::vector<LRect> list;
+            for (const SRect& r : scanner.Candidates())
+                list.push_back(Wide(r));
+            return list;
+        };
+        const auto expectList = [](const std::vector<LRect>& got, const std::vector<LRect>& want) {
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(got[i].left == want[i].left && got[i].top == want[i].top &&
+                            got[i].right == want[i].right && got[i].bottom == want[i].bottom)
+                    << "candidate " << i << ": " << got[i].left << "," << got[i].top << " .. " << got[i].right
+                    << "," << got[i].bottom << " where the walk has " << want[i].left << "," << want[i].top
+                    << " .. " << want[i].right << "," << want[i].bottom;
+        };
+        CLocalizer localizer;
+        CRecordingScanner scanner(built.Page(), table, localizer, nullptr);
+        const std::vector<LRect> first = batch(c.count);
+        for (const LRect& b : first)
+            scanner.AddCandidate(S(b.left, b.top, b.right, b.bottom), true);
+        expectList(listed(scanner), MergeOverTheWholeList({}, first));
+        // A classification takes every third candidate offered, grown by
+        // 40 columns; those left are compacted. Candidates added then
+        // merge with what it left.
+        scanner.m_dwFlags = kScanPairPass;
+        int offered = 0;
+        scanner.accept = [&](LRect& r) {
+            if (offered++ % 3 != 0 || r.Width() > 100)
+                return false;
+            r.right += 40;
+            return true;
+        };
+        scanner.Classify();
+        const std::vector<LRect> classified = listed(scanner);
+        const std::vector<LRect> second = batch(c.count / 2);
+        for (const LRect& b : second)
+            scanner.AddCandidate(S(b.left, b.top, b.right, b.bottom), true);
+        expectList(listed(scanner), MergeOverTheWholeList(classified, second));
+    }
+}
+
 TEST(CandidateScanner, ACandidateOfZeroWidthOrHeightIsNeverOffered)
 {
     BlankPageScanner<> blank;
@@ -255,6 +380,154 @@ TEST(CandidateScanner, ACandidateAtColumnZeroIsConsumedToo)
     const std::span<const SRect> left = scanner.Candidates();
     ASSERT_EQ(left.size(), 1u) << "the compaction keeps only the untaken neighbour";
     EXPECT_EQ(Wide(left[0]).left, 14);
+}
+
+// The pair pass as a walk over every later candidate: for each active
+// candidate in list order, the first later active one whose union, neither
+// box holding the other, fits the square and is taken. The order of offers
+// and what is consumed must stay this walk's, however the pass finds the
+// partners.
+struct PairWalk {
+    std::vector<LRect> offers;
+    std::vector<bool> active;
+};
+
+PairWalk WalkEveryPair(const std::vector<LRect>& boxes, int limit,
+                       const std::function<bool(LRect&)>& accept)
+{
+    const auto inside = [](const LRect& a, const LRect& b) {
+        return a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
+    };
+    PairWalk walk{{}, std::vector<bool>(boxes.size(), true)};
+    const auto consumeInside = [&](const LRect& r) {
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            if (walk.active[k] && inside(boxes[k], r))
+                walk.active[k] = false;
+    };
+    for (std::size_t d = 0; d + 1 < boxes.size(); ++d)
+        for (std::size_t i = d + 1; i < boxes.size() && walk.active[d]; ++i) {
+            const LRect& a = boxes[d];
+            const LRect& b = boxes[i];
+            if (!walk.active[i] || inside(a, b) || inside(b, a))
+                continue;
+            const LRect joined{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                               std::max(a.bottom, b.bottom)};
+            if (joined.Width() > limit || joined.Height() > limit || joined.Width() == 0 || joined.Height() == 0)
+                continue;
+            LRect accepted = joined;
+            walk.offers.push_back(accepted);
+            if (!accept(accepted))
+                continue;
+            walk.active[d] = walk.active[i] = false;
+            consumeInside(accepted);
+            consumeInside(joined);
+        }
+    return walk;
+}
+
+// The pair pass finds each candidate's partners among its neighbours only;
+// on crowded and sparse layouts, on the edges of the squares the neighbours
+// are sought in and with boxes drawn back to front, it offers what the walk
+// over every later candidate offers, in its order, and consumes the same.
+TEST(CandidateScanner, ThePairPassOffersAsAWalkOverEveryLaterCandidate)
+{
+    constexpr int kLimit = 4 * kSpacing; // the pass's square on the one-staff table
+    constexpr int kLargestSingle = 12;
+    struct Case {
+        const char* name;
+        int count;
+        int width; // the stretch the boxes' corners are spread over
+        int height;
+        int backToFront; // every this-many-th box drawn back to front (0: none)
+        bool atReach;    // pairs whose union fits the square with no pixel to spare
+    };
+    const Case cases[] = {
+        {"a crowded stretch", 400, 600, 300, 0, false},
+        {"a whole page", 600, 2400, 3200, 0, false},
+        {"boxes back to front among them", 300, 500, 500, 7, false},
+        {"pairs at the square's full reach", 640, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(20261218);
+        const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::vector<LRect> boxes;
+        for (int k = 0; k < c.count; ++k) {
+            // Some boxes have no width or no height: never offered alone,
+            // they still join a neighbour.
+            const int w = below(kLargestSingle + 1);
+            const int h = below(kLargestSingle + 1);
+            if (c.atReach && k % 2 == 1) {
+                // The partner of the box before: its left (or top) edge at
+                // that box's far edge less the square, or its near edge
+                // plus the square with no width (height), in turn; the two
+                // pairs' edges step through every pixel of the square.
+                const LRect a = boxes.back();
+                const int side = (k / 2) % 4;
+                LRect b{a.left, a.top, a.left + w, a.top + h};
+                if (side == 0)
+                    b = {a.right - kLimit, a.top, a.right - kLimit + w, a.top + h};
+                else if (side == 1)
+                    b = {a.left + kLimit, a.top, a.left + kLimit, a.top + h};
+                else if (side == 2)
+                    b = {a.left, a.bottom - kLimit, a.left + w, a.bottom - kLimit + h};
+                else
+                    b = {a.left, a.top + kLimit, a.left + w, a.top + kLimit};
+                boxes.push_back(b);
+                continue;
+            }
+            LRect box{};
+            if (c.atReach) {
+                // Pairs about three squares apart, each four a pixel further
+                // off the squares' grid, so that their edges meet every
+                // pixel of a square.
+                const int pair = k / 2;
+                const int x = 200 + 3 * kLimit * (pair % 20) + pair / 4;
+                const int y = 200 + 3 * kLimit * (pair / 20) + pair / 4;
+                box = {x, y, x + kLargestSingle / 2, y + kLargestSingle / 2};
+            } else {
+                const int x = 20 + below(c.width + 1);
+                const int y = 20 + below(c.height + 1);
+                box = {x, y, x + w, y + h};
+            }
+            if (c.backToFront != 0 && k % c.backToFront == 0)
+                std::swap(box.left, box.right);
+            boxes.push_back(box);
+        }
+        // No box alone is taken; a union is taken now and then, grown by
+        // two pixels so that it takes in more than its halves.
+        const std::function<bool(LRect&)> accept = [](LRect& r) {
+            if (r.Width() <= kLargestSingle || (r.left * 7 + r.top * 3) % 5 != 0)
+                return false;
+            r.right += 2;
+            return true;
+        };
+        BlankPageScanner<> blank;
+        CRecordingScanner& scanner = blank.scanner;
+        scanner.m_dwFlags = kScanPairPass;
+        scanner.accept = accept;
+        for (const LRect& b : boxes)
+            scanner.AddCandidate(S(b.left, b.top, b.right, b.bottom), false);
+        scanner.Classify();
+        const PairWalk walk = WalkEveryPair(boxes, kLimit, accept);
+        ASSERT_FALSE(walk.offers.empty()) << "the layout offers no pair";
+        // Each box with a width and a height is offered alone first.
+        const auto singles = static_cast<std::size_t>(std::count_if(
+            boxes.begin(), boxes.end(), [](const LRect& b) { return b.left != b.right && b.top != b.bottom; }));
+        ASSERT_EQ(scanner.offers.size(), singles + walk.offers.size());
+        for (std::size_t k = 0; k < walk.offers.size(); ++k) {
+            const LRect& got = scanner.offers[singles + k];
+            const LRect& want = walk.offers[k];
+            ASSERT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right &&
+                        got.bottom == want.bottom)
+                << "offer " << k << ": " << got.left << "," << got.top << " .. " << got.right << ","
+                << got.bottom << " where the walk offers " << want.left << "," << want.top << " .. "
+                << want.right << "," << want.bottom;
+        }
+        ASSERT_EQ(scanner.Candidates().size(), boxes.size());
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            EXPECT_EQ(CCandidateScanner::IsActive(scanner.Candidates()[k]), walk.active[k]) << "candidate " << k;
+    }
 }
 
 // The bar moves once per 100 candidates begun, by a step that brings it

@@ -3,7 +3,8 @@
 // the truth box's columns between the staff's top and bottom line): the
 // values of the walks left to this program, pinned; the size tests that
 // give 0; a barline touching a treble clef cut away; the bass score in
-// collecting mode; and collecting mode's one pending candidate.
+// collecting mode, which stops only where a candidate cannot pass; and
+// collecting mode's one pending candidate.
 
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/recognition_page.h"
@@ -13,6 +14,8 @@
 #include "sign_pages.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -177,6 +180,65 @@ TEST(ClefScores, TheBassScorePassesTheCollectingThreshold)
             kClefCollectScore)
             << "staff " << s;
         EXPECT_GT(v.value[10], 0.11) << "staff " << s << ": 11, descent, in its core";
+    }
+}
+
+// In collecting mode a score may stop once it can no longer pass the
+// collecting threshold. On the clef changes page (each clef's columns, and
+// windows of three quarters and a whole staff height slid along every
+// staff by a quarter of it), a candidate that passes scores exactly as with
+// every walk measured, with the same rectangle, and one that stops scores
+// no more than the threshold, as it would have.
+TEST(ClefScores, ACollectingScoreStopsOnlyWhereItCannotPass)
+{
+    using Score = double (*)(const CRecognitionPage&, SRect&, std::span<std::int16_t>, int,
+                             ClefFeatureValues*);
+    struct Shape {
+        const char* name;
+        Score score;
+    };
+    const Shape shapes[] = {{"bass", &ScoreBassClef}, {"treble", &ScoreTrebleClef}};
+    CSignPage page("clef_changes-1");
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    const std::span<std::int16_t> scratch = lists.Buffers().m_Projection;
+    std::vector<SRect> candidates;
+    for (int s = 0; s < page.Staves(); ++s) {
+        const StaffRecord& staff = *page.Rows(s).m_pStaff;
+        const auto top = static_cast<std::int16_t>(staff.Breaks[0].y[0]);
+        const auto bottom = static_cast<std::int16_t>(staff.Breaks[0].y[4]);
+        const int h = bottom - top;
+        for (const auto& clef : page.Truth()["clefs"])
+            if (clef["staff"].get<int>() == s)
+                candidates.push_back({static_cast<std::int16_t>(clef["box"][0].get<double>()), top,
+                                      static_cast<std::int16_t>(clef["box"][2].get<double>() + 1),
+                                      bottom});
+        for (int x = staff.XStart; x + h <= staff.XEnd; x += h / 4)
+            for (const int w : {3 * h / 4, h})
+                candidates.push_back({static_cast<std::int16_t>(x), top, static_cast<std::int16_t>(x + w), bottom});
+    }
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        int passing = 0;
+        for (const SRect& candidate : candidates) {
+            SRect measured = candidate;
+            ClefFeatureValues v;
+            const double full = shape.score(page.Page(), measured, scratch, kClefCollecting, &v);
+            SRect quick = candidate;
+            const double stopped = shape.score(page.Page(), quick, scratch, kClefCollecting, nullptr);
+            const std::string where = "columns " + std::to_string(candidate.left) + ".." +
+                                      std::to_string(candidate.right) + " rows " +
+                                      std::to_string(candidate.top);
+            if (full <= kClefCollectScore) {
+                EXPECT_LE(stopped, kClefCollectScore) << where;
+                continue;
+            }
+            ++passing;
+            EXPECT_EQ(stopped, full) << where;
+            EXPECT_TRUE(quick.left == measured.left && quick.top == measured.top &&
+                        quick.right == measured.right && quick.bottom == measured.bottom)
+                << where;
+        }
+        EXPECT_GT(passing, 0) << "no candidate passes: nothing shows a passing score unchanged";
     }
 }
 

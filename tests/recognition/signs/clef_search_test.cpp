@@ -9,11 +9,14 @@
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/signs/clef_search.h"
+#include "recognition/signs/column_operations.h"
 #include "sign_pages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -275,6 +278,43 @@ TEST(PeakRegions, ExtendLeftWhileStrongAndRightUntilWeakColumnsGather)
         EXPECT_EQ(start, c.first) << c.name;
         EXPECT_EQ(end, c.last) << c.name;
         EXPECT_EQ(peak, c.peak) << c.name;
+    }
+}
+
+// One column projection of a window serves the three finders: each leaves
+// it as it found it, in both modes, on windows of every staff of the clef
+// changes page (a measure wide, slid along each staff by half a measure).
+TEST(ClefFinders, TheWindowsProjectionIsLeftAsItWasFound)
+{
+    CSignPage page("clef_changes-1");
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    const std::span<std::int16_t> profile = lists.Buffers().m_Profile;
+    CLocalizer localizer;
+    for (int s = 0; s < page.Staves(); ++s) {
+        const StaffRecord& staff = *page.Rows(s).m_pStaff;
+        const auto top = static_cast<std::int16_t>(staff.Breaks[0].y[0]);
+        const auto bottom = static_cast<std::int16_t>(staff.Breaks[0].y[kStaffLineCount - 1]);
+        const int h = bottom - top;
+        for (int x = staff.XStart; x + 2 * h <= staff.XEnd; x += h) {
+            const SRect window{static_cast<std::int16_t>(x), top, static_cast<std::int16_t>(x + 2 * h), bottom};
+            const ProjectionStats stats = ProjectColumns(page.Page(), window, profile);
+            const std::vector<std::int16_t> made(profile.begin(), profile.begin() + stats.count);
+            const ClefFinderInput in{page.Page(), s, window, window, window, profile,
+                                     lists.Buffers().m_Projection, &localizer, nullptr};
+            const auto unchanged = [&](const char* finder) {
+                EXPECT_TRUE(std::equal(made.begin(), made.end(), profile.begin()))
+                    << finder << " on staff " << s << " at " << x;
+            };
+            for (const bool best : {false, true}) {
+                ClefBest found;
+                FindBassClefs(in, h, best ? &found : nullptr);
+                unchanged("the bass finder");
+                FindTrebleClefs(in, stats.min, best ? &found : nullptr);
+                unchanged("the treble finder");
+                FindCClefs(in, stats.min, best ? &found : nullptr);
+                unchanged("the C clef finder");
+            }
+        }
     }
 }
 
