@@ -18,6 +18,7 @@ bool CRunSet::Grow(std::size_t bytes)
     if (bytes > std::numeric_limits<std::size_t>::max() - m_nCapacity - 1)
         return false;
     m_Offsets.clear();
+    m_PairIndex.Clear();
     const std::size_t grown = m_nCapacity + bytes;
     void* block = ImageReallocBytes(m_pWords.get(), grown + 1);
     if (block == nullptr)
@@ -31,7 +32,8 @@ bool CRunSet::Grow(std::size_t bytes)
 
 void CRunSet::Free()
 {
-    m_Offsets.clear();
+    m_Offsets = {};
+    m_PairIndex = {};
     m_pWords.reset();
     m_nCapacity = 0;
     m_nUsed = 0;
@@ -48,12 +50,14 @@ bool CRunSet::CopyFrom(const CRunSet& other)
         std::memcpy(m_pWords.get(), other.m_pWords.get(), bytes);
     m_nUsed = other.m_nUsed;
     m_Offsets = other.m_Offsets;
+    m_PairIndex = other.m_PairIndex;
     return true;
 }
 
 void CRunSet::IndexRecords(int lines)
 {
     m_Offsets.clear();
+    m_PairIndex.Clear();
     if (m_pWords == nullptr || lines <= 0)
         return;
     const std::int16_t* base = m_pWords.get();
@@ -61,4 +65,5 @@ void CRunSet::IndexRecords(int lines)
     for (std::size_t line = 0; line < m_Offsets.size(); ++line)
         m_Offsets[line] = (line & 15) == 0 ? reinterpret_cast<const std::int32_t*>(base)[line >> 4]
                                            : m_Offsets[line - 1] + base[m_Offsets[line - 1]];
+    m_PairIndex.Build(base, m_Offsets);
 }

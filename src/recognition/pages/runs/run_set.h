@@ -25,8 +25,13 @@
 // length: a line that ends black closes its last pair there, one that ends
 // white gets a final empty pair (length, length); a line without black holds
 // only that pair.
+//
+// Beside the buffer, a finished build notes where each record begins and
+// indexes each record's pairs (run_pair_index.h); any other change of the
+// buffer forgets both, and a copy of the set carries both.
 
 #include "images/image_memory.h"
+#include "recognition/pages/runs/run_pair_index.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,8 +65,9 @@ public:
     bool CopyFrom(const CRunSet& other);
 
     // Notes where each of the first `lines` records begins (0: forgets),
-    // walking from the index as a lookup does: a build that finished calls
-    // it, so that a record is one read away until the set changes again.
+    // walking from the index as a lookup does, and indexes their pairs: a
+    // build that finished calls it, so that a record is one read away, and
+    // a run within a few pairs, until the set changes again.
     void IndexRecords(int lines);
     // The word offset of record `line` from the buffer's start, or -1 when
     // the records are not indexed (or the line is not among them).
@@ -70,10 +76,19 @@ public:
         return line >= 0 && static_cast<std::size_t>(line) < m_Offsets.size() ? m_Offsets[static_cast<std::size_t>(line)]
                                                                                  : -1;
     }
+    // The record of `line`, one of the indexed records (0 .. lines - 1 of
+    // the last IndexRecords).
+    const std::int16_t* IndexedRecord(int line) const { return m_pWords.get() + m_Offsets[static_cast<std::size_t>(line)]; }
+    // The number of indexed records: 0 before a build finishes.
+    int IndexedLines() const { return static_cast<int>(m_Offsets.size()); }
+    // The search index of the indexed records' pairs (no line indexed when
+    // the records are not).
+    const CRunPairIndex& PairIndex() const { return m_PairIndex; }
 
 private:
     ImageBlock<std::int16_t> m_pWords;
     std::size_t m_nCapacity = 0;
     std::int64_t m_nUsed = 0;
     std::vector<std::int32_t> m_Offsets;
+    CRunPairIndex m_PairIndex;
 };
