@@ -51,12 +51,12 @@ int ProjectLines(const CRecognitionPage& page, const CRunSet& set, RecordFinder 
                  const std::int16_t* base, int first, int lines, int from, int to, int& min,
                  int& max, int& mean, std::int16_t* counts)
 {
-    if (base == set.Base() && base != nullptr && first + lines <= set.IndexedLines()) {
-        const CRunPairIndex& index = set.PairIndex();
+    if (base == set.Base() && base != nullptr && first + lines <= set.IndexedLines() &&
+        set.PairEntries(first) != nullptr) {
         const std::int16_t* record = set.IndexedRecord(first);
-        const int stride = index.Stride();
+        const int stride = set.PairStride();
         // The entries of `from`'s step, one line after another.
-        const std::uint16_t* entries = index.Line(first) + (from >> kPairIndexShift);
+        const std::uint16_t* entries = set.PairEntries(first) + (from >> kPairIndexShift);
         return ProjectRecords(record, lines, from, to, min, max, mean, counts,
                               [&](const std::int16_t* line) {
                                   const int k = run_lookup::FirstPairEndingAfterIn(

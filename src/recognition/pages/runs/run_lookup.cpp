@@ -42,12 +42,12 @@ int FindRunInLine(const CRunSet& set, int lines, int line, std::int16_t& pos, st
         pos = end = static_cast<std::int16_t>(limit);
         return 1;
     }
-    if (line < set.IndexedLines()) {
+    const std::uint16_t* entries = line < set.IndexedLines() ? set.PairEntries(line) : nullptr;
+    if (entries != nullptr) {
         const std::int16_t* record = set.IndexedRecord(line);
-        return run_lookup::RunAtPair(pos, end, record, limit,
-                                     run_lookup::IndexedPairEndingAfter(record, set.PairIndex().Line(line), pos));
+        return run_lookup::RunAtPair(pos, end, record, limit, run_lookup::IndexedPairEndingAfter(record, entries, pos));
     }
-    const std::int16_t* record = RecordAt(line, lines, set.Base());
+    const std::int16_t* record = RecordIn(set, line, lines, set.Base());
     return run_lookup::RunAtPair(pos, end, record, limit, run_lookup::FirstPairEndingAfter(record, pos));
 }
 

@@ -26,12 +26,13 @@
 // white gets a final empty pair (length, length); a line without black holds
 // only that pair.
 //
-// Beside the buffer, a finished build notes where each record begins and
-// indexes each record's pairs (run_pair_index.h); any other change of the
-// buffer forgets both, and a copy of the set carries both.
+// A finished build notes where each record begins and indexes each
+// record's pairs (run_pair_index.h), the entries kept in the buffer behind
+// the records (so that they live and go with the records' block); any
+// other change of the buffer forgets both, and a copy of the set carries
+// both.
 
 #include "images/image_memory.h"
-#include "recognition/pages/runs/run_pair_index.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,8 @@ public:
     const std::int16_t* Base() const { return m_pWords.get(); }
     // Size of the buffer in bytes.
     std::size_t Capacity() const { return m_nCapacity; }
-    // Words the last build wrote, index included; 0 before a build.
+    // Words the last build wrote, index included (the pair index behind
+    // them not); 0 before a build.
     std::int64_t Used() const { return m_nUsed; }
     void SetUsed(std::int64_t words) { m_nUsed = words; }
 
@@ -81,14 +83,27 @@ public:
     const std::int16_t* IndexedRecord(int line) const { return m_pWords.get() + m_Offsets[static_cast<std::size_t>(line)]; }
     // The number of indexed records: 0 before a build finishes.
     int IndexedLines() const { return static_cast<int>(m_Offsets.size()); }
-    // The search index of the indexed records' pairs (no line indexed when
-    // the records are not).
-    const CRunPairIndex& PairIndex() const { return m_PairIndex; }
+    // The pair index entries of `line`, one of the indexed records; null
+    // when the pairs are not indexed (no build finished, or no memory for
+    // the entries: the lookups then search the whole record).
+    const std::uint16_t* PairEntries(int line) const
+    {
+        return m_nPairStride > 0 ? reinterpret_cast<const std::uint16_t*>(m_pWords.get() + m_nUsed) +
+                                       static_cast<std::size_t>(line) * static_cast<std::size_t>(m_nPairStride)
+                                 : nullptr;
+    }
+    // Pair index entries a line: the entries of line n + 1 follow those of
+    // line n at this distance.
+    int PairStride() const { return m_nPairStride; }
 
 private:
     ImageBlock<std::int16_t> m_pWords;
     std::size_t m_nCapacity = 0;
     std::int64_t m_nUsed = 0;
     std::vector<std::int32_t> m_Offsets;
-    CRunPairIndex m_PairIndex;
+    // Pair index entries a line, 0 with no pair index.
+    int m_nPairStride = 0;
+
+    // The words the pair index takes behind the records.
+    std::int64_t PairWords() const { return static_cast<std::int64_t>(m_Offsets.size()) * m_nPairStride; }
 };
