@@ -273,9 +273,15 @@ void ExpectEveryPositionMatchesPixels(const CTestPage& page, CBuiltPage& built, 
                         SRect{static_cast<std::int16_t>(from), 0, static_cast<std::int16_t>(to),
                               static_cast<std::int16_t>(h)},
                         mn, mx, mean, counts.data(), PageRowRuns(recognised));
-        for (int y = 0; y < h; ++y)
+        const std::array<int, 2> edges{from, to};
+        std::vector<int> upTo(2 * static_cast<std::size_t>(h), -1);
+        ASSERT_TRUE(ProjectRowsUpToEdges(recognised, 0, h, edges, upTo, PageRowRuns(recognised)));
+        for (int y = 0; y < h; ++y) {
             ASSERT_EQ(counts[static_cast<std::size_t>(y)], BlackInRow(page, y, from, to))
                 << "row " << y << " from " << from << " to " << to;
+            ASSERT_EQ(upTo[2 * static_cast<std::size_t>(y) + 1], BlackInRow(page, y, from, to))
+                << "row " << y << " up to edges from " << from << " to " << to;
+        }
     }
     for (int from = 0; from < h; ++from) {
         const int to = std::min(h, from + span);

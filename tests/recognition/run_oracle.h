@@ -14,6 +14,7 @@ void ExpectProjectionsMatchPixels(const CTestPage& page, CBuiltPage& built, std:
                                   int samples);
 // Every position of the page: the row run and the column run through it
 // (FindRunInRow, GetRunAt), and the counts of every row from it to `span`
-// pixels on and of every column from it to `span` rows on (ProjectRectRows,
-// ProjectRect over the whole page's height or width).
+// pixels on and of every column from it to `span` rows on (ProjectRectRows
+// and ProjectRowsUpToEdges, ProjectRect, over the whole page's height or
+// width).
 void ExpectEveryPositionMatchesPixels(const CTestPage& page, CBuiltPage& built, int span);
