@@ -42,11 +42,11 @@ using RecordFinder = const std::int16_t* (*)(const CRecognitionPage&, int, const
 
 // ProjectRecords over the lines [first, first + lines) of the set at
 // `base`, `set` being the page's own set whose records `find` finds (lines
-// inside the page). In the page's own indexed
-// set each line's search starts between the pair index's entries of
-// `from`'s step; else the records are found from the set's index and each
-// line's search starts at the pair where the line before found `from`
-// (neighbouring lines mostly cross the same runs before `from`).
+// inside the page). In the page's own indexed set each line's search starts
+// between the pair index's entries of `from`'s step; else the records are
+// found from the set's index and each line's search starts at the pair
+// where the line before found `from` (neighbouring lines mostly cross the
+// same runs before `from`).
 int ProjectLines(const CRecognitionPage& page, const CRunSet& set, RecordFinder find,
                  const std::int16_t* base, int first, int lines, int from, int to, int& min,
                  int& max, int& mean, std::int16_t* counts)

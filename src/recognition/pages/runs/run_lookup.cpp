@@ -45,7 +45,8 @@ int FindRunInLine(const CRunSet& set, int lines, int line, std::int16_t& pos, st
     const std::uint16_t* entries = line < set.IndexedLines() ? set.PairEntries(line) : nullptr;
     if (entries != nullptr) {
         const std::int16_t* record = set.IndexedRecord(line);
-        return run_lookup::RunAtPair(pos, end, record, limit, run_lookup::IndexedPairEndingAfter(record, entries, pos));
+        return run_lookup::RunAtPair(pos, end, record, limit,
+                                     run_lookup::IndexedPairEndingAfter(record, entries, pos));
     }
     const std::int16_t* record = RecordIn(set, line, lines, set.Base());
     return run_lookup::RunAtPair(pos, end, record, limit, run_lookup::FirstPairEndingAfter(record, pos));

@@ -80,7 +80,10 @@ public:
     }
     // The record of `line`, one of the indexed records (0 .. lines - 1 of
     // the last IndexRecords).
-    const std::int16_t* IndexedRecord(int line) const { return m_pWords.get() + m_Offsets[static_cast<std::size_t>(line)]; }
+    const std::int16_t* IndexedRecord(int line) const
+    {
+        return m_pWords.get() + m_Offsets[static_cast<std::size_t>(line)];
+    }
     // The number of indexed records: 0 before a build finishes.
     int IndexedLines() const { return static_cast<int>(m_Offsets.size()); }
     // The pair index entries of `line`, one of the indexed records; null
