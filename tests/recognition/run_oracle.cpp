@@ -227,3 +227,70 @@ void ExpectProjectionsMatchPixels(const CTestPage& page, CBuiltPage& built, std:
                 }
     }
 }
+
+void ExpectEveryPositionMatchesPixels(const CTestPage& page, CBuiltPage& built, int span)
+{
+    const CRecognitionPage& recognised = built.Page();
+    const int w = page.Width();
+    const int h = page.Height();
+    // The run of pixels holding `at` along a line of `count`, `black(i)`
+    // the line's pixel i.
+    const auto runAt = [](int count, int at, const auto& black) {
+        int start = at;
+        while (start > 0 && black(start - 1) == black(at))
+            --start;
+        int end = at + 1;
+        while (end < count && black(end) == black(at))
+            ++end;
+        return PixelRun{start, end, black(at) ? 0 : 1};
+    };
+    // The first position read wrongly stops the walk: one message tells it.
+    const auto sameRun = [](int white, std::int16_t start, std::int16_t end, const PixelRun& run) {
+        return white == run.white && start == run.start && end == run.end;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::int16_t start = static_cast<std::int16_t>(x);
+            std::int16_t end = -7;
+            int white = FindRunInRow(recognised, start, end, y);
+            PixelRun run = runAt(w, x, [&](int i) { return page.Black(i, y); });
+            ASSERT_TRUE(sameRun(white, start, end, run))
+                << "row " << y << " at " << x << ": " << start << ".." << end << " white " << white
+                << " for " << run.start << ".." << run.end << " white " << run.white;
+            start = static_cast<std::int16_t>(y);
+            end = -7;
+            white = GetRunAt(recognised, x, start, end);
+            run = runAt(h, y, [&](int i) { return page.Black(x, i); });
+            ASSERT_TRUE(sameRun(white, start, end, run))
+                << "column " << x << " at " << y << ": " << start << ".." << end << " white " << white
+                << " for " << run.start << ".." << run.end << " white " << run.white;
+        }
+    std::vector<std::int16_t> counts(static_cast<std::size_t>(std::max(w, h)));
+    int mn = 0, mx = 0, mean = 0;
+    for (int from = 0; from < w; ++from) {
+        const int to = std::min(w, from + span);
+        ProjectRectRows(recognised,
+                        SRect{static_cast<std::int16_t>(from), 0, static_cast<std::int16_t>(to),
+                              static_cast<std::int16_t>(h)},
+                        mn, mx, mean, counts.data(), PageRowRuns(recognised));
+        const std::array<int, 2> edges{from, to};
+        std::vector<int> upTo(2 * static_cast<std::size_t>(h), -1);
+        ASSERT_TRUE(ProjectRowsUpToEdges(recognised, 0, h, edges, upTo, PageRowRuns(recognised)));
+        for (int y = 0; y < h; ++y) {
+            ASSERT_EQ(counts[static_cast<std::size_t>(y)], BlackInRow(page, y, from, to))
+                << "row " << y << " from " << from << " to " << to;
+            ASSERT_EQ(upTo[2 * static_cast<std::size_t>(y) + 1], BlackInRow(page, y, from, to))
+                << "row " << y << " up to edges from " << from << " to " << to;
+        }
+    }
+    for (int from = 0; from < h; ++from) {
+        const int to = std::min(h, from + span);
+        ProjectRect(recognised,
+                    SRect{0, static_cast<std::int16_t>(from), static_cast<std::int16_t>(w),
+                          static_cast<std::int16_t>(to)},
+                    mn, mx, mean, counts.data(), PageColumnRuns(recognised));
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(counts[static_cast<std::size_t>(x)], BlackInColumn(page, x, from, to))
+                << "column " << x << " from " << from << " to " << to;
+    }
+}

@@ -229,6 +229,16 @@ TEST(RunMeasures, AClippedEndIsWrittenBackIntoTheRecord)
         EXPECT_EQ(record[9], 20);
         EXPECT_EQ(BlackRunAt(built.Page(), record, 3, end), 0) << "white";
         EXPECT_EQ(BlackRunAt(built.Page(), record, 20, end), 0) << "at the page width";
+        // The set's pair index, taken before the end was clipped, still
+        // finds every run of the row.
+        for (int x = 0; x < 20; ++x) {
+            std::int16_t start = static_cast<std::int16_t>(x);
+            end = -1;
+            const int white = FindRunInRow(built.Page(), start, end, 0);
+            EXPECT_EQ(white, x < 14 ? 1 : 0) << x;
+            EXPECT_EQ(start, x < 14 ? 0 : 14) << x;
+            EXPECT_EQ(end, x < 14 ? 14 : 20) << x;
+        }
     }
 }
 

@@ -6,11 +6,14 @@
 #include "platform/whole_mappings.h"
 #include "recognition/pages/runs/kept_runs.h"
 #include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/runs/run_pair_index.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory_resource>
+#include <numeric>
 
 namespace
 {
@@ -311,6 +314,61 @@ TEST(RunSets, KeptRunsComeBackOnlyForTheSameBits)
             image.SetBlack(x, y, !image.Black(x, y));
         ASSERT_EQ(kept.Rebuild(built.Page(), image.Bits()), 1);
         ExpectEncodedAsAlone(built, image, random);
+    }
+}
+
+// Runs that end one pixel before, at and after a step of the run sets'
+// pair index, that start at one, that cross several, and many runs in one
+// step, along the rows (the top half) and the columns (the right half):
+// every run read and every count from every position is the pixels'. Each
+// page is encoded in the buffers of the one before (as masking encodes the
+// changed page), and the last two once more, copied back from the sets
+// kept of them (as the sign recognition's exchanges copy them).
+TEST(RunSets, RunsBesideAPairIndexStepReadAsThePixels)
+{
+    constexpr int kStep = 1 << kPairIndexShift;
+    constexpr int kSide = 2 * kStep + 40;
+    using Runs = std::vector<std::array<int, 2>>; // black [start, end) along a line
+    Runs alternate;
+    for (int x = kStep - 9; x < kStep + 9; x += 2)
+        alternate.push_back({x, x + 1});
+    struct StepCase {
+        const char* name;
+        Runs runs;
+    };
+    const StepCase cases[] = {
+        {"ends one before a step", {{kStep - 4, kStep - 1}, {2 * kStep - 2, 2 * kStep - 1}}},
+        {"ends at a step", {{kStep - 4, kStep}, {2 * kStep - 1, 2 * kStep}}},
+        {"ends one after a step", {{kStep - 4, kStep + 1}, {2 * kStep, 2 * kStep + 1}}},
+        {"starts at a step", {{kStep, kStep + 3}, {2 * kStep + 1, 2 * kStep + 2}}},
+        {"crosses steps", {{3, 2 * kStep + 1}}},
+        {"many runs in one step", alternate},
+    };
+    const auto inRuns = [](const Runs& runs, int at) {
+        return std::any_of(runs.begin(), runs.end(),
+                           [at](const auto& run) { return at >= run[0] && at < run[1]; });
+    };
+    std::vector<CTestPage> pages;
+    for (const StepCase& c : cases) {
+        CTestPage& page = pages.emplace_back(kSide, kSide, 0);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                page.SetBlack(x, y,
+                              (y < kSide / 2 && inRuns(c.runs, x)) ||
+                                  (x >= kSide / 2 && inRuns(c.runs, y)));
+    }
+    CBuiltPage built(pages.front());
+    CKeptPageRuns kept;
+    const std::size_t last = pages.size() - 1;
+    std::vector<std::size_t> order(pages.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    order.insert(order.end(), {last - 1, last, last - 1});
+    for (const std::size_t i : order) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_EQ(kept.Rebuild(built.Page(), pages[i].Bits()), 1);
+        ExpectEveryPositionMatchesPixels(pages[i], built, kStep + 2);
+        if (HasFatalFailure())
+            return;
     }
 }
 

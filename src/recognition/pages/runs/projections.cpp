@@ -9,23 +9,21 @@ namespace
 {
 
 // Counts [from, to) of `lines` consecutive records from `record` on,
-// walking the records by their lengths, with no index lookups. Neighbouring
-// lines mostly cross the same runs before `from`, so each count starts its
-// search at the pair where the line before found `from`: the rest and
-// symbol tests project the same small rectangles many times a candidate.
+// walking the records by their lengths, with no index lookups;
+// `firstPair(record)` gives the first pair of each record in turn ending
+// after `from`.
+template <class FirstPair>
 int ProjectRecords(const std::int16_t* record, int lines, int from, int to, int& min, int& max,
-                   int& mean, std::int16_t* counts)
+                   int& mean, std::int16_t* counts, FirstPair&& firstPair)
 {
     // Counted in locals: the caller's min and max might be one variable, so
     // the compiler would store both at every line.
     long long sum = 0;
     int least = 0x7FFF;
     int most = 0;
-    int hint = -1;
     for (int i = 0; i < lines; ++i) {
         // InsidePage makes from < to: no empty span to tell apart.
-        const int count =
-            run_lookup::CountBlackFrom(run_lookup::PairEndingAfterNear(record, from, hint), from, to, record);
+        const int count = run_lookup::CountBlackFrom(firstPair(record), from, to, record);
         counts[i] = static_cast<std::int16_t>(count);
         sum += count;
         least = std::min(least, count);
@@ -36,6 +34,45 @@ int ProjectRecords(const std::int16_t* record, int lines, int from, int to, int&
     max = most;
     mean = static_cast<int>((sum + lines / 2) / lines);
     return most - least;
+}
+
+// How a page finds the record of a line of the set at `base` (RowRecord,
+// ColumnRecord).
+using RecordFinder = const std::int16_t* (*)(const CRecognitionPage&, int, const std::int16_t*);
+
+// ProjectRecords over the lines [first, first + lines) of the set at
+// `base`, `set` being the page's own set whose records `find` finds (lines
+// inside the page). In the page's own indexed set each line's search starts
+// between the pair index's entries of `from`'s step; else the records are
+// found from the set's index and each line's search starts at the pair
+// where the line before found `from` (neighbouring lines mostly cross the
+// same runs before `from`).
+int ProjectLines(const CRecognitionPage& page, const CRunSet& set, RecordFinder find,
+                 const std::int16_t* base, int first, int lines, int from, int to, int& min,
+                 int& max, int& mean, std::int16_t* counts)
+{
+    if (base == set.Base() && base != nullptr && first + lines <= set.IndexedLines() &&
+        set.PairEntries(first) != nullptr) {
+        const std::int16_t* record = set.IndexedRecord(first);
+        const int stride = set.PairStride();
+        // The entries of `from`'s step, one line after another.
+        const std::uint16_t* entries = set.PairEntries(first) + (from >> kPairIndexShift);
+        return ProjectRecords(record, lines, from, to, min, max, mean, counts,
+                              [&](const std::int16_t* line) {
+                                  const int k = run_lookup::FirstPairEndingAfterIn(
+                                      RunBoundaries(line), entries[0], entries[1], from);
+                                  entries += stride;
+                                  return k;
+                              });
+    }
+    const std::int16_t* record = find(page, first, base);
+    if (record == nullptr)
+        return 0;
+    int hint = -1;
+    return ProjectRecords(record, lines, from, to, min, max, mean, counts,
+                          [&](const std::int16_t* line) {
+                              return run_lookup::PairEndingAfterNear(line, from, hint);
+                          });
 }
 
 bool InsidePage(const CRecognitionPage& page, const SRect& rect)
@@ -50,23 +87,20 @@ int ProjectRectRows(const CRecognitionPage& page, const SRect& rect, int& min, i
                     std::int16_t* counts, const std::int16_t* base)
 {
     min = max = mean = 0;
-    const std::int16_t* record = InsidePage(page, rect) ? RowRecord(page, rect.top, base) : nullptr;
-    if (record == nullptr)
+    if (!InsidePage(page, rect))
         return 0;
-    return ProjectRecords(record, rect.bottom - rect.top, rect.left, rect.right, min, max, mean,
-                          counts);
+    return ProjectLines(page, page.RowRuns(), RowRecord, base, rect.top, rect.bottom - rect.top,
+                        rect.left, rect.right, min, max, mean, counts);
 }
 
 int ProjectRect(const CRecognitionPage& page, const SRect& rect, int& min, int& max, int& mean,
                 std::int16_t* counts, const std::int16_t* base)
 {
     min = max = mean = 0;
-    const std::int16_t* record =
-        InsidePage(page, rect) ? ColumnRecord(page, rect.left, base) : nullptr;
-    if (record == nullptr)
+    if (!InsidePage(page, rect))
         return 0;
-    return ProjectRecords(record, rect.right - rect.left, rect.top, rect.bottom, min, max, mean,
-                          counts);
+    return ProjectLines(page, page.ColumnRuns(), ColumnRecord, base, rect.left,
+                        rect.right - rect.left, rect.top, rect.bottom, min, max, mean, counts);
 }
 
 bool ProjectRowsUpToEdges(const CRecognitionPage& page, int top, int bottom, std::span<const int> edges,

@@ -29,6 +29,29 @@ template <class Word> Word* RecordIn(const CRunSet& set, int position, int lines
     return RecordAt(position, lines, base);
 }
 
+// The run of line `line` of `set` (one of `lines`) holding `pos`, clipped
+// to `limit`, as FindRunInRow and GetRunAt give it: in an indexed set the
+// record is one read away and the search starts at the set's pair index.
+int FindRunInLine(const CRunSet& set, int lines, int line, std::int16_t& pos, std::int16_t& end, int limit)
+{
+    if (line < 0 || line >= lines || set.Base() == nullptr || pos < 0) {
+        pos = end = 0;
+        return 1;
+    }
+    if (pos >= limit) {
+        pos = end = static_cast<std::int16_t>(limit);
+        return 1;
+    }
+    const std::uint16_t* entries = line < set.IndexedLines() ? set.PairEntries(line) : nullptr;
+    if (entries != nullptr) {
+        const std::int16_t* record = set.IndexedRecord(line);
+        return run_lookup::RunAtPair(pos, end, record, limit,
+                                     run_lookup::IndexedPairEndingAfter(record, entries, pos));
+    }
+    const std::int16_t* record = RecordIn(set, line, lines, set.Base());
+    return run_lookup::RunAtPair(pos, end, record, limit, run_lookup::FirstPairEndingAfter(record, pos));
+}
+
 } // namespace
 
 const std::int16_t* RowRecord(const CRecognitionPage& page, int y, const std::int16_t* base)
@@ -79,32 +102,12 @@ int FindRunInRecord(std::int16_t& pos, std::int16_t& end, const std::int16_t* re
 
 int FindRunInRow(const CRecognitionPage& page, std::int16_t& x, std::int16_t& end, int y)
 {
-    const int width = page.Width();
-    const std::int16_t* record = RowRecord(page, y, PageRowRuns(page));
-    if (record == nullptr || x < 0) {
-        x = end = 0;
-        return 1;
-    }
-    if (x >= width) {
-        x = end = static_cast<std::int16_t>(width);
-        return 1;
-    }
-    return FindRunInRecord(x, end, record, width);
+    return FindRunInLine(page.RowRuns(), page.Height(), y, x, end, page.Width());
 }
 
 int GetRunAt(const CRecognitionPage& page, int x, std::int16_t& y, std::int16_t& end)
 {
-    const int height = page.Height();
-    const std::int16_t* record = ColumnRecord(page, x, PageColumnRuns(page));
-    if (record == nullptr || y < 0) {
-        y = end = 0;
-        return 1;
-    }
-    if (y >= height) {
-        y = end = static_cast<std::int16_t>(height);
-        return 1;
-    }
-    return FindRunInRecord(y, end, record, height);
+    return FindRunInLine(page.ColumnRuns(), page.Width(), x, y, end, page.Height());
 }
 
 int CountBlackInRecord(int from, int to, const std::int16_t* record)

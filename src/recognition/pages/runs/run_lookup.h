@@ -5,6 +5,8 @@
 // Positions are signed 16-bit page coordinates. Positions outside the page
 // give white, empty results; the readers never fail.
 
+#include "recognition/pages/runs/run_pair_index.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -111,6 +113,15 @@ inline int FirstPairEndingAfter(const std::int16_t* record, int pos)
     return FirstPairEndingAfterIn(RunBoundaries(record), 0, RunPairs(record), pos);
 }
 
+// FirstPairEndingAfter, searched only between the entries of `pos`'s step
+// in `entries`, the record's line of its set's pair index; `pos` lies
+// within the line (0 up to its length - 1).
+inline int IndexedPairEndingAfter(const std::int16_t* record, const std::uint16_t* entries, int pos)
+{
+    const std::uint16_t* at = entries + (pos >> kPairIndexShift);
+    return FirstPairEndingAfterIn(RunBoundaries(record), at[0], at[1], pos);
+}
+
 // FirstPairEndingAfter, stepped to from `hint` (a pair index of an
 // earlier read, -1 for none) when the pair lies a few pairs away; `hint`
 // takes the index found.
@@ -158,16 +169,14 @@ inline int CountBlackFrom(int k, int from, int to, const std::int16_t* record)
     return count;
 }
 
-} // namespace run_lookup
-
-inline int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit,
-                               int& hint)
+// The run of `record` holding `pos`, as FindRunInRecord gives it, with `k`
+// the first pair ending after `pos`.
+inline int RunAtPair(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit, int k)
 {
     const std::int16_t* b = RunBoundaries(record);
     const int pairs = RunPairs(record);
     const int at = pos;
     const auto clip = [limit](int value) { return static_cast<std::int16_t>(std::min(value, limit)); };
-    const int k = run_lookup::PairEndingAfterNear(record, at, hint);
     if (k >= pairs) {
         pos = end = clip(b[2 * pairs - 1]);
         return 1;
@@ -180,6 +189,14 @@ inline int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::
     pos = clip(b[2 * k]);
     end = clip(b[2 * k + 1]);
     return 0;
+}
+
+} // namespace run_lookup
+
+inline int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit,
+                               int& hint)
+{
+    return run_lookup::RunAtPair(pos, end, record, limit, run_lookup::PairEndingAfterNear(record, pos, hint));
 }
 
 inline int CountBlackInRecordNear(int from, int to, const std::int16_t* record, int& hint)

@@ -25,6 +25,12 @@
 // length: a line that ends black closes its last pair there, one that ends
 // white gets a final empty pair (length, length); a line without black holds
 // only that pair.
+//
+// A finished build notes where each record begins and indexes each
+// record's pairs (run_pair_index.h), the entries kept in the buffer behind
+// the records (so that they live and go with the records' block); any
+// other change of the buffer forgets both, and a copy of the set carries
+// both.
 
 #include "images/image_memory.h"
 
@@ -43,7 +49,8 @@ public:
     const std::int16_t* Base() const { return m_pWords.get(); }
     // Size of the buffer in bytes.
     std::size_t Capacity() const { return m_nCapacity; }
-    // Words the last build wrote, index included; 0 before a build.
+    // Words the last build wrote, index included (the pair index behind
+    // them not); 0 before a build.
     std::int64_t Used() const { return m_nUsed; }
     void SetUsed(std::int64_t words) { m_nUsed = words; }
 
@@ -60,8 +67,9 @@ public:
     bool CopyFrom(const CRunSet& other);
 
     // Notes where each of the first `lines` records begins (0: forgets),
-    // walking from the index as a lookup does: a build that finished calls
-    // it, so that a record is one read away until the set changes again.
+    // walking from the index as a lookup does, and indexes their pairs: a
+    // build that finished calls it, so that a record is one read away, and
+    // a run within a few pairs, until the set changes again.
     void IndexRecords(int lines);
     // The word offset of record `line` from the buffer's start, or -1 when
     // the records are not indexed (or the line is not among them).
@@ -70,10 +78,35 @@ public:
         return line >= 0 && static_cast<std::size_t>(line) < m_Offsets.size() ? m_Offsets[static_cast<std::size_t>(line)]
                                                                                  : -1;
     }
+    // The record of `line`, one of the indexed records (0 .. lines - 1 of
+    // the last IndexRecords).
+    const std::int16_t* IndexedRecord(int line) const
+    {
+        return m_pWords.get() + m_Offsets[static_cast<std::size_t>(line)];
+    }
+    // The number of indexed records: 0 before a build finishes.
+    int IndexedLines() const { return static_cast<int>(m_Offsets.size()); }
+    // The pair index entries of `line`, one of the indexed records; null
+    // when the pairs are not indexed (no build finished, or no memory for
+    // the entries: the lookups then search the whole record).
+    const std::uint16_t* PairEntries(int line) const
+    {
+        return m_nPairStride > 0 ? reinterpret_cast<const std::uint16_t*>(m_pWords.get() + m_nUsed) +
+                                       static_cast<std::size_t>(line) * static_cast<std::size_t>(m_nPairStride)
+                                 : nullptr;
+    }
+    // Pair index entries a line: the entries of line n + 1 follow those of
+    // line n at this distance.
+    int PairStride() const { return m_nPairStride; }
 
 private:
     ImageBlock<std::int16_t> m_pWords;
     std::size_t m_nCapacity = 0;
     std::int64_t m_nUsed = 0;
     std::vector<std::int32_t> m_Offsets;
+    // Pair index entries a line, 0 with no pair index.
+    int m_nPairStride = 0;
+
+    // The words the pair index takes behind the records.
+    std::int64_t PairWords() const { return static_cast<std::int64_t>(m_Offsets.size()) * m_nPairStride; }
 };
