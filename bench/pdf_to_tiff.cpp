@@ -18,6 +18,7 @@
 // BM_AConversionInAChildProcess (reported, no target). All are timed by the wall clock, since the
 // work may be done in another process.
 
+#include "bench_run.h"
 #include "bench_target.h"
 #include "engraved_a4_page.h"
 #include "images/pdf_pages.h"
@@ -272,10 +273,5 @@ BENCHMARK(BM_TheGsCommand)->Arg(300)->Arg(350)->Unit(benchmark::kMillisecond)->U
 int main(int argc, char** argv)
 {
     platform::ReserveHeapInHugePages();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

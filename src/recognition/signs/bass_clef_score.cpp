@@ -472,25 +472,18 @@ double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::i
         belowMiddle == 0 ? kBassTable[6].low : double(RoundedMean(p, c - q, c + 1)) / belowMiddle;
     // The walks, cheapest first; Dots moves the rectangle's right edge and
     // goes last. Each may be the one after which the score cannot pass.
-    const bool mayStop = mode == kClefCollecting && values == nullptr;
-    double ceiling = 0;
-    const auto cannotPass = [&](std::initializer_list<int> pending) {
-        if (!mayStop)
-            return false;
-        ceiling = FuzzyCeiling(f, pending);
-        return ceiling <= kClefCollectScore;
-    };
-    if (cannotPass({7, 8, 9, 10}))
-        return ceiling;
+    CFuzzyStop stop(f, mode == kClefCollecting && values == nullptr, kClefCollectScore);
+    if (stop.CannotPass({7, 8, 9, 10}))
+        return stop.Ceiling();
     f[10].value = Descent(page, rect, s, w, mode);
-    if (cannotPass({7, 8, 9}))
-        return ceiling;
+    if (stop.CannotPass({7, 8, 9}))
+        return stop.Ceiling();
     f[7].value = ContourSweep(page, rect, raw, s, w);
-    if (cannotPass({8, 9}))
-        return ceiling;
+    if (stop.CannotPass({8, 9}))
+        return stop.Ceiling();
     f[9].value = CentroidDrift(page, rect, raw, s, w);
-    if (cannotPass({8}))
-        return ceiling;
+    if (stop.CannotPass({8}))
+        return stop.Ceiling();
     f[8].value = Dots(page, rect, scratch.subspan(static_cast<std::size_t>(2 * h)), s, h, w);
     const double score = FuzzyMembership(f.data(), kBassFeatures + 1);
     if (values != nullptr)

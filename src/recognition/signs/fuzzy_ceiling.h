@@ -22,3 +22,31 @@ double FuzzyCeiling(const std::array<FuzzyFeature, N>& rows, std::initializer_li
         best[static_cast<std::size_t>(k)].value = best[static_cast<std::size_t>(k)].coreLow;
     return FuzzyMembership(best.data(), static_cast<int>(N));
 }
+
+// A collecting score's stop between its walks: whether, with the features
+// of the walks still to come counted perfect, the score cannot pass `pass`;
+// Ceiling() is then what the score returns. A score that may not stop (a
+// clef being read, or one whose features are reported) never does.
+template <std::size_t N> class CFuzzyStop
+{
+public:
+    CFuzzyStop(const std::array<FuzzyFeature, N>& rows, bool mayStop, double pass)
+        : m_Rows(rows), m_bMayStop(mayStop), m_dPass(pass)
+    {
+    }
+
+    bool CannotPass(std::initializer_list<int> pending)
+    {
+        if (!m_bMayStop)
+            return false;
+        m_dCeiling = FuzzyCeiling(m_Rows, pending);
+        return m_dCeiling <= m_dPass;
+    }
+    double Ceiling() const { return m_dCeiling; }
+
+private:
+    const std::array<FuzzyFeature, N>& m_Rows;
+    bool m_bMayStop;
+    double m_dPass;
+    double m_dCeiling = 0;
+};

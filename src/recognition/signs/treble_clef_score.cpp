@@ -408,22 +408,15 @@ double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std:
     f[5].value = (leftMeans[2] + rightMeans[2]) / width;
     SetSRect(rect, s.left, y0 + s.top, s.right, y0 + s.bottom);
     // The walks; each may be the one after which the score cannot pass.
-    const bool mayStop = mode == kClefCollecting && values == nullptr;
-    double ceiling = 0;
-    const auto cannotPass = [&](std::initializer_list<int> pending) {
-        if (!mayStop)
-            return false;
-        ceiling = FuzzyCeiling(f, pending);
-        return ceiling <= kClefCollectScore;
-    };
-    if (cannotPass({6, 7, 8}))
-        return ceiling;
+    CFuzzyStop stop(f, mode == kClefCollecting && values == nullptr, kClefCollectScore);
+    if (stop.CannotPass({6, 7, 8}))
+        return stop.Ceiling();
     f[6].value = Channel(page, y0, l, s);
-    if (cannotPass({7, 8}))
-        return ceiling;
+    if (stop.CannotPass({7, 8}))
+        return stop.Ceiling();
     f[7].value = Slant(page, y0, staffTop, h, l, s);
-    if (cannotPass({8}))
-        return ceiling;
+    if (stop.CannotPass({8}))
+        return stop.Ceiling();
     f[8].value = Roundness(page, y0, l, s, Unmeasured(kTrebleTable[8]));
     const double score = FuzzyMembership(f.data(), kTrebleFeatures + 1);
     if (values != nullptr)
