@@ -18,14 +18,14 @@
 // (in_use_growth_kb), and the most a page raised the resident size over
 // what it was before the page (page_peak_kb). The allocator is set as the
 // program's start sets it (platform/large_blocks.h). Measured (release, one
-// core of a machine at load 16 to 18): without signs 27 to 42 ms of
-// processor time a page, growth 0.01 to 0.54 MB, page peak 4.1 MB; with
-// signs 80 to 103 ms a page, growth -1.0 to 0 MB (first run of the process
-// included), blocks in use +1.2 MB over the first run and +0.13 MB over
-// later ones, page peak 11.8 to 12.2 MB. With the allocator's own moving
-// threshold the growth was +4.9 MB over a process's first run (+0.5 MB
-// later) while the blocks in use grew as above: freed page buffers kept
-// resident in the heap, not a leak; pages without signs took 5.6 ms.
+// idle core): without signs 16 ms of processor time a page, growth 0,
+// blocks in use +0.08 MB, page peak 4.6 MB; with signs 42 ms a page,
+// growth 0 over ten fresh runs of the program (the run sets kept for the
+// page live in mappings of their own, unmapped with it), blocks in use
+// +0.14 MB, page peak 11.3 MB. With the allocator's own moving threshold
+// the growth was +4.9 MB over a process's first run (+0.5 MB later) while
+// the blocks in use grew as above: freed page buffers kept resident in the
+// heap, not a leak.
 
 #include "bench_target.h"
 #include "peak_memory.h"
