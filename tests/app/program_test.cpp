@@ -310,7 +310,7 @@ TEST_F(ProgramWindow, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLast)
     for (int window = 0; window < 2; ++window) {
         ASSERT_TRUE(Focus(main));
         ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
-        Shell("xdotool key c");
+        ASSERT_TRUE(KeyClosingAWindow("c")) << "the File menu stayed";
     }
     EXPECT_TRUE(titled("title_none.png", "Orvanta 3.4 Vireo")) << title;
     std::vector<int> after;

@@ -282,7 +282,8 @@ TEST_F(RecognizeWindow, ARecognisedScoreInNoFileIsNeverClosedUnasked)
 
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
-    Shell("xdotool key c");
+    // The menu gone first: while it closes it could pass for the question.
+    ASSERT_TRUE(KeyClosingAWindow("c")) << "the File menu stayed";
     const std::string question = WaitForQuestion();
     ASSERT_FALSE(question.empty()) << "the recognised score closed without a question";
     ScreenshotShowingDialog("recognised_score_close_asks.png", question);
@@ -399,7 +400,8 @@ TEST_F(RecognizeWindow, ARecognisedPageDrawsItsBeamsAcrossTheGroups)
     const std::string main = WaitForMainWindow();
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+w")) << "no menu after alt+w";
-    Shell("xdotool key z");
+    // The menu gone first: a click while it is open only closes it.
+    ASSERT_TRUE(KeyClosingAWindow("z")) << "the Window menu stayed";
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + main);
     const int paneX = ShellValue(geometry, "X") + ShellValue(geometry, "WIDTH") - 35;
     const int paneY = ShellValue(geometry, "Y") + ShellValue(geometry, "HEIGHT") - 10;

@@ -79,7 +79,8 @@ TEST_F(SaveAsWindow, AMidiCopyTakesItsOwnNameAndTheScoreStaysUnsaved)
 
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
-    Shell("xdotool key c");
+    // The menu gone first: while it closes it could pass for the question.
+    ASSERT_TRUE(KeyClosingAWindow("c")) << "the File menu stayed";
     const std::string question = WaitForQuestion();
     ASSERT_FALSE(question.empty()) << "File > Close asked nothing about the unsaved score";
     ScreenshotShowingDialog("save_as_midi_close_asks.png", question);
