@@ -11,7 +11,7 @@ template <class Word> Word* RecordAt(int position, int lines, Word* base)
 {
     if (base == nullptr || position < 0 || position >= lines)
         return nullptr;
-    Word* record = base + reinterpret_cast<const std::int32_t*>(base)[position >> 4];
+    Word* record = base + StripRecordOffset(base, position);
     for (int step = position & 15; step > 0; --step)
         record = NextRunRecord(record);
     return record;

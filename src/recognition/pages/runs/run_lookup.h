@@ -74,6 +74,14 @@ template <class Word> Word* NextRunRecord(Word* record)
     return record + record[0];
 }
 
+// The offset in words, from the start of the set at `base`, of the record
+// of the 16 lines from `line` rounded down to a multiple of 16: the set
+// begins with these offsets, one 32-bit value for every 16 lines.
+inline std::int32_t StripRecordOffset(const std::int16_t* base, int line)
+{
+    return reinterpret_cast<const std::int32_t*>(base)[line >> 4];
+}
+
 // The number of boundary pairs of a record, and its boundaries.
 inline int RunPairs(const std::int16_t* record)
 {
@@ -81,7 +89,7 @@ inline int RunPairs(const std::int16_t* record)
     // division would test the sign at every read.
     return (record[0] - 8) >> 1;
 }
-inline const std::int16_t* RunBoundaries(const std::int16_t* record)
+template <class Word> Word* RunBoundaries(Word* record)
 {
     return record + 8;
 }

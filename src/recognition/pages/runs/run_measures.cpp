@@ -21,7 +21,7 @@ struct RecordPairs {
 
 RecordPairs PairsOf(std::int16_t* record)
 {
-    return RecordPairs{record + 8, (record[0] - 8) / 2};
+    return RecordPairs{RunBoundaries(record), RunPairs(record)};
 }
 
 // The first pair whose end lies after x.

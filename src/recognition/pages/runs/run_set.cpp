@@ -66,7 +66,7 @@ void CRunSet::IndexRecords(int lines)
         return;
     // Room for the pair index behind the records, made before the offsets
     // are noted (growing forgets them); without it the set is read without.
-    const std::int16_t* first = m_pWords.get() + reinterpret_cast<const std::int32_t*>(m_pWords.get())[0];
+    const std::int16_t* first = m_pWords.get() + StripRecordOffset(m_pWords.get(), 0);
     const int stride = PairIndexStride(RunBoundaries(first)[2 * RunPairs(first) - 1]);
     const std::size_t need =
         (static_cast<std::size_t>(m_nUsed) + static_cast<std::size_t>(lines) * static_cast<std::size_t>(stride)) *
@@ -75,7 +75,7 @@ void CRunSet::IndexRecords(int lines)
     const std::int16_t* base = m_pWords.get();
     m_Offsets.resize(static_cast<std::size_t>(lines));
     for (std::size_t line = 0; line < m_Offsets.size(); ++line)
-        m_Offsets[line] = (line & 15) == 0 ? reinterpret_cast<const std::int32_t*>(base)[line >> 4]
+        m_Offsets[line] = (line & 15) == 0 ? StripRecordOffset(base, static_cast<int>(line))
                                            : m_Offsets[line - 1] + base[m_Offsets[line - 1]];
     if (!room)
         return;
