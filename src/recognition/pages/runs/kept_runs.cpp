@@ -69,16 +69,6 @@ bool RowsDrawnAre(const PageDescriptor& descriptor, const std::uint8_t* bits, co
     return true;
 }
 
-// The records `set` indexed: its lines from the first up to the first
-// without an offset.
-int IndexedLines(const CRunSet& set)
-{
-    int lines = 0;
-    while (set.RecordOffset(lines) >= 0)
-        ++lines;
-    return lines;
-}
-
 // Empties `values` and gives its block back to its resource.
 template <class T> void Release(std::pmr::vector<T>& values)
 {
@@ -112,7 +102,7 @@ void CKeptPageRuns::KeepSet(SKeptSet& kept, const CRunSet& set)
     const std::int16_t* words = set.Base();
     kept.words.assign(words, words + (words != nullptr ? set.Used() : 0));
     kept.capacity = set.Capacity();
-    kept.lines = IndexedLines(set);
+    kept.lines = set.IndexedLines();
 }
 
 bool CKeptPageRuns::RestoreSet(CRunSet& set, const SKeptSet& kept)
