@@ -7,14 +7,14 @@
 namespace
 {
 
-// `read(row)` is the run of that row through x.
-template <class Read, class Extent>
-int FindRowOfWidestExtent(Read read, int fromRow, int toRow, int latest, int maxWidth, Extent extent)
+template <class Extent>
+int FindRowOfWidestExtent(CRowRunCache& rows, int x, int fromRow, int toRow, int latest, int maxWidth,
+                          Extent extent)
 {
     int bestRow = fromRow;
     int best = -1;
     for (int row = fromRow; row <= toRow; ++row) {
-        const PageRun run = read(row);
+        const PageRun run = rows.At(x, row);
         const int reach = run.black && run.Width() < maxWidth ? extent(run) : 0;
         if (reach > best || (latest != 0 && reach == best)) {
             best = reach;
@@ -36,28 +36,12 @@ auto RightOf(int x)
 
 } // namespace
 
-int FindRowOfWidestLeftExtent(const CRecognitionPage& page, int x, int fromRow, int toRow, int latest,
-                              int maxWidth)
-{
-    return FindRowOfWidestExtent([&](int row) { return RowRunAt(page, x, row); }, fromRow, toRow, latest, maxWidth,
-                                 LeftOf(x));
-}
-
-int FindRowOfWidestRightExtent(const CRecognitionPage& page, int x, int fromRow, int toRow, int latest,
-                               int maxWidth)
-{
-    return FindRowOfWidestExtent([&](int row) { return RowRunAt(page, x, row); }, fromRow, toRow, latest, maxWidth,
-                                 RightOf(x));
-}
-
 int FindRowOfWidestLeftExtent(CRowRunCache& rows, int x, int fromRow, int toRow, int latest, int maxWidth)
 {
-    return FindRowOfWidestExtent([&](int row) { return rows.At(x, row); }, fromRow, toRow, latest, maxWidth,
-                                 LeftOf(x));
+    return FindRowOfWidestExtent(rows, x, fromRow, toRow, latest, maxWidth, LeftOf(x));
 }
 
 int FindRowOfWidestRightExtent(CRowRunCache& rows, int x, int fromRow, int toRow, int latest, int maxWidth)
 {
-    return FindRowOfWidestExtent([&](int row) { return rows.At(x, row); }, fromRow, toRow, latest, maxWidth,
-                                 RightOf(x));
+    return FindRowOfWidestExtent(rows, x, fromRow, toRow, latest, maxWidth, RightOf(x));
 }

@@ -3,16 +3,10 @@
 // fromRow..toRow, whose black row run through x reaches farthest left of x
 // (or right of it). A run as wide as maxWidth or wider counts as no reach.
 // On a tie the later row wins when `latest` is nonzero, else the earlier;
-// an empty range gives fromRow.
+// an empty range gives fromRow. The rows are read through `rows` (a walk's
+// kept rows).
 
 #include "recognition/symbols/line_run_cache.h"
 
-class CRecognitionPage;
-
-int FindRowOfWidestLeftExtent(const CRecognitionPage& page, int x, int fromRow, int toRow, int latest,
-                              int maxWidth);
-int FindRowOfWidestRightExtent(const CRecognitionPage& page, int x, int fromRow, int toRow, int latest,
-                               int maxWidth);
-// The same, reading the rows through `rows` (a walk's kept rows).
 int FindRowOfWidestLeftExtent(CRowRunCache& rows, int x, int fromRow, int toRow, int latest, int maxWidth);
 int FindRowOfWidestRightExtent(CRowRunCache& rows, int x, int fromRow, int toRow, int latest, int maxWidth);

@@ -328,11 +328,12 @@ TEST(StrokeExtents, WidestReachOfTheRowsAroundAColumn)
     DrawBar(page, 30, 14, 51, 15); // 20 again
     DrawBar(page, 50, 16, 90, 17); // 39 right of 50, but 40 wide
     CBuiltPage built(page);
-    EXPECT_EQ(FindRowOfWidestLeftExtent(built.Page(), 50, 8, 16, 0, 30), 10);
-    EXPECT_EQ(FindRowOfWidestLeftExtent(built.Page(), 50, 8, 16, 1, 30), 14);
-    EXPECT_EQ(FindRowOfWidestLeftExtent(built.Page(), 50, 12, 11, 1, 30), 12); // empty range
-    EXPECT_EQ(FindRowOfWidestRightExtent(built.Page(), 50, 8, 17, 0, 30), 10); // the first reaching 1
-    EXPECT_EQ(FindRowOfWidestRightExtent(built.Page(), 50, 8, 17, 0, 41), 16);
+    CRowRunCache rows(built.Page(), 0, built.Page().Height());
+    EXPECT_EQ(FindRowOfWidestLeftExtent(rows, 50, 8, 16, 0, 30), 10);
+    EXPECT_EQ(FindRowOfWidestLeftExtent(rows, 50, 8, 16, 1, 30), 14);
+    EXPECT_EQ(FindRowOfWidestLeftExtent(rows, 50, 12, 11, 1, 30), 12); // empty range
+    EXPECT_EQ(FindRowOfWidestRightExtent(rows, 50, 8, 17, 0, 30), 10); // the first reaching 1
+    EXPECT_EQ(FindRowOfWidestRightExtent(rows, 50, 8, 17, 0, 41), 16);
 }
 
 } // namespace
